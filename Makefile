@@ -1,0 +1,42 @@
+# The two commands of the README (run, test) and a few helpers.
+# Every target installs what is missing first, so a fresh Debian 12 machine needs nothing else.
+
+BUILD      ?= build
+BUILD_ASAN ?= build-asan
+JOBS       ?= $(shell nproc)
+RUN_DIR    ?= run
+CMAKE_FLAGS = -DCMAKE_BUILD_TYPE=RelWithDebInfo $(if $(CI),-DZELINTO_WERROR=ON)
+
+.PHONY: all bootstrap build run test test-asan bench format clean
+
+all: build
+
+bootstrap:
+	@scripts/bootstrap
+
+build: bootstrap
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j$(JOBS)
+
+# Starts the program in $(RUN_DIR), with a sample tv.mdb made there the first time.
+run: build
+	@mkdir -p $(RUN_DIR)
+	@[ -f $(RUN_DIR)/tv.mdb ] || (cd $(RUN_DIR) && ../$(BUILD)/tools/criar_banco --exemplo)
+	cd $(RUN_DIR) && ../$(BUILD)/main/zelinto
+
+test: build
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$(JOBS)
+
+test-asan: bootstrap
+	cmake -S . -B $(BUILD_ASAN) -DCMAKE_BUILD_TYPE=Debug -DZELINTO_SANITIZE=ON -DZELINTO_BUILD_BENCH=OFF
+	cmake --build $(BUILD_ASAN) -j$(JOBS)
+	cd $(BUILD_ASAN) && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j$(JOBS)
+
+bench: build
+	bench/run-all $(BUILD)
+
+format: bootstrap
+	git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+clean:
+	rm -rf $(BUILD) $(BUILD_ASAN)

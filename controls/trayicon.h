@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QIcon>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <QVector>
+
+class QMenu;
+class QSystemTrayIcon;
+
+// The notification-area icon: hint, popup menu, double click, an animation over a list of icons and a balloon.
+// Its state is kept readable so it can be checked where the desktop has no tray at all.
+class TrayIcon : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int AnimationStepMs = 200;
+    static constexpr int BalloonTimeoutMs = 60000;
+
+    explicit TrayIcon(QObject* parent = nullptr);
+    ~TrayIcon() override;
+
+    void setIcons(const QVector<QIcon>& icons); // the animation frames; the first is the resting icon
+    void setMenu(QMenu* menu);
+    void setVisible(bool visible);
+
+    void setHint(const QString& hint);
+    QString hint() const { return m_hint; }
+
+    void startAnimation();              // steps through the icons from the first, every 200 ms
+    void stopAnimation();
+    bool animating() const { return m_animation.isActive(); }
+    void showFirstIcon();
+    int iconIndex() const { return m_iconIndex; }
+
+    // Title (cut at 63 characters), body (cut at 255), information icon, 60 s.
+    void showBalloon(const QString& title, const QString& body);
+    QString lastBalloonTitle() const { return m_balloonTitle; }
+    QString lastBalloonBody() const { return m_balloonBody; }
+    int balloonCount() const { return m_balloonCount; }
+
+    // True when the desktop shows a tray: without one, hiding the main window would leave nothing to click.
+    static bool trayAvailable();
+
+    // For tests: one animation step, as the 200 ms timer does.
+    void stepAnimation();
+
+signals:
+    void doubleClicked();
+
+private:
+    QSystemTrayIcon* m_tray = nullptr;
+    QVector<QIcon> m_icons;
+    QTimer m_animation;
+    QString m_hint;
+    QString m_balloonTitle;
+    QString m_balloonBody;
+    int m_iconIndex = 0;
+    int m_balloonCount = 0;
+};

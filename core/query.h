@@ -1,0 +1,92 @@
+#pragma once
+
+#include "jet/translator.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+class Connection;
+class Query;
+
+// One result value read by name.
+class Field
+{
+public:
+    Field(QVariant value, ValueKind kind) : m_value(std::move(value)), m_kind(kind) {}
+    QString AsString() const;  // NULL reads as ""; a date/time as JetDateTimeText
+    int AsInteger() const;     // NULL or "" reads as 0; a text that is no number throws ConversionError
+    bool IsNull() const { return m_value.isNull(); }
+
+private:
+    QVariant m_value;
+    ValueKind m_kind;
+};
+
+// A query object bound to the connection, holding one statement at a time. Reads use a static cursor: every
+// row is read into memory when the query opens, so a walk never touches the database.
+class Query : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The statement as a list of lines, joined by line breaks when run; changing it closes the query.
+    class Lines
+    {
+    public:
+        void Clear();
+        void Add(const QString& line);
+        QString Text() const { return m_lines.join(QLatin1Char('\n')); }
+        int Count() const { return int(m_lines.size()); }
+
+    private:
+        friend class Query;
+        explicit Lines(Query& owner) : m_owner(owner) {}
+        Query& m_owner;
+        QStringList m_lines;
+    };
+
+    explicit Query(Connection& connection, QObject* parent = nullptr);
+
+    Lines SQL;
+
+    // Runs the read statement and reads all its rows. Throws DatabaseError; the query then stays closed.
+    void Open();
+    void Close();
+    bool Active() const { return m_active; }
+
+    void First();
+    void Next();
+    bool Eof() const;  // passed the last row (also true for an empty or closed query)
+    int RecordCount() const;
+    int RecNo() const { return m_row; } // 0-based cursor row; RecordCount() when past the end
+    void SetRecNo(int row);
+
+    // The current row's value under a result name (case-insensitive; the first column of that name).
+    // Throws DatabaseError for a name the result does not have.
+    Field FieldByName(const QString& name) const;
+
+    // Runs a write statement. Throws DatabaseError; a failed statement changes nothing.
+    void ExecSQL();
+
+    // For grids: the result's shape and any cell, read as text.
+    int FieldCount() const { return int(m_columns.size()); }
+    int FieldIndex(const QString& name) const; // -1 when absent
+    QString CellText(int row, int column) const;
+
+    // Rows with the given integer value in a field move ahead of the others, each group keeping its order.
+    void MoveRowsFirst(const QString& field, int value);
+
+signals:
+    // The rows were replaced or dropped (open, close, reorder).
+    void rowsChanged();
+
+private:
+    Connection& m_connection;
+    QVector<ResultColumn> m_columns;
+    QVector<QVector<QVariant>> m_rows;
+    int m_row = 0;
+    bool m_active = false;
+};

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <array>
+
 // Lower-case weekday words indexed by the weekday number used in every table: 1 = Sunday ... 7 = Saturday.
-// Index 0 is unused so that WeekdayNames[d] reads as the weekday number.
-QString WeekdayName(int weekday);
+// Entry 0 is empty so that WeekdayNames[d] reads with the weekday number itself.
+extern const std::array<QString, 8> WeekdayNames;

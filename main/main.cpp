@@ -1,0 +1,47 @@
+// Program entry: initialise Qt, create the windows once in start-up order, run the message loop.
+
+#include "appwindows.h"
+#include "clock.h"
+#include "errordisplay.h"
+#include "espeakvoice.h"
+#include "main_tv.h"
+#include "qtdialogs.h"
+#include "services.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Zelinto"));
+    QApplication::setOrganizationName(QStringLiteral("Zelinto"));
+    // Windows are hidden, never closed for good; only "Sair" ends the program.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    // Standard dialog buttons in Portuguese.
+    QTranslator qtTranslation;
+    if (qtTranslation.load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"),
+                           QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTranslation);
+
+    QtDialogs dialogs;
+    SystemClock clock;
+    std::unique_ptr<EspeakVoice> voice;
+    try {
+        voice = std::make_unique<EspeakVoice>(ConfiguredVoiceName());
+    } catch (const Error& e) {
+        ShowError(dialogs, e.message());
+        return 1;
+    }
+
+    Services services{clock, *voice, dialogs};
+    const std::unique_ptr<AppWindows> windows = CreateWindows(services);
+    if (!windows)
+        return 1;
+    QObject::connect(windows->main_frm.get(), &Tmain_frm::ended, &app, &QCoreApplication::quit);
+    windows->main_frm->show();
+    return QApplication::exec();
+}

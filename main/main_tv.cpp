@@ -1,0 +1,421 @@
+#include "main_tv.h"
+#include "ui_main_tv.h"
+
+#include "about.h"
+#include "appicons.h"
+#include "appwindows.h"
+#include "clock.h"
+#include "dialogs.h"
+#include "editpgm.h"
+#include "getprogramacaocanal.h"
+#include "errordisplay.h"
+#include "onair.h"
+#include "querymodel.h"
+#include "regional.h"
+#include "services.h"
+#include "strgeneralutils.h"
+#include "trayicon.h"
+#include "windowhelpers.h"
+#include "verificar_eventos.h"
+#include "voice.h"
+#include "weekdaynames.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QMenu>
+#include <QScopeGuard>
+#include <QScreen>
+
+namespace {
+
+const QString kOnAirOpening = QStringLiteral("No ar, neste momento: ");
+const QString kNothingOnAir = QStringLiteral("Nada no ar, neste momento... ");
+const QString kNoProgram = QStringLiteral("Nenhum Programa");
+const QString kBalloonTitle = QStringLiteral("Atenção para a TV!");
+
+// Switching on a timer that runs already keeps its phase.
+void SwitchOn(QTimer& timer)
+{
+    if (!timer.isActive())
+        timer.start();
+}
+
+QVector<GridColumn> ScheduleColumns()
+{
+    return {
+        {QStringLiteral("horaini"), QStringLiteral("Horário"), 67},
+        {QStringLiteral("programa"), QStringLiteral("Nome do programa"), 215},
+        {QStringLiteral("tv.canal"), QStringLiteral("Canal"), 128},
+        {QStringLiteral("diasemanastr"), QStringLiteral("Dia da semana"), 84},
+        {QStringLiteral("dur"), QStringLiteral("Duração"), 55},
+        {QStringLiteral("numero"), QStringLiteral("Número"), 0},
+    };
+}
+
+} // namespace
+
+Tmain_frm::Tmain_frm(Services& services, AppWindows& windows, QWidget* parent)
+    : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                              Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      tvqry(ADOConnectiontv), anim_qry(ADOConnectiontv), m_services(services), m_windows(windows),
+      SpVoice(services.voice), m_ui(std::make_unique<Ui::Tmain_frm>())
+{
+    m_ui->setupUi(this);
+    setWindowIcon(WindowIcon());
+
+    data_src_tvqry = new QueryModel(tvqry, ScheduleColumns(), this);
+    ConfigureGrid(*m_ui->gridtv, *data_src_tvqry);
+
+    timer_atualiza.setInterval(10000);
+    timer_pie.setInterval(1000);
+    timer_fala.setInterval(2000);
+    timer_continua_animation.setInterval(7000);
+    connect(&timer_atualiza, &QTimer::timeout, this, &Tmain_frm::timer_atualizaTimer);
+    connect(&timer_pie, &QTimer::timeout, this, &Tmain_frm::timer_pieTimer);
+    connect(&timer_fala, &QTimer::timeout, this, &Tmain_frm::timer_falaTimer);
+    connect(&timer_continua_animation, &QTimer::timeout, this, &Tmain_frm::timer_continua_animationTimer);
+
+    connect(m_ui->gridtv, &QAbstractItemView::doubleClicked, this, &Tmain_frm::gridtvDblClick);
+    connect(m_ui->Sair1, &QAction::triggered, this, &Tmain_frm::Sair1Click);
+    connect(m_ui->Inserir1, &QAction::triggered, this, &Tmain_frm::Inserir1Click);
+    connect(m_ui->Editar1, &QAction::triggered, this, &Tmain_frm::gridtvDblClick);
+    connect(m_ui->Vertodososeventos1, &QAction::triggered, this, &Tmain_frm::Vertodososeventos1Click);
+    connect(m_ui->Verprogrramao1, &QAction::triggered, this, &Tmain_frm::Verprogrramao1Click);
+    connect(m_ui->Sobreoprograma1, &QAction::triggered, this, &Tmain_frm::Sobreoprograma1Click);
+
+    buildTrayIcon();
+
+    // The window sizes itself to its controls; no maximise button.
+    setFixedSize(sizeHint());
+    if (const QScreen* screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    FormCreate();
+}
+
+Tmain_frm::~Tmain_frm() = default;
+
+void Tmain_frm::buildTrayIcon()
+{
+    PopupSystray = new QMenu(this);
+    QAction* teste1 = PopupSystray->addAction(QStringLiteral("Mostrar programação"));
+    teste1->setObjectName(QStringLiteral("teste1"));
+    QAction* exit1 = PopupSystray->addAction(QStringLiteral("Sair"));
+    exit1->setObjectName(QStringLiteral("exit1"));
+    connect(teste1, &QAction::triggered, this, &Tmain_frm::teste1Click);
+    connect(exit1, &QAction::triggered, this, &Tmain_frm::exit1Click);
+
+    systrayicon = new TrayIcon(this);
+    systrayicon->setIcons(TrayFrames());
+    systrayicon->setMenu(PopupSystray);
+    systrayicon->setHint(QStringLiteral("Nada no ar, neste momento..."));
+    systrayicon->setVisible(true);
+    connect(systrayicon, &TrayIcon::doubleClicked, this, &Tmain_frm::systrayiconDblClick);
+}
+
+template <typename Handler>
+void Tmain_frm::guarded(Handler&& handler)
+{
+    RunGuarded(m_services.dialogs, std::forward<Handler>(handler));
+}
+
+void Tmain_frm::FormCreate()
+{
+    if (!OpenDatabase())
+        return;
+    // The minimise event reaches HideToTray through changeEvent.
+    sair_flag = false;
+    guarded([this] { RefreshToday(); });
+    m_started = true;
+}
+
+bool Tmain_frm::OpenDatabase()
+{
+    const QString path = QDir::current().filePath(QStringLiteral("tv.mdb"));
+    ADOConnectiontv.Close();
+    if (!QFileInfo(path).isFile()) {
+        m_services.dialogs.message(QStringLiteral("Banco de dados não encontrado, reinstale o aplicativo..."),
+                                   QStringLiteral("ATENÇÂO"), Dialogs::Icon::Error);
+        return false;
+    }
+    try {
+        ADOConnectiontv.Open(path);
+    } catch (const Error& e) {
+        // A file that is there but cannot be opened: the engine's text, and the monitor stays stopped.
+        ShowError(m_services.dialogs, e.message());
+        return false;
+    }
+    timer_atualiza.start();
+    timer_pie.start();
+    timer_fala.start();
+    return true;
+}
+
+void Tmain_frm::RefreshToday()
+{
+    const QDateTime now = m_services.clock.now();
+    const int d = WeekdayNumber(now.date());
+    const QString t = ClockText(now.time());
+    const int h = now.time().hour();
+
+    m_ui->label_date->setText(QStringLiteral("Hoje é ") + WeekdayNames[std::size_t(d)] + QStringLiteral(" dia ") +
+                              DateText(now.date()) + QStringLiteral(", ") + t);
+
+    tvqry.Close();
+    tvqry.SQL.Clear();
+    const QString b = QStringLiteral("select *,trim(hora) as horaini,hora,trim(duracao) as dur,"
+                                     "trim(duracao + hora) as horafim from tv,canais where "
+                                     "tv.canal = canais.canal and ");
+    const QString q = QuotedWith(t, QStringLiteral("#"));
+    if (h < 18) {
+        tvqry.SQL.Add(b + QStringLiteral("(duracao+hora) >= ") + q + QStringLiteral(" and diasemana = ") +
+                      QString::number(d) + QStringLiteral(" order by diasemana,hora"));
+    } else {
+        tvqry.SQL.Add(b + QStringLiteral("(duracao + hora) >= ") + q + QStringLiteral(" and diasemana = ") +
+                      QString::number(d) + QStringLiteral(" order by diasemana,hora"));
+        tvqry.SQL.Add(QStringLiteral("Union"));
+        tvqry.SQL.Add(b + QStringLiteral("hora <= #6:00#") + QStringLiteral(" and diasemana = ") +
+                      QString::number(NextWeekday(d)) + QStringLiteral(" order by diasemana,hora"));
+    }
+    tvqry.Open();
+    if (h >= 18) {
+        // On Saturday the next day is weekday 1, which the ordering would put first: today stays ahead.
+        tvqry.MoveRowsFirst(QStringLiteral("diasemana"), d);
+    }
+    ComputeOnAir();
+}
+
+void Tmain_frm::ComputeOnAir()
+{
+    OnAirSpeech = QStringList{QString()};
+    OnAirChannels = QStringList{QString()};
+    QString a = kOnAirOpening;
+
+    // The grid does not follow the walk; it is attached again however the walk ends.
+    data_src_tvqry->setEnabled(false);
+    const auto reattach = qScopeGuard([this] { data_src_tvqry->setEnabled(true); });
+    const int now = TimeTextToMinutes(ClockText(m_services.clock.now().time()));
+    int n = 0;
+    for (; !tvqry.Eof(); tvqry.Next()) {
+        const AiringMinutes airing = ReadAiring(tvqry.FieldByName(QStringLiteral("horaini")).AsString(),
+                                                tvqry.FieldByName(QStringLiteral("horafim")).AsString());
+        if (!airing.onAirAt(now))
+            continue;
+        a += tvqry.FieldByName(QStringLiteral("programa")).AsString() + QStringLiteral(" no canal: ") +
+             tvqry.FieldByName(QStringLiteral("tv.canal")).AsString() + QStringLiteral(" (") +
+             tvqry.FieldByName(QStringLiteral("numero")).AsString() + QStringLiteral(")   ");
+        m_ui->progresspgm->setProgress(airing.shareLeft(now));
+        ++n;
+        OnAirSpeech.append(tvqry.FieldByName(QStringLiteral("modofalar")).AsString());
+        OnAirChannels.append(tvqry.FieldByName(QStringLiteral("tv.canal")).AsString());
+    }
+    OnAirSpeech[0] = QString::number(n + 1);
+    tvqry.First();
+
+    if (n == 0) {
+        QString wait;
+        QString next;
+        QString number;
+        if (!tvqry.Eof()) {
+            const int start = TimeTextToMinutes(tvqry.FieldByName(QStringLiteral("horaini")).AsString());
+            wait = MinutesToHoursText(ClockMinutesBetween(start, now));
+            next = tvqry.FieldByName(QStringLiteral("programa")).AsString();
+            number = tvqry.FieldByName(QStringLiteral("numero")).AsString();
+        }
+        QString text = kNothingOnAir;
+        if (!wait.isEmpty())
+            text += QLatin1Char('\r') + wait + QStringLiteral(" para o próximo programa: ") + next +
+                    QStringLiteral(" (") + number + QLatin1Char(')');
+        m_ui->label_pie->setText(kNoProgram);
+        m_ui->label_programa->setText(text);
+        systrayicon->setHint(text);
+        m_ui->progresspgm->setProgress(0);
+        return;
+    }
+
+    if (a == m_ui->label_programa->text())
+        return; // the same programs are never announced twice in a row
+    m_ui->label_programa->setText(a);
+    SwitchOn(timer_continua_animation);
+    systrayicon->startAnimation();
+    systrayicon->setHint(a);
+    systrayicon->showBalloon(kBalloonTitle, a);
+    SwitchOn(timer_fala);
+}
+
+void Tmain_frm::timer_atualizaTimer()
+{
+    guarded([this] {
+        RefreshToday();
+        const QDateTime now = m_services.clock.now();
+        anim_qry.Close();
+        anim_qry.SQL.Clear();
+        anim_qry.SQL.Add(QStringLiteral("select duracao,hora,diasemana,programa,trim(hora) as horaini,"
+                                        "trim(duracao) as dur,trim(duracao + hora) as horafim from tv "
+                                        "where (duracao + hora) >=") +
+                         QuotedWith(ClockText(now.time()), QStringLiteral("#")) + QStringLiteral(" and diasemana=") +
+                         QString::number(WeekdayNumber(now.date())) + QStringLiteral(" order by diasemana,hora"));
+        anim_qry.Open();
+    });
+}
+
+void Tmain_frm::timer_pieTimer()
+{
+    guarded([this] {
+        if (!anim_qry.Active() || anim_qry.RecordCount() == 0)
+            return;
+        if (anim_qry.Eof())
+            anim_qry.First();
+        const int now = TimeTextToMinutes(ClockText(m_services.clock.now().time()));
+        const AiringMinutes airing = ReadAiring(anim_qry.FieldByName(QStringLiteral("horaini")).AsString(),
+                                                anim_qry.FieldByName(QStringLiteral("horafim")).AsString());
+        if (airing.onAirAt(now)) {
+            m_ui->progresspgm->setProgress(airing.shareLeft(now));
+            m_ui->label_pie->setText(anim_qry.FieldByName(QStringLiteral("programa")).AsString());
+            anim_qry.Next();
+        } else {
+            anim_qry.SetRecNo(anim_qry.RecordCount()); // past the last row: the next tick starts again
+        }
+    });
+}
+
+int Tmain_frm::onAirCount() const
+{
+    bool ok = false;
+    const int entry0 = OnAirSpeech.value(0).toInt(&ok);
+    return ok ? entry0 - 1 : -1;
+}
+
+void Tmain_frm::timer_falaTimer()
+{
+    guarded([this] {
+        int n = onAirCount();
+        if (timer_fala_tag > n)
+            timer_fala_tag = 1;
+        SpeakOnAirEntry(timer_fala_tag);
+        ++timer_fala_tag;
+        n = onAirCount();
+        if (timer_fala_tag > n)
+            timer_fala_tag = 1;
+    });
+}
+
+void Tmain_frm::SpeakOnAirEntry(int i)
+{
+    const int n = onAirCount();
+    if (!m_ui->ComSom->isChecked() || n <= 0 || i < 1 || i > n)
+        return;
+    SpVoice.Speak(OnAirSpeech.at(i) + QStringLiteral(" . ") + OnAirChannels.at(i), Voice::SVSFlagsAsync);
+}
+
+void Tmain_frm::timer_continua_animationTimer()
+{
+    timer_continua_animation.stop();
+    systrayicon->stopAnimation();
+    systrayicon->showFirstIcon();
+    timer_fala.stop();
+}
+
+void Tmain_frm::gridtvDblClick()
+{
+    Tfrm_editpgm& editor = *m_windows.frm_editpgm;
+    editor.novo_evento = false;
+    const QModelIndex current = m_ui->gridtv->currentIndex();
+    const int row = current.isValid() ? current.row() : 0;
+    auto cell = [&](int column) {
+        return data_src_tvqry->index(row, column).data().toString();
+    };
+    editor.sel_programa = cell(1);
+    editor.sel_canal = cell(2);
+    editor.sel_duracao = cell(4);
+    ShowWindow(editor);
+}
+
+void Tmain_frm::Inserir1Click()
+{
+    m_windows.frm_editpgm->novo_evento = true;
+    ShowWindow(*m_windows.frm_editpgm);
+}
+
+void Tmain_frm::Vertodososeventos1Click()
+{
+    ShowWindow(*m_windows.frm_verificareventos);
+}
+
+void Tmain_frm::Verprogrramao1Click()
+{
+    ShowWindow(*m_windows.frm_getprogramacaocanal);
+}
+
+void Tmain_frm::Sobreoprograma1Click()
+{
+    ShowWindow(*m_windows.AboutBox);
+}
+
+void Tmain_frm::Sair1Click()
+{
+    sair_flag = true;
+    close();
+}
+
+void Tmain_frm::exit1Click()
+{
+    Sair1Click();
+}
+
+void Tmain_frm::showFromTray()
+{
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+}
+
+void Tmain_frm::teste1Click()
+{
+    showFromTray();
+    raise();
+    activateWindow();
+}
+
+void Tmain_frm::systrayiconDblClick()
+{
+    showFromTray();
+}
+
+void Tmain_frm::HideToTray()
+{
+    if (TrayIcon::trayAvailable()) {
+        hide();
+        return;
+    }
+    // Without a tray there would be nothing left to click: stay reachable, minimised.
+    if (!isMinimized())
+        showMinimized();
+}
+
+bool Tmain_frm::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate && m_started)
+        timer_atualizaTimer();
+    return QMainWindow::event(event);
+}
+
+void Tmain_frm::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && isMinimized() && TrayIcon::trayAvailable())
+        QMetaObject::invokeMethod(this, &Tmain_frm::HideToTray, Qt::QueuedConnection);
+}
+
+void Tmain_frm::closeEvent(QCloseEvent* event)
+{
+    if (sair_flag) {
+        event->accept();
+        emit ended();
+        return;
+    }
+    event->ignore();
+    HideToTray();
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "connection.h"
+#include "query.h"
+
+#include <QMainWindow>
+#include <QStringList>
+#include <QTimer>
+
+#include <memory>
+
+struct AppWindows;
+struct Services;
+class QMenu;
+class QueryModel;
+class TrayIcon;
+class Voice;
+
+namespace Ui {
+class Tmain_frm;
+}
+
+// The main window: today's remaining schedule, what is on the air, the pie of the current program, the tray icon,
+// and the four timers that watch the clock and announce programs.
+class Tmain_frm : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    Tmain_frm(Services& services, AppWindows& windows, QWidget* parent = nullptr);
+    ~Tmain_frm() override;
+
+    // False when the database could not be opened at creation: the program must end without showing anything.
+    bool started() const { return m_started; }
+
+    Connection ADOConnectiontv;
+    Query tvqry;
+    Query anim_qry;
+    QueryModel* data_src_tvqry = nullptr;
+    TrayIcon* systrayicon = nullptr;
+    QMenu* PopupSystray = nullptr;
+    QTimer timer_atualiza;
+    QTimer timer_pie;
+    QTimer timer_fala;
+    QTimer timer_continua_animation;
+
+    bool sair_flag = false;
+
+    // Entries 1..N: speech form and channel of each program on the air; OnAirSpeech[0] holds N + 1.
+    QStringList OnAirSpeech;
+    QStringList OnAirChannels;
+    int timer_fala_tag = 1; // the speech index, kept with timer_fala
+
+    Ui::Tmain_frm* ui() const { return m_ui.get(); }
+
+public slots:
+    void timer_atualizaTimer();
+    void timer_pieTimer();
+    void timer_falaTimer();
+    void timer_continua_animationTimer();
+    void gridtvDblClick();
+    void Inserir1Click();
+    void Vertodososeventos1Click();
+    void Verprogrramao1Click();
+    void Sair1Click();
+    void exit1Click();
+    void teste1Click();
+    void systrayiconDblClick();
+    void Sobreoprograma1Click();
+
+    void RefreshToday();
+    void ComputeOnAir();
+    void SpeakOnAirEntry(int i);
+    void HideToTray();
+
+signals:
+    // "Sair" closed the main window: the program ends.
+    void ended();
+
+protected:
+    bool event(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void FormCreate();
+    bool OpenDatabase();
+    void buildTrayIcon();
+    void showFromTray();
+    int onAirCount() const;
+    template <typename Handler>
+    void guarded(Handler&& handler);
+
+    Services& m_services;
+    AppWindows& m_windows;
+    Voice& SpVoice;
+    std::unique_ptr<Ui::Tmain_frm> m_ui;
+    bool m_started = false;
+};

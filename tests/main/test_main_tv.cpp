@@ -1,0 +1,420 @@
+#include "about.h"
+#include "appwindows.h"
+#include "editpgm.h"
+#include "fakeclock.h"
+#include "main_tv.h"
+#include "piegauge.h"
+#include "recordingvoice.h"
+#include "scripteddialogs.h"
+#include "services.h"
+#include "testdatabase.h"
+#include "trayicon.h"
+#include "ui_main_tv.h"
+
+#include <QCloseEvent>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+// Wednesday 16/12/2026 unless a test says otherwise.
+const QDate kWednesday(2026, 12, 16);
+const QDate kSaturday(2026, 12, 19);
+
+qint64 secs(const char* clock)
+{
+    const QTime t = QTime::fromString(QString::fromLatin1(clock), QStringLiteral("HH:mm:ss"));
+    return t.msecsSinceStartOfDay() / 1000;
+}
+
+} // namespace
+
+class TestMainTv : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestDatabase> db;
+    FakeClock clock;
+    RecordingVoice voice;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<Services> services;
+    std::unique_ptr<AppWindows> windows;
+
+    Tmain_frm& main() { return *windows->main_frm; }
+    QString onAirText() { return main().ui()->label_programa->text(); }
+    QString pieLabel() { return main().ui()->label_pie->text(); }
+    int gauge() { return main().ui()->progresspgm->shownProgress(); }
+
+    void addChannel(const char* name, int numero)
+    {
+        db->exec(QStringLiteral("insert into canais (canal, numero) values ('%1', %2)")
+                     .arg(QString::fromUtf8(name))
+                     .arg(numero));
+    }
+    void addEvent(const char* programa, const char* canal, int weekday, const char* start, const char* duration,
+                  const char* modofalar = "")
+    {
+        db->exec(QStringLiteral("insert into tv (programa, modofalar, canal, hora, diasemana, diasemanastr, duracao) "
+                                "values ('%1', '%2', '%3', %4, %5, 'x', %6)")
+                     .arg(QString::fromUtf8(programa), QString::fromUtf8(modofalar), QString::fromUtf8(canal))
+                     .arg(secs(start))
+                     .arg(weekday)
+                     .arg(secs(duration)));
+    }
+    // Starts the program at the given moment, as main() does, without showing the window.
+    void start(const QDate& date, const char* time)
+    {
+        clock.set(date, QTime::fromString(QString::fromLatin1(time), QStringLiteral("HH:mm:ss")));
+        windows = CreateWindows(*services);
+        QVERIFY(windows);
+    }
+    void refreshAt(const char* time)
+    {
+        clock.set(clock.now().date(), QTime::fromString(QString::fromLatin1(time), QStringLiteral("HH:mm:ss")));
+        main().timer_atualizaTimer();
+    }
+    QStringList gridColumn(int column)
+    {
+        QStringList values;
+        const QAbstractItemModel* model = main().ui()->gridtv->model();
+        for (int r = 0; r < model->rowCount(); ++r)
+            values.append(model->index(r, column).data().toString());
+        return values;
+    }
+
+private slots:
+    void init()
+    {
+        db = std::make_unique<TestDatabase>();
+        db->enter();
+        voice.spoken.clear();
+        dialogs.clear();
+        services = std::make_unique<Services>(Services{clock, voice, dialogs});
+        addChannel("Globo", 5);
+        addChannel("SBT", 12);
+    }
+    void cleanup()
+    {
+        windows.reset();
+        db.reset();
+    }
+
+    void missingDatabaseEndsBeforeAnyWindow()
+    {
+        QFile::remove(db->path());
+        QVERIFY(!CreateWindows(*services));
+        QCOMPARE(dialogs.shown.size(), 1);
+        QCOMPARE(dialogs.shown[0].text, u"Banco de dados não encontrado, reinstale o aplicativo..."_qs);
+        QCOMPARE(dialogs.shown[0].caption, u"ATENÇÂO"_qs);
+        QCOMPARE(dialogs.shown[0].icon, Dialogs::Icon::Error);
+    }
+
+    void fileThatIsNoDatabaseIsAClearError()
+    {
+        QFile file(db->path());
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("this is not a database, just some text that fills the header and more.");
+        file.close();
+        QVERIFY(!CreateWindows(*services));
+        QCOMPARE(dialogs.shown.size(), 1);
+        QCOMPARE(dialogs.shown[0].icon, Dialogs::Icon::Error);
+        QVERIFY(!dialogs.shown[0].text.isEmpty());
+    }
+
+    void windowsAreCreatedWithTheirCaptions()
+    {
+        start(kWednesday, "10:00:00");
+        QCOMPARE(main().windowTitle(), u"TV"_qs);
+        QCOMPARE(windows->frm_editpgm->windowTitle(), u"Editar programa"_qs);
+        QCOMPARE(windows->AboutBox->windowTitle(), u"About"_qs);
+        QVERIFY(main().timer_atualiza.isActive() && main().timer_pie.isActive() && main().timer_fala.isActive());
+        QVERIFY(!main().timer_continua_animation.isActive());
+        QCOMPARE(main().timer_atualiza.interval(), 10000);
+        QCOMPARE(main().timer_pie.interval(), 1000);
+        QCOMPARE(main().timer_fala.interval(), 2000);
+        QCOMPARE(main().timer_continua_animation.interval(), 7000);
+        QCOMPARE(main().ui()->label_date->text(), u"Hoje é quarta dia 16/12/2026, 10:00:00"_qs);
+        QVERIFY(main().ui()->ComSom->isChecked());
+    }
+
+    void scheduleStatementSwitchesAtSix_data()
+    {
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QString>("time");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<QString>("nextDayCondition");
+        QTest::newRow("17:59:59") << kWednesday << u"17:59:59"_qs << 1 << QString();
+        QTest::newRow("18:00:00") << kWednesday << u"18:00:00"_qs << 3 << u" and diasemana = 5 order by"_qs;
+        QTest::newRow("saturday wraps to sunday") << kSaturday << u"18:00:00"_qs << 3 << u" and diasemana = 1 order by"_qs;
+    }
+    void scheduleStatementSwitchesAtSix()
+    {
+        QFETCH(QDate, date);
+        QFETCH(QString, time);
+        QFETCH(int, lines);
+        QFETCH(QString, nextDayCondition);
+        start(date, qPrintable(time));
+        QCOMPARE(main().tvqry.SQL.Count(), lines);
+        if (lines == 3) {
+            const QStringList text = main().tvqry.SQL.Text().split(u'\n');
+            QCOMPARE(text[1], u"Union"_qs);
+            QVERIFY(text[2].contains(u"hora <= #6:00#"_qs + nextDayCondition));
+        }
+    }
+
+    void saturdayEveningKeepsTodayAheadOfSunday()
+    {
+        addEvent("Madrugada", "Globo", 1, "01:00:00", "01:00:00");
+        addEvent("Sabado Noite", "SBT", 7, "22:00:00", "01:00:00");
+        start(kSaturday, "20:00:00");
+        QCOMPARE(gridColumn(1), (QStringList{u"Sabado Noite"_qs, u"Madrugada"_qs}));
+        QVERIFY(onAirText().contains(u"2 horas para o próximo programa: Sabado Noite (12)"_qs));
+    }
+
+    void eventOfYesterdayPastMidnightIsNotToday()
+    {
+        addEvent("Corujao", "Globo", 3, "23:00:00", "02:00:00"); // Tuesday night
+        start(kWednesday, "00:30:00");
+        QCOMPARE(main().ui()->gridtv->model()->rowCount(), 0);
+        QCOMPARE(onAirText(), u"Nada no ar, neste momento... "_qs);
+    }
+
+    void oneProgramOnAirIsAnnouncedOnce()
+    {
+        addEvent("Jornal", "Globo", 4, "21:30:00", "00:30:00", "jor nau");
+        start(kWednesday, "21:35:00");
+        const QString expected = u"No ar, neste momento: Jornal no canal: Globo (5)   "_qs;
+        QCOMPARE(onAirText(), expected);
+        QCOMPARE(main().systrayicon->hint(), expected);
+        QCOMPARE(main().systrayicon->lastBalloonTitle(), u"Atenção para a TV!"_qs);
+        QCOMPARE(main().systrayicon->lastBalloonBody(), expected);
+        QCOMPARE(main().systrayicon->balloonCount(), 1);
+        QVERIFY(main().systrayicon->animating());
+        QVERIFY(main().timer_continua_animation.isActive());
+        QCOMPARE(main().OnAirSpeech, (QStringList{u"2"_qs, u"jor nau"_qs}));
+        QCOMPARE(main().OnAirChannels, (QStringList{QString(), u"Globo"_qs}));
+
+        refreshAt("21:35:10");
+        QCOMPARE(main().systrayicon->balloonCount(), 1);
+    }
+
+    void twoProgramsAreSpokenInTurnDuringOneAnnouncement()
+    {
+        addEvent("Jornal", "Globo", 4, "21:00:00", "01:00:00", "jor nau");
+        addEvent("Novela", "SBT", 4, "21:30:00", "01:00:00");
+        start(kWednesday, "21:40:00");
+        QCOMPARE(onAirText(),
+                 u"No ar, neste momento: Jornal no canal: Globo (5)   Novela no canal: SBT (12)   "_qs);
+
+        // The three ticks of timer_fala inside the seven-second window.
+        main().timer_falaTimer();
+        main().timer_falaTimer();
+        main().timer_falaTimer();
+        QCOMPARE(voice.spoken, (QStringList{u"jor nau . Globo"_qs, u" . SBT"_qs, u"jor nau . Globo"_qs}));
+        QVERIFY(std::all_of(voice.flagsSeen.begin(), voice.flagsSeen.end(), [](int f) { return f == 1; }));
+
+        main().timer_continua_animationTimer();
+        QVERIFY(!main().timer_continua_animation.isActive());
+        QVERIFY(!main().timer_fala.isActive());
+        QVERIFY(!main().systrayicon->animating());
+        QCOMPARE(main().systrayicon->iconIndex(), 0);
+
+        // The first program ends: the remaining one is announced again.
+        refreshAt("22:01:00");
+        QCOMPARE(onAirText(), u"No ar, neste momento: Novela no canal: SBT (12)   "_qs);
+        QCOMPARE(main().systrayicon->balloonCount(), 2);
+        QVERIFY(main().timer_fala.isActive());
+    }
+
+    void soundOffStillAnnouncesSilently()
+    {
+        addEvent("Jornal", "Globo", 4, "21:30:00", "00:30:00", "jor nau");
+        start(kWednesday, "21:30:00");
+        main().ui()->ComSom->trigger();
+        QVERIFY(!main().ui()->ComSom->isChecked());
+        main().timer_falaTimer();
+        main().timer_falaTimer();
+        QVERIFY(voice.spoken.isEmpty());
+        QCOMPARE(main().systrayicon->balloonCount(), 1);
+        QVERIFY(main().systrayicon->animating());
+
+        main().ui()->ComSom->trigger();
+        main().timer_falaTimer();
+        QCOMPARE(voice.spoken, QStringList{u"jor nau . Globo"_qs});
+    }
+
+    void gaugeCountsTheShareLeft_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("duration");
+        QTest::addColumn<QString>("now");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("first minute") << u"21:00:00"_qs << u"00:30:00"_qs << u"21:00:59"_qs << 100;
+        QTest::newRow("last minute") << u"21:00:00"_qs << u"00:30:00"_qs << u"21:30:00"_qs << 0;
+        QTest::newRow("a third gone") << u"21:00:00"_qs << u"00:30:00"_qs << u"21:10:00"_qs << 67;
+        QTest::newRow("half rounds to even") << u"21:00:00"_qs << u"00:40:00"_qs << u"21:21:00"_qs << 48;
+        QTest::newRow("shorter than a minute") << u"21:00:00"_qs << u"00:00:30"_qs << u"21:00:10"_qs << 100;
+        QTest::newRow("past midnight counts to its end")
+            << u"23:00:00"_qs << u"02:00:00"_qs << u"23:59:00"_qs << 51;
+    }
+    void gaugeCountsTheShareLeft()
+    {
+        QFETCH(QString, start);
+        QFETCH(QString, duration);
+        QFETCH(QString, now);
+        QFETCH(int, expected);
+        addEvent("Filme", "Globo", 4, qPrintable(start), qPrintable(duration));
+        this->start(kWednesday, qPrintable(now));
+        QVERIFY2(onAirText().startsWith(u"No ar, neste momento: Filme"_qs), qPrintable(onAirText()));
+        QCOMPARE(gauge(), expected);
+    }
+
+    void nothingOnAirTellsTheWait_data()
+    {
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<int>("weekday");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("now");
+        QTest::addColumn<QString>("wait");
+        QTest::newRow("1 hora e 5 minutos") << kWednesday << 4 << u"22:00:00"_qs << u"20:55:40"_qs
+                                            << u"1 hora e 5 minutos"_qs;
+        QTest::newRow("exactly an hour") << kWednesday << 4 << u"22:00:00"_qs << u"21:00:00"_qs << u"1 hora"_qs;
+        QTest::newRow("one minute") << kWednesday << 4 << u"22:00:00"_qs << u"21:59:00"_qs << u"1 minuto"_qs;
+        QTest::newRow("across midnight") << kWednesday << 5 << u"00:30:00"_qs << u"23:00:00"_qs
+                                         << u"1 hora e 30 minutos"_qs;
+    }
+    void nothingOnAirTellsTheWait()
+    {
+        QFETCH(QDate, date);
+        QFETCH(int, weekday);
+        QFETCH(QString, start);
+        QFETCH(QString, now);
+        QFETCH(QString, wait);
+        addEvent("Futebol", "SBT", weekday, qPrintable(start), "02:00:00");
+        this->start(date, qPrintable(now));
+        const QString expected =
+            u"Nada no ar, neste momento... \r"_qs + wait + u" para o próximo programa: Futebol (12)"_qs;
+        QCOMPARE(onAirText(), expected);
+        QCOMPARE(main().systrayicon->hint(), expected);
+        QCOMPARE(pieLabel(), u"Nenhum Programa"_qs);
+        QCOMPARE(gauge(), 0);
+        QCOMPARE(main().systrayicon->balloonCount(), 0);
+    }
+
+    void noRowsAtAll()
+    {
+        start(kWednesday, "12:00:00");
+        QCOMPARE(onAirText(), u"Nada no ar, neste momento... "_qs);
+        QCOMPARE(pieLabel(), u"Nenhum Programa"_qs);
+        QCOMPARE(gauge(), 0);
+        main().timer_falaTimer();
+        main().timer_pieTimer();
+        QVERIFY(voice.spoken.isEmpty());
+    }
+
+    void programAfterNothingIsAnnounced()
+    {
+        addEvent("Jornal", "Globo", 4, "21:30:00", "00:30:00");
+        start(kWednesday, "21:20:00");
+        QVERIFY(onAirText().startsWith(u"Nada no ar"_qs));
+        refreshAt("21:30:05");
+        QCOMPARE(main().systrayicon->balloonCount(), 1);
+    }
+
+    void unregisteredChannelOnlyCyclesInThePie()
+    {
+        addEvent("Pirata", "Canal Sem Cadastro", 4, "21:00:00", "01:00:00");
+        start(kWednesday, "21:30:00");
+        QCOMPARE(main().ui()->gridtv->model()->rowCount(), 0);
+        QVERIFY(onAirText().startsWith(u"Nada no ar"_qs));
+        main().timer_atualizaTimer();
+        main().timer_pieTimer();
+        QCOMPARE(pieLabel(), u"Pirata"_qs);
+    }
+
+    void pieAlternatesBetweenProgramsOnAir()
+    {
+        addEvent("Jornal", "Globo", 4, "21:00:00", "01:00:00");
+        addEvent("Novela", "SBT", 4, "21:30:00", "01:00:00");
+        addEvent("Mais Tarde", "SBT", 4, "23:00:00", "01:00:00");
+        start(kWednesday, "21:40:00");
+        main().timer_atualizaTimer();
+        QStringList seen;
+        for (int tick = 0; tick < 4; ++tick) {
+            main().timer_pieTimer();
+            seen.append(pieLabel());
+        }
+        // Jornal, Novela, then one tick that changes nothing (Mais Tarde is not on the air), then again.
+        QCOMPARE(seen, (QStringList{u"Jornal"_qs, u"Novela"_qs, u"Novela"_qs, u"Jornal"_qs}));
+    }
+
+    void doubleClickHandsTheRowToTheEditor()
+    {
+        addEvent("Grey's", "Globo", 4, "22:00:00", "01:00:00");
+        start(kWednesday, "21:00:00");
+        main().gridtvDblClick();
+        Tfrm_editpgm& editor = *windows->frm_editpgm;
+        QCOMPARE(editor.novo_evento, false);
+        QCOMPARE(editor.sel_programa, u"Grey's"_qs);
+        QCOMPARE(editor.sel_canal, u"Globo"_qs);
+        QCOMPARE(editor.sel_duracao, u"01:00:00"_qs);
+        QVERIFY(editor.isVisible());
+
+        main().Inserir1Click();
+        QCOMPARE(editor.novo_evento, true);
+        QCOMPARE(editor.sel_programa, u"Grey's"_qs); // the texts keep what they held
+    }
+
+    void doubleClickOnAnEmptyGrid()
+    {
+        start(kWednesday, "21:00:00");
+        main().gridtvDblClick();
+        const Tfrm_editpgm& editor = *windows->frm_editpgm;
+        QCOMPARE(editor.novo_evento, false);
+        QVERIFY(editor.sel_programa.isEmpty() && editor.sel_canal.isEmpty() && editor.sel_duracao.isEmpty());
+    }
+
+    void closeHidesAndOnlySairEnds()
+    {
+        start(kWednesday, "21:00:00");
+        QSignalSpy ended(&main(), &Tmain_frm::ended);
+        main().show();
+        QVERIFY(!main().close());
+        QCOMPARE(ended.count(), 0);
+        // Without a tray the window stays reachable, minimised; with one it is hidden.
+        QVERIFY(TrayIcon::trayAvailable() ? !main().isVisible() : main().isMinimized());
+
+        main().teste1Click();
+        QVERIFY(main().isVisible() && !main().isMinimized());
+
+        main().Sair1Click();
+        QCOMPARE(ended.count(), 1);
+        QVERIFY(main().sair_flag);
+    }
+
+    void databaseErrorIsShownAndTimersGoOn()
+    {
+        start(kWednesday, "21:00:00");
+        db->exec(QStringLiteral("drop table canais"));
+        main().timer_atualizaTimer();
+        QCOMPARE(dialogs.shown.size(), 1);
+        QCOMPARE(dialogs.shown[0].caption, u"Zelinto"_qs);
+        QCOMPARE(dialogs.shown[0].icon, Dialogs::Icon::Error);
+        QVERIFY(main().timer_atualiza.isActive());
+    }
+
+    void aboutBoxClosesOnOk()
+    {
+        start(kWednesday, "21:00:00");
+        TAboutBox& about = *windows->AboutBox;
+        QVERIFY(about.windowFlags() & Qt::FramelessWindowHint);
+        QVERIFY(about.windowFlags() & Qt::WindowStaysOnTopHint);
+        main().Sobreoprograma1Click();
+        QVERIFY(about.isVisible());
+        QTest::mouseClick(about.findChild<QPushButton*>(u"OKButton"_qs), Qt::LeftButton);
+        QVERIFY(!about.isVisible());
+    }
+};
+
+QTEST_MAIN(TestMainTv)
+#include "test_main_tv.moc"

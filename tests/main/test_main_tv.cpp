@@ -12,6 +12,7 @@
 #include "ui_main_tv.h"
 
 #include <QCloseEvent>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -20,6 +21,12 @@ namespace {
 // Wednesday 16/12/2026 unless a test says otherwise.
 const QDate kWednesday(2026, 12, 16);
 const QDate kSaturday(2026, 12, 19);
+
+// A text as a plain SQLite literal.
+QString lit(const char* text)
+{
+    return QString::fromUtf8(text).replace(u'\'', QStringLiteral("''"));
+}
 
 qint64 secs(const char* clock)
 {
@@ -48,7 +55,7 @@ class TestMainTv : public QObject
     void addChannel(const char* name, int numero)
     {
         db->exec(QStringLiteral("insert into canais (canal, numero) values ('%1', %2)")
-                     .arg(QString::fromUtf8(name))
+                     .arg(lit(name))
                      .arg(numero));
     }
     void addEvent(const char* programa, const char* canal, int weekday, const char* start, const char* duration,
@@ -56,7 +63,7 @@ class TestMainTv : public QObject
     {
         db->exec(QStringLiteral("insert into tv (programa, modofalar, canal, hora, diasemana, diasemanastr, duracao) "
                                 "values ('%1', '%2', '%3', %4, %5, 'x', %6)")
-                     .arg(QString::fromUtf8(programa), QString::fromUtf8(modofalar), QString::fromUtf8(canal))
+                     .arg(lit(programa), lit(modofalar), lit(canal))
                      .arg(secs(start))
                      .arg(weekday)
                      .arg(secs(duration)));

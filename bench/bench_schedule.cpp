@@ -1,0 +1,114 @@
+// Today's schedule as the main window runs it (the statement text through the translator, rows read into the
+// static cursor), side by side with the same query written by hand in plain SQLite on the same file.
+
+#include "benchdata.h"
+#include "connection.h"
+#include "query.h"
+#include "strgeneralutils.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QVariant>
+#include <QVector>
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <map>
+
+namespace {
+
+constexpr int kChannels = 100;
+constexpr int kWeekday = 4;        // Wednesday
+const char* const kNow = "10:00:00";
+constexpr int kNowSeconds = 10 * 3600;
+
+// One database file per size, made once for the whole run.
+QString DatabaseFor(int events)
+{
+    static QTemporaryDir dir;
+    static std::map<int, QString> made;
+    auto it = made.find(events);
+    if (it == made.end()) {
+        const QString path = dir.filePath(QStringLiteral("tv-%1.mdb").arg(events));
+        MakeBenchDatabase(path, events, kChannels);
+        it = made.emplace(events, path).first;
+    }
+    return it->second;
+}
+
+QString TodayStatement()
+{
+    return QStringLiteral("select *,trim(hora) as horaini,hora,trim(duracao) as dur,trim(duracao + hora) as horafim "
+                          "from tv,canais where tv.canal = canais.canal and (duracao+hora) >= ") +
+           QuotedWith(QString::fromLatin1(kNow), QStringLiteral("#")) + QStringLiteral(" and diasemana = ") +
+           QString::number(kWeekday) + QStringLiteral(" order by diasemana,hora");
+}
+
+void BM_TodaySchedule_Translated(benchmark::State& state)
+{
+    Connection connection;
+    connection.Open(DatabaseFor(int(state.range(0))));
+    Query tvqry(connection);
+    const QString statement = TodayStatement();
+    int rows = 0;
+    for (auto _ : state) {
+        tvqry.Close();
+        tvqry.SQL.Clear();
+        tvqry.SQL.Add(statement);
+        tvqry.Open();
+        rows = tvqry.RecordCount();
+        benchmark::DoNotOptimize(rows);
+    }
+    state.counters["rows"] = rows;
+}
+
+// The same rows by hand: the columns of both tables, the three time texts, read into memory.
+void BM_TodaySchedule_PlainSqlite(benchmark::State& state)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(DatabaseFor(int(state.range(0))).toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    const char* sql =
+        "select tv.programa, tv.modofalar, tv.canal, tv.hora, tv.diasemana, tv.diasemanastr, tv.duracao, "
+        "canais.canal, canais.numero, canais.idcanal, "
+        "printf('%02d:%02d:%02d', tv.hora / 3600, tv.hora / 60 % 60, tv.hora % 60), tv.hora, "
+        "printf('%02d:%02d:%02d', tv.duracao / 3600, tv.duracao / 60 % 60, tv.duracao % 60), "
+        "printf('%02d:%02d:%02d', (tv.duracao + tv.hora) / 3600, (tv.duracao + tv.hora) / 60 % 60, "
+        "(tv.duracao + tv.hora) % 60) "
+        "from tv join canais on tv.canal = canais.canal "
+        "where tv.duracao + tv.hora >= ?1 and tv.diasemana = ?2 order by tv.diasemana, tv.hora";
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    int rows = 0;
+    for (auto _ : state) {
+        QVector<QVector<QVariant>> result;
+        sqlite3_bind_int(stmt, 1, kNowSeconds);
+        sqlite3_bind_int(stmt, 2, kWeekday);
+        const int columns = sqlite3_column_count(stmt);
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            QVector<QVariant> row;
+            row.reserve(columns);
+            for (int c = 0; c < columns; ++c) {
+                if (sqlite3_column_type(stmt, c) == SQLITE_INTEGER)
+                    row.append(QVariant(qint64(sqlite3_column_int64(stmt, c))));
+                else
+                    row.append(QVariant(QString::fromUtf8(
+                        reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)), sqlite3_column_bytes(stmt, c))));
+            }
+            result.append(std::move(row));
+        }
+        sqlite3_reset(stmt);
+        rows = int(result.size());
+        benchmark::DoNotOptimize(rows);
+    }
+    state.counters["rows"] = rows;
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+}
+
+} // namespace
+
+BENCHMARK(BM_TodaySchedule_Translated)->Arg(20)->Arg(2000)->Arg(200000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TodaySchedule_PlainSqlite)->Arg(20)->Arg(2000)->Arg(200000)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();

@@ -2,6 +2,7 @@
 
 #include <QIcon>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <QVector>
@@ -24,7 +25,9 @@ public:
 
     void setIcons(const QVector<QIcon>& icons); // the animation frames; the first is the resting icon
     void setMenu(QMenu* menu);
+    QMenu* menu() const;
     void setVisible(bool visible);
+    bool isVisible() const { return m_visible; }
 
     void setHint(const QString& hint);
     QString hint() const { return m_hint; }
@@ -51,7 +54,10 @@ signals:
     void doubleClicked();
 
 private:
-    QSystemTrayIcon* m_tray = nullptr;
+    void applyIcon();
+
+    QSystemTrayIcon* m_tray = nullptr; // null where the desktop has no tray
+    QPointer<QMenu> m_menu;
     QVector<QIcon> m_icons;
     QTimer m_animation;
     QString m_hint;
@@ -59,4 +65,5 @@ private:
     QString m_balloonBody;
     int m_iconIndex = 0;
     int m_balloonCount = 0;
+    bool m_visible = false;
 };

@@ -3,6 +3,7 @@
 
 #include "benchdata.h"
 #include "connection.h"
+#include "jet/translator.h"
 #include "query.h"
 #include "strgeneralutils.h"
 
@@ -67,7 +68,8 @@ void BM_TodaySchedule_Translated(benchmark::State& state)
 void BM_TodaySchedule_PlainSqlite(benchmark::State& state)
 {
     sqlite3* db = nullptr;
-    sqlite3_open_v2(DatabaseFor(int(state.range(0))).toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_open_v2(DatabaseFor(int(state.range(0))).toUtf8().constData(), &db,
+                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     const char* sql =
         "select tv.programa, tv.modofalar, tv.canal, tv.hora, tv.diasemana, tv.diasemanastr, tv.duracao, "
         "canais.canal, canais.numero, canais.idcanal, "
@@ -81,24 +83,22 @@ void BM_TodaySchedule_PlainSqlite(benchmark::State& state)
     sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
     int rows = 0;
     for (auto _ : state) {
-        QVector<QVector<QVariant>> result;
+        QVector<QVariant> cells; // row after row, as the query objects keep them
         sqlite3_bind_int(stmt, 1, kNowSeconds);
         sqlite3_bind_int(stmt, 2, kWeekday);
         const int columns = sqlite3_column_count(stmt);
+        rows = 0;
         while (sqlite3_step(stmt) == SQLITE_ROW) {
-            QVector<QVariant> row;
-            row.reserve(columns);
             for (int c = 0; c < columns; ++c) {
                 if (sqlite3_column_type(stmt, c) == SQLITE_INTEGER)
-                    row.append(QVariant(qint64(sqlite3_column_int64(stmt, c))));
+                    cells.append(QVariant(qint64(sqlite3_column_int64(stmt, c))));
                 else
-                    row.append(QVariant(QString::fromUtf8(
+                    cells.append(QVariant(QString::fromUtf8(
                         reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)), sqlite3_column_bytes(stmt, c))));
             }
-            result.append(std::move(row));
+            ++rows;
         }
         sqlite3_reset(stmt);
-        rows = int(result.size());
         benchmark::DoNotOptimize(rows);
     }
     state.counters["rows"] = rows;
@@ -106,8 +106,17 @@ void BM_TodaySchedule_PlainSqlite(benchmark::State& state)
     sqlite3_close(db);
 }
 
+// The translation alone: what the dialect costs before SQLite sees the statement.
+void BM_TranslateTodayStatement(benchmark::State& state)
+{
+    const QString statement = TodayStatement();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(TranslateJet(statement));
+}
+
 } // namespace
 
+BENCHMARK(BM_TranslateTodayStatement)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TodaySchedule_Translated)->Arg(20)->Arg(2000)->Arg(200000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TodaySchedule_PlainSqlite)->Arg(20)->Arg(2000)->Arg(200000)->Unit(benchmark::kMicrosecond);
 

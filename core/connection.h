@@ -33,4 +33,5 @@ private:
     void execPlain(const char* sql);
 
     sqlite3* m_db = nullptr;
+    int m_busyTimeoutMs = 5000;
 };

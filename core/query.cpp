@@ -1,1 +1,300 @@
+#include "query.h"
 
+#include "connection.h"
+#include "errors.h"
+#include "jet/datetime.h"
+#include "sqliteerror.h"
+
+#include <QByteArray>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <numeric>
+
+#include <sqlite3.h>
+
+namespace {
+
+using StatementPtr = std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>;
+
+sqlite3* OpenHandle(const Connection& connection)
+{
+    sqlite3* db = connection.handle();
+    if (!db)
+        throw DatabaseError(QStringLiteral("O banco de dados não está aberto"));
+    return db;
+}
+
+// Exactly one SQLite statement from the translated text; any trailing statement is refused, never run.
+StatementPtr Prepare(sqlite3* db, const QString& sql)
+{
+    const QByteArray utf8 = sql.toUtf8();
+    sqlite3_stmt* raw = nullptr;
+    const char* tail = nullptr;
+    const int rc = sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &raw, &tail);
+    StatementPtr statement(raw, &sqlite3_finalize);
+    if (rc != SQLITE_OK)
+        throw EngineError(db, rc);
+    if (!statement)
+        throw DatabaseError(QStringLiteral("A instrução está vazia"));
+    if (!QByteArray(tail).trimmed().isEmpty())
+        throw DatabaseError(QStringLiteral("Só uma instrução pode ser executada de cada vez"));
+    return statement;
+}
+
+QVariant ColumnValue(sqlite3_stmt* statement, int column)
+{
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_INTEGER:
+        return QVariant(qint64(sqlite3_column_int64(statement, column)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(statement, column));
+    case SQLITE_TEXT:
+        return QVariant(
+            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, column)),
+                              sqlite3_column_bytes(statement, column)));
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(statement, column)),
+                                   sqlite3_column_bytes(statement, column)));
+    default:
+        return QVariant();
+    }
+}
+
+ConversionError NotAnInteger(const QString& text)
+{
+    return ConversionError(QStringLiteral("'%1' não é um valor inteiro válido").arg(text));
+}
+
+} // namespace
+
+QString Field::AsString() const
+{
+    if (m_value.isNull())
+        return QString();
+    switch (m_value.typeId()) {
+    case QMetaType::LongLong:
+        if (m_kind == ValueKind::DateTime)
+            return JetDateTimeText(m_value.toLongLong());
+        return QString::number(m_value.toLongLong());
+    case QMetaType::Double: {
+        const double number = m_value.toDouble();
+        if (m_kind == ValueKind::DateTime)
+            return JetDateTimeText(qint64(std::floor(number)));
+        return QString::number(number, 'g', 15);
+    }
+    default:
+        return m_value.toString();
+    }
+}
+
+int Field::AsInteger() const
+{
+    if (m_value.isNull())
+        return 0;
+    qint64 number = 0;
+    switch (m_value.typeId()) {
+    case QMetaType::LongLong:
+        number = m_value.toLongLong();
+        break;
+    case QMetaType::Double:
+        number = qint64(std::trunc(m_value.toDouble()));
+        break;
+    default: {
+        const QString text = m_value.toString().trimmed();
+        if (text.isEmpty())
+            return 0;
+        bool ok = false;
+        number = text.toLongLong(&ok, 10);
+        if (!ok)
+            throw NotAnInteger(m_value.toString());
+    }
+    }
+    if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max())
+        throw NotAnInteger(QString::number(number));
+    return int(number);
+}
+
+void Query::Lines::Clear()
+{
+    m_lines.clear();
+    m_owner.Close();
+}
+
+void Query::Lines::Add(const QString& line)
+{
+    m_lines.append(line);
+    m_owner.Close();
+}
+
+Query::Query(Connection& connection, QObject* parent) : QObject(parent), SQL(*this), m_connection(connection)
+{
+}
+
+void Query::Open()
+{
+    Close();
+    sqlite3* db = OpenHandle(m_connection);
+    const TranslatedStatement translated = TranslateJet(SQL.Text());
+    if (!translated.returnsRows)
+        throw DatabaseError(
+            QStringLiteral("A instrução não devolve linhas e não pode ser aberta como consulta"));
+
+    StatementPtr statement = Prepare(db, translated.sql);
+    const int width = sqlite3_column_count(statement.get());
+    if (width != translated.columns.size())
+        throw DatabaseError(QStringLiteral("A instrução traduzida devolve %1 colunas em vez de %2")
+                                .arg(width)
+                                .arg(translated.columns.size()));
+
+    QVector<QVariant> cells;
+    int rowCount = 0;
+    for (;;) {
+        const int rc = sqlite3_step(statement.get());
+        if (rc == SQLITE_DONE)
+            break;
+        if (rc != SQLITE_ROW)
+            throw EngineError(db, rc);
+        for (int column = 0; column < width; ++column)
+            cells.append(ColumnValue(statement.get(), column));
+        ++rowCount;
+    }
+
+    m_columns = translated.columns;
+    m_cells = std::move(cells);
+    m_width = width;
+    m_rowCount = rowCount;
+    m_fieldLookup.clear();
+    m_row = 0;
+    m_active = true;
+    emit rowsChanged();
+}
+
+void Query::Close()
+{
+    if (!m_active)
+        return;
+    m_active = false;
+    m_columns.clear();
+    m_cells.clear();
+    m_width = 0;
+    m_rowCount = 0;
+    m_fieldLookup.clear();
+    m_row = 0;
+    emit rowsChanged();
+}
+
+void Query::First()
+{
+    m_row = 0;
+}
+
+void Query::Next()
+{
+    if (m_row < RecordCount())
+        ++m_row;
+}
+
+bool Query::Eof() const
+{
+    return m_row >= RecordCount();
+}
+
+int Query::RecordCount() const
+{
+    return m_rowCount;
+}
+
+void Query::SetRecNo(int row)
+{
+    m_row = std::clamp(row, 0, RecordCount());
+}
+
+Field Query::FieldByName(const QString& name) const
+{
+    if (!m_active)
+        throw DatabaseError(
+            QStringLiteral("A consulta não está aberta; o campo '%1' não pode ser lido").arg(name));
+    const int column = FieldIndex(name);
+    if (column < 0)
+        throw DatabaseError(QStringLiteral("O campo '%1' não existe no resultado da consulta").arg(name));
+    const ValueKind kind = m_columns.at(column).kind;
+    if (m_rowCount == 0)
+        return Field(QVariant(), kind);
+    // Past the end the cursor still stands on the last row, as a walk that just ended expects.
+    const int row = std::min(m_row, m_rowCount - 1);
+    return Field(cell(row, column), kind);
+}
+
+void Query::ExecSQL()
+{
+    Close();
+    sqlite3* db = OpenHandle(m_connection);
+    const TranslatedStatement translated = TranslateJet(SQL.Text());
+    if (translated.returnsRows)
+        throw DatabaseError(
+            QStringLiteral("A instrução devolve linhas e não pode ser executada como alteração"));
+
+    // One SQLite statement per write: when it fails, SQLite undoes whatever part of it had been applied.
+    StatementPtr statement = Prepare(db, translated.sql);
+    for (;;) {
+        const int rc = sqlite3_step(statement.get());
+        if (rc == SQLITE_DONE)
+            return;
+        if (rc != SQLITE_ROW)
+            throw EngineError(db, rc);
+    }
+}
+
+int Query::FieldIndex(const QString& name) const
+{
+    // Walks read the same few fields on every row: remember each spelling once it has been resolved.
+    if (const auto known = m_fieldLookup.constFind(name); known != m_fieldLookup.cend())
+        return known.value();
+    int found = -1;
+    for (int i = 0; i < m_columns.size(); ++i) {
+        if (m_columns.at(i).name.compare(name, Qt::CaseInsensitive) == 0) {
+            found = i;
+            break;
+        }
+    }
+    m_fieldLookup.insert(name, found);
+    return found;
+}
+
+QString Query::FieldName(int column) const
+{
+    return column >= 0 && column < m_columns.size() ? m_columns.at(column).name : QString();
+}
+
+QString Query::CellText(int row, int column) const
+{
+    if (row < 0 || row >= m_rowCount || column < 0 || column >= m_columns.size())
+        return QString();
+    return Field(cell(row, column), m_columns.at(column).kind).AsString();
+}
+
+void Query::MoveRowsFirst(const QString& field, int value)
+{
+    const int column = FieldIndex(field);
+    if (column < 0)
+        throw DatabaseError(QStringLiteral("O campo '%1' não existe no resultado da consulta").arg(field));
+    QVector<int> order(m_rowCount);
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_partition(order.begin(), order.end(), [&](int row) {
+        bool ok = false;
+        const qint64 number = cell(row, column).toLongLong(&ok);
+        return ok && number == value;
+    });
+    QVector<QVariant> reordered;
+    reordered.reserve(m_cells.size());
+    for (const int row : std::as_const(order)) {
+        for (int c = 0; c < m_width; ++c)
+            reordered.append(cell(row, c));
+    }
+    m_cells = std::move(reordered);
+    m_row = 0;
+    emit rowsChanged();
+}

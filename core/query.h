@@ -2,6 +2,7 @@
 
 #include "jet/translator.h"
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -74,6 +75,7 @@ public:
     // For grids: the result's shape and any cell, read as text.
     int FieldCount() const { return int(m_columns.size()); }
     int FieldIndex(const QString& name) const; // -1 when absent
+    QString FieldName(int column) const;       // the result name of a column, "" out of range
     QString CellText(int row, int column) const;
 
     // Rows with the given integer value in a field move ahead of the others, each group keeping its order.
@@ -85,8 +87,13 @@ signals:
 
 private:
     Connection& m_connection;
+    const QVariant& cell(int row, int column) const { return m_cells.at(qsizetype(row) * m_width + column); }
+
     QVector<ResultColumn> m_columns;
-    QVector<QVector<QVariant>> m_rows;
+    QVector<QVariant> m_cells; // row after row, m_width values each: one allocation for the whole result
+    int m_width = 0;
+    int m_rowCount = 0;
+    mutable QHash<QString, int> m_fieldLookup; // names as callers spell them -> column
     int m_row = 0;
     bool m_active = false;
 };

@@ -42,4 +42,5 @@ private:
     QVector<int> m_fieldIndex; // result column of each grid column, -1 when absent
     int m_rows = 0;
     bool m_enabled = true;
+    bool m_stale = false; // the query's rows changed while detached
 };

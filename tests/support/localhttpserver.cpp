@@ -1,0 +1,147 @@
+#include "localhttpserver.h"
+
+#include <QHostAddress>
+#include <QTcpSocket>
+
+#include <utility>
+
+namespace {
+
+QByteArray reasonPhrase(int status)
+{
+    switch (status) {
+    case 200:
+        return "OK";
+    case 301:
+        return "Moved Permanently";
+    case 302:
+        return "Found";
+    case 404:
+        return "Not Found";
+    case 500:
+        return "Internal Server Error";
+    default:
+        return "Status";
+    }
+}
+
+} // namespace
+
+LocalHttpServer::LocalHttpServer(QObject* parent) : QObject(parent)
+{
+    connect(&m_server, &QTcpServer::newConnection, this, &LocalHttpServer::onNewConnection);
+    m_server.listen(QHostAddress::LocalHost, 0);
+}
+
+LocalHttpServer::~LocalHttpServer()
+{
+    m_server.close();
+}
+
+QString LocalHttpServer::baseUrl() const
+{
+    return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort());
+}
+
+void LocalHttpServer::serve(const QByteArray& target, const QByteArray& contentType, const QByteArray& body,
+                            int status)
+{
+    Route& route = m_routes[target];
+    route.response = Response{status, {}, body};
+    if (!contentType.isEmpty())
+        route.response.headers.append({"Content-Type", contentType});
+}
+
+void LocalHttpServer::redirect(const QByteArray& target, const QByteArray& location, int status)
+{
+    Route& route = m_routes[target];
+    route.response = Response{status, {{"Location", location}}, {}};
+}
+
+void LocalHttpServer::hold(const QByteArray& target)
+{
+    m_routes[target].mode = Mode::Hold;
+}
+
+void LocalHttpServer::stall(const QByteArray& target)
+{
+    m_routes[target].mode = Mode::Stall;
+}
+
+void LocalHttpServer::release(const QByteArray& target)
+{
+    Route& route = m_routes[target];
+    route.mode = Mode::Answer;
+    const QList<QTcpSocket*> waiting = std::exchange(route.waiting, {});
+    for (QTcpSocket* socket : waiting)
+        send(socket, route.response);
+}
+
+void LocalHttpServer::onNewConnection()
+{
+    while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+        socket->setParent(this);
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+            m_buffers.remove(socket);
+            for (Route& route : m_routes)
+                route.waiting.removeAll(socket);
+            socket->deleteLater();
+        });
+    }
+}
+
+LocalHttpServer::Route* LocalHttpServer::routeFor(const QByteArray& target)
+{
+    auto found = m_routes.find(target);
+    if (found == m_routes.end()) {
+        const qsizetype query = target.indexOf('?');
+        if (query >= 0)
+            found = m_routes.find(target.left(query));
+    }
+    return found == m_routes.end() ? nullptr : &found.value();
+}
+
+void LocalHttpServer::onReadyRead(QTcpSocket* socket)
+{
+    QByteArray& buffer = m_buffers[socket];
+    buffer += socket->readAll();
+    const qsizetype headEnd = buffer.indexOf("\r\n\r\n");
+    if (headEnd < 0)
+        return;
+    const QList<QByteArray> lines = buffer.left(headEnd).split('\n');
+    buffer.clear();
+
+    Request request;
+    const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
+    request.method = requestLine.value(0);
+    request.target = requestLine.value(1);
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const qsizetype colon = lines[i].indexOf(':');
+        if (colon > 0)
+            request.headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
+    }
+    m_requests.append(request);
+
+    Route* route = routeFor(request.target);
+    if (!route)
+        send(socket, Response{404, {{"Content-Type", "text/plain"}}, "not found"});
+    else if (route->mode == Mode::Answer)
+        send(socket, route->response);
+    else if (route->mode == Mode::Hold)
+        route->waiting.append(socket);
+    // A stalled request is read and left unanswered.
+
+    emit requestReceived(request.target);
+}
+
+void LocalHttpServer::send(QTcpSocket* socket, const Response& response)
+{
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonPhrase(response.status) +
+                      "\r\nContent-Length: " + QByteArray::number(response.body.size()) +
+                      "\r\nConnection: close\r\n";
+    for (const auto& [name, value] : response.headers)
+        head += name + ": " + value + "\r\n";
+    socket->write(head + "\r\n" + response.body);
+    socket->disconnectFromHost();
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QTcpServer>
+
+class QTcpSocket;
+
+// A small HTTP/1.1 server on 127.0.0.1 for tests: canned responses per request target, redirects, and
+// responses held back until the test releases them (or never sent at all), so a test decides when a page
+// arrives without waiting on the clock.
+class LocalHttpServer : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Request
+    {
+        QByteArray method;
+        QByteArray target;                    // path and query, as sent
+        QHash<QByteArray, QByteArray> headers; // names in small letters
+    };
+
+    explicit LocalHttpServer(QObject* parent = nullptr); // listens on a free port of 127.0.0.1
+    ~LocalHttpServer() override;
+
+    bool isListening() const { return m_server.isListening(); }
+    QString baseUrl() const; // http://127.0.0.1:<port>
+    QString url(const QByteArray& target) const { return baseUrl() + QString::fromLatin1(target); }
+
+    // Answers target (a path, or a path with its query) with this status, Content-Type (none when empty)
+    // and body. A target with a query is matched first, then its bare path; anything else gets 404.
+    void serve(const QByteArray& target, const QByteArray& contentType, const QByteArray& body, int status = 200);
+    void redirect(const QByteArray& target, const QByteArray& location, int status = 302);
+    void hold(const QByteArray& target);    // keep the answers to target until release(target)
+    void release(const QByteArray& target); // send them now, and answer later requests at once
+    void stall(const QByteArray& target);   // read requests for target and never answer them
+
+    QList<Request> requests() const { return m_requests; }
+
+signals:
+    void requestReceived(const QByteArray& target);
+
+private:
+    struct Response
+    {
+        int status = 200;
+        QList<std::pair<QByteArray, QByteArray>> headers;
+        QByteArray body;
+    };
+    enum class Mode { Answer, Hold, Stall };
+    struct Route
+    {
+        Response response;
+        Mode mode = Mode::Answer;
+        QList<QTcpSocket*> waiting;
+    };
+
+    void onNewConnection();
+    void onReadyRead(QTcpSocket* socket);
+    Route* routeFor(const QByteArray& target);
+    static void send(QTcpSocket* socket, const Response& response);
+
+    QTcpServer m_server;
+    QHash<QByteArray, Route> m_routes;
+    QHash<QTcpSocket*, QByteArray> m_buffers;
+    QList<Request> m_requests;
+};

@@ -70,7 +70,6 @@ void MakeBenchDatabase(const QString& path, int events, int channels)
     }
     sqlite3_finalize(event);
     Exec(db, "commit");
-    Exec(db, "create index if not exists canais_x on canais(canal, numero, idcanal)");
     Exec(db, "analyze");
     sqlite3_close(db);
 }

@@ -43,6 +43,13 @@ QString createScheduleIndex()
            QLatin1Char(')');
 }
 
+// The schedule joins every event to its channel by name; without this index SQLite builds a temporary one on
+// every run. It holds the columns the joins read, so the table itself is never visited.
+QString createChannelIndex()
+{
+    return QStringLiteral("CREATE INDEX canais_canal ON canais (canal, numero, idcanal)");
+}
+
 } // namespace
 
 void CreateSchema(sqlite3* db)
@@ -53,6 +60,7 @@ void CreateSchema(sqlite3* db)
         for (const JetTable* table = JetTablesBegin(); table != JetTablesEnd(); ++table)
             exec(db, createTable(*table));
         exec(db, createScheduleIndex());
+        exec(db, createChannelIndex());
         exec(db, QStringLiteral("RELEASE create_schema"));
     } catch (const DatabaseError&) {
         sqlite3_exec(db, "ROLLBACK TO create_schema; RELEASE create_schema", nullptr, nullptr, nullptr);

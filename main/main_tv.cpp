@@ -118,7 +118,21 @@ void Tmain_frm::buildTrayIcon()
 template <typename Handler>
 void Tmain_frm::guarded(Handler&& handler)
 {
-    RunGuarded(m_services.dialogs, std::forward<Handler>(handler));
+    // The timers keep ticking while an error box of ours is open; a tick then would only stack another box
+    // on top of it. Handlers of this window nest in no other way.
+    if (m_inHandler)
+        return;
+    m_inHandler = true;
+    const auto leave = qScopeGuard([this] { m_inHandler = false; });
+    bool failed = true;
+    RunGuarded(m_services.dialogs, [&] {
+        handler();
+        failed = false;
+    });
+    // Closing the error box activates this window again; refreshing on that activation would fail the same
+    // way and show the box again, without end. The next tick or real activation tries afresh.
+    if (failed)
+        m_ignoreNextActivation = true;
 }
 
 void Tmain_frm::FormCreate()
@@ -397,8 +411,12 @@ void Tmain_frm::HideToTray()
 
 bool Tmain_frm::event(QEvent* event)
 {
-    if (event->type() == QEvent::WindowActivate && m_started)
-        timer_atualizaTimer();
+    if (event->type() == QEvent::WindowActivate && m_started) {
+        if (m_ignoreNextActivation)
+            m_ignoreNextActivation = false;
+        else
+            timer_atualizaTimer();
+    }
     return QMainWindow::event(event);
 }
 

@@ -96,4 +96,6 @@ private:
     Voice& SpVoice;
     std::unique_ptr<Ui::Tmain_frm> m_ui;
     bool m_started = false;
+    bool m_ignoreNextActivation = false;
+    bool m_inHandler = false;
 };

@@ -11,6 +11,7 @@
 #include "trayicon.h"
 #include "ui_main_tv.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -408,6 +409,23 @@ private slots:
         QCOMPARE(dialogs.shown[0].caption, u"Zelinto"_qs);
         QCOMPARE(dialogs.shown[0].icon, Dialogs::Icon::Error);
         QVERIFY(main().timer_atualiza.isActive());
+
+        // Closing the box activates the window again: that activation must not fail and show it again.
+        QEvent activation(QEvent::WindowActivate);
+        QApplication::sendEvent(&main(), &activation);
+        QCOMPARE(dialogs.shown.size(), 1);
+        // A later activation refreshes (and fails) as usual.
+        QApplication::sendEvent(&main(), &activation);
+        QCOMPARE(dialogs.shown.size(), 2);
+
+        // Ticks while the box is open do not stack further boxes on it.
+        dialogs.whileShown = [this] {
+            main().timer_atualizaTimer();
+            main().timer_pieTimer();
+        };
+        main().timer_atualizaTimer();
+        dialogs.whileShown = nullptr;
+        QCOMPARE(dialogs.shown.size(), 3);
     }
 
     void aboutBoxClosesOnOk()

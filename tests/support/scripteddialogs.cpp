@@ -5,6 +5,8 @@
 void ScriptedDialogs::message(const QString& text, const QString& caption, Icon icon)
 {
     shown.append({Kind::Message, text, caption, icon});
+    if (whileShown)
+        whileShown();
 }
 
 bool ScriptedDialogs::confirm(const QString& text, const QString& caption, Icon icon)

@@ -6,6 +6,8 @@
 #include <QQueue>
 #include <QString>
 
+#include <functional>
+
 // Message boxes that answer from a script and record what was shown.
 // An unexpected question (nothing scripted) fails the running test and answers Cancel.
 class ScriptedDialogs final : public Dialogs
@@ -30,6 +32,7 @@ public:
     void answerInput(std::optional<QString> value) { m_inputs.enqueue(std::move(value)); }
 
     QList<Shown> shown;                  // everything shown, in order
+    std::function<void()> whileShown;    // runs while each box is "open", as the event loop would
     QStringList texts() const;           // the texts alone
     bool scriptUsedUp() const { return m_confirms.isEmpty() && m_inputs.isEmpty(); }
     void clear() { shown.clear(); }

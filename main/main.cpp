@@ -7,6 +7,7 @@
 #include "main_tv.h"
 #include "qtdialogs.h"
 #include "services.h"
+#include "startupreport.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -42,6 +43,7 @@ int main(int argc, char* argv[])
     if (!windows)
         return 1;
     QObject::connect(windows->main_frm.get(), &Tmain_frm::ended, &app, &QCoreApplication::quit);
+    InstallStartupReport(*windows->main_frm);
     windows->main_frm->show();
     return QApplication::exec();
 }

@@ -1,11 +1,69 @@
 #include "seletorcanal.h"
+#include "ui_seletorcanal.h"
+
+#include "appwindows.h"
+#include "editpgm.h"
+#include "errordisplay.h"
+#include "main_tv.h"
+#include "services.h"
+#include "strgeneralutils.h"
+#include "ui_editpgm.h"
+
+#include <limits>
 
 Tfrm_seletordecanal::Tfrm_seletordecanal(Services& services, AppWindows& windows, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_services(services), m_windows(windows)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      qry_canal(windows.main_frm->ADOConnectiontv), m_services(services), m_windows(windows),
+      m_ui(std::make_unique<Ui::Tfrm_seletordecanal>())
 {
-    setObjectName(QStringLiteral("frm_seletordecanal"));
-    setWindowTitle(QStringLiteral("Cadastrar novo canal"));
-    setFixedSize(253, 181);
+    m_ui->setupUi(this);
+    setFixedSize(size());
+    // No bounds: any number the user types is registered as typed.
+    m_ui->numero->setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    m_ui->numero->setValue(0);
+
+    connect(m_ui->Button1, &QPushButton::clicked, this, &Tfrm_seletordecanal::Button1Click);
+    connect(m_ui->Button2, &QPushButton::clicked, this, &Tfrm_seletordecanal::Button2Click);
 }
 
 Tfrm_seletordecanal::~Tfrm_seletordecanal() = default;
+
+void Tfrm_seletordecanal::FormActivate()
+{
+    m_ui->canal->setText(m_windows.frm_editpgm->ui()->Canal->currentText());
+}
+
+void Tfrm_seletordecanal::Button1Click()
+{
+    RunGuarded(m_services.dialogs, [this] {
+        // Commit what is typed in the number field even when it has not lost the focus yet.
+        m_ui->numero->interpretText();
+        qry_canal.SQL.Clear();
+        qry_canal.SQL.Add(QStringLiteral("insert into canais (canal,numero) values (") +
+                          QuotedWith(m_ui->canal->text(), QStringLiteral("'")) + QLatin1Char(',') +
+                          QString::number(m_ui->numero->value()) + QLatin1Char(')'));
+        qry_canal.ExecSQL();
+        // Reached only when the row was written: a refused row leaves the dialog open with the error shown.
+        accept();
+    });
+}
+
+void Tfrm_seletordecanal::Button2Click()
+{
+    reject();
+}
+
+bool Tfrm_seletordecanal::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        FormActivate();
+    return QDialog::event(event);
+}
+
+void Tfrm_seletordecanal::showEvent(QShowEvent* event)
+{
+    // exec() shows the dialog before the window system activates it: the caption is right from the start.
+    FormActivate();
+    QDialog::showEvent(event);
+}

@@ -1,0 +1,190 @@
+#include "appwindows.h"
+#include "editpgm.h"
+#include "fakeclock.h"
+#include "recordingvoice.h"
+#include "scripteddialogs.h"
+#include "seletorcanal.h"
+#include "services.h"
+#include "testdatabase.h"
+#include "ui_editpgm.h"
+#include "ui_seletorcanal.h"
+
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+void Activate(QWidget& window)
+{
+    QEvent activation(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(&window, &activation);
+}
+
+} // namespace
+
+class TestSeletorCanal : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestDatabase> db;
+    FakeClock clock;
+    RecordingVoice voice;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<Services> services;
+    std::unique_ptr<AppWindows> windows;
+
+    Tfrm_seletordecanal& dialog() { return *windows->frm_seletordecanal; }
+    Ui::Tfrm_seletordecanal& ui() { return *dialog().ui(); }
+    void setEditorChannel(const QString& name) { windows->frm_editpgm->ui()->Canal->setEditText(name); }
+    QStringList channels()
+    {
+        return db->rows(QStringLiteral("select canal, numero, idcanal from canais order by rowid"));
+    }
+
+    // Opens the dialog for the editor's channel, as the editor does, and types a number into it.
+    void openFor(const QString& name, const QString& typed = QString())
+    {
+        setEditorChannel(name);
+        dialog().show();
+        Activate(dialog());
+        if (!typed.isNull()) {
+            ui().numero->selectAll();
+            QTest::keyClicks(ui().numero, typed);
+        }
+    }
+
+private slots:
+    void init()
+    {
+        db = std::make_unique<TestDatabase>();
+        db->enter();
+        dialogs = ScriptedDialogs();
+        services = std::make_unique<Services>(Services{clock, voice, dialogs});
+        windows = CreateWindows(*services);
+        QVERIFY(windows);
+    }
+    void cleanup()
+    {
+        windows.reset();
+        db.reset();
+    }
+
+    void registersTheNameAsShownAndTheTypedNumber_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("apostrophe") << u"Grey's"_qs << u"42"_qs
+                                    << u"insert into canais (canal,numero) values ('Grey''s',42)"_qs
+                                    << u"Grey's|42|"_qs;
+        QTest::newRow("negative number")
+            << u"Canal -1"_qs << u"-7"_qs << u"insert into canais (canal,numero) values ('Canal -1',-7)"_qs
+            << u"Canal -1|-7|"_qs;
+        QTest::newRow("plus sign") << u"SBT"_qs << u"+12"_qs
+                                   << u"insert into canais (canal,numero) values ('SBT',12)"_qs
+                                   << u"SBT|12|"_qs;
+        QTest::newRow("empty name, number 0")
+            << QString() << u"0"_qs << u"insert into canais (canal,numero) values ('',0)"_qs << u"|0|"_qs;
+        QTest::newRow("beyond three digits")
+            << u"Alto"_qs << u"2147483647"_qs
+            << u"insert into canais (canal,numero) values ('Alto',2147483647)"_qs << u"Alto|2147483647|"_qs;
+    }
+    void registersTheNameAsShownAndTheTypedNumber()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, typed);
+        QFETCH(QString, statement);
+        QFETCH(QString, stored);
+        openFor(name, typed);
+        QCOMPARE(ui().canal->text(), name);
+        QTest::mouseClick(ui().Button1, Qt::LeftButton);
+        QCOMPARE(dialog().qry_canal.SQL.Text(), statement);
+        QCOMPARE(channels(), QStringList{stored});
+        QVERIFY(!dialog().isVisible());
+        QCOMPARE(dialog().result(), int(QDialog::Accepted));
+        QVERIFY(dialogs.shown.isEmpty());
+    }
+
+    void theLastNumberIsOfferedAgain()
+    {
+        openFor(u"Globo"_qs, u"5"_qs);
+        ui().Button1->click();
+        QVERIFY(!dialog().isVisible());
+
+        openFor(u"Record"_qs);
+        QCOMPARE(ui().numero->value(), 5);
+        ui().Button1->click();
+        QCOMPARE(channels(), (QStringList{u"Globo|5|"_qs, u"Record|5|"_qs}));
+    }
+
+    void captionFollowsTheEditorOnEveryActivation()
+    {
+        openFor(u"Globo"_qs);
+        QCOMPARE(ui().canal->text(), u"Globo"_qs);
+        // Still open, only hidden behind the editor, while its channel field changes.
+        setEditorChannel(u"<b>SBT</b>"_qs);
+        QCOMPARE(ui().canal->text(), u"Globo"_qs);
+        Activate(dialog());
+        QCOMPARE(ui().canal->text(), u"<b>SBT</b>"_qs);
+        QCOMPARE(ui().canal->textFormat(), Qt::PlainText);
+    }
+
+    void modalOpeningShowsTheEditorsChannelAtOnce()
+    {
+        setEditorChannel(u"Cultura"_qs);
+        QString shownWhileOpen;
+        QTimer::singleShot(0, &dialog(), [&] {
+            shownWhileOpen = ui().canal->text();
+            ui().Button2->click();
+        });
+        QCOMPARE(dialog().exec(), int(QDialog::Rejected));
+        QCOMPARE(shownWhileOpen, u"Cultura"_qs);
+        QVERIFY(channels().isEmpty());
+    }
+
+    void keysAndCancel_data()
+    {
+        QTest::addColumn<int>("key"); // 0: the "Cancelar" button
+        QTest::addColumn<bool>("writes");
+        QTest::newRow("Cancelar") << 0 << false;
+        QTest::newRow("Esc") << int(Qt::Key_Escape) << false;
+        QTest::newRow("Enter") << int(Qt::Key_Return) << true;
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << true;
+    }
+    void keysAndCancel()
+    {
+        QFETCH(int, key);
+        QFETCH(bool, writes);
+        openFor(u"Globo"_qs, u"5"_qs);
+        if (key == 0)
+            QTest::mouseClick(ui().Button2, Qt::LeftButton);
+        else
+            QTest::keyClick(ui().numero, Qt::Key(key));
+        QVERIFY(!dialog().isVisible());
+        QCOMPARE(channels(), writes ? QStringList{u"Globo|5|"_qs} : QStringList());
+    }
+
+    void refusedRowKeepsTheDialogOpenWithTheError()
+    {
+        db->exec(
+            u"create trigger recusa before insert on canais begin select raise(abort, 'canal recusado'); end"_qs);
+        openFor(u"Globo"_qs, u"5"_qs);
+        ui().Button1->click();
+        QVERIFY(dialog().isVisible());
+        QCOMPARE(dialogs.shown.size(), 1);
+        QCOMPARE(dialogs.shown[0].icon, Dialogs::Icon::Error);
+        QCOMPARE(dialogs.shown[0].caption, u"Zelinto"_qs);
+        QVERIFY2(dialogs.shown[0].text.contains(u"canal recusado"_qs), qPrintable(dialogs.shown[0].text));
+        QVERIFY(channels().isEmpty());
+
+        // Once the database takes the row, the same dialog registers it.
+        db->exec(u"drop trigger recusa"_qs);
+        ui().Button1->click();
+        QVERIFY(!dialog().isVisible());
+        QCOMPARE(channels(), QStringList{u"Globo|5|"_qs});
+    }
+};
+
+QTEST_MAIN(TestSeletorCanal)
+#include "test_seletorcanal.moc"

@@ -13,11 +13,13 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace
-{
+namespace {
 
 // espeak-ng is one engine per process; this is the voice that owns it, if any.
 std::atomic<EspeakVoice*> s_current{nullptr};
+// espeak-ng 1.51 crashes in its worker when it is started again after it has spoken through the sound card
+// in the same process, so that is refused instead.
+std::atomic<bool> s_soundOutputUsed{false};
 
 QString StatusMessage(espeak_ng_STATUS status)
 {
@@ -105,11 +107,16 @@ struct EspeakVoice::Callbacks
 };
 
 EspeakVoice::EspeakVoice(const QString& voiceName, Output output, SpokenObserver observer)
-    : m_observer(std::move(observer))
+    : m_output(output), m_observer(std::move(observer))
 {
     EspeakVoice* none = nullptr;
     if (!s_current.compare_exchange_strong(none, this))
         throw VoiceError(QStringLiteral("Já existe uma voz do espeak-ng em uso; só pode haver uma por vez"));
+    if (s_soundOutputUsed.load()) {
+        s_current.store(nullptr);
+        throw VoiceError(
+            QStringLiteral("O espeak-ng não pode ser reiniciado depois de ter falado pela placa de som"));
+    }
 
     bool workerStarted = false;
     const auto fail = [&workerStarted](const QString& message) {
@@ -132,7 +139,7 @@ EspeakVoice::EspeakVoice(const QString& voiceName, Output output, SpokenObserver
     // Speak returns at once and texts are said one after the other. Retrieval only leaves out the sound card.
     const auto mode = output == Output::Playback ? ENOUTPUT_MODE_SPEAK_AUDIO : espeak_ng_OUTPUT_MODE(0);
     status = espeak_ng_InitializeOutput(mode, 0, nullptr);
-    workerStarted = true; // espeak-ng starts its worker before it opens any sound device
+    workerStarted = true; // espeak-ng starts its worker before anything in this call can fail
     if (status != ENS_OK)
         fail(StatusMessage(status));
     espeak_SetSynthCallback(&Callbacks::synth);
@@ -145,7 +152,7 @@ EspeakVoice::EspeakVoice(const QString& voiceName, Output output, SpokenObserver
 
 EspeakVoice::~EspeakVoice()
 {
-    m_stopping.store(true);
+    m_stopping.store(true); // what Terminate cuts short is not reported as spoken
     StopEngine(true);
     s_current.store(nullptr);
 }
@@ -153,17 +160,19 @@ EspeakVoice::~EspeakVoice()
 int EspeakVoice::Speak(const QString& text, int flags)
 {
     if (flags != SVSFlagsAsync)
-        throw VoiceError(QStringLiteral("Modo de fala não suportado: %1 (a voz só fala de modo assíncrono, 1)")
-                             .arg(flags));
+        throw VoiceError(
+            QStringLiteral("Modo de fala não suportado: %1 (a voz só fala de modo assíncrono, 1)")
+                .arg(flags));
     // Plain UTF-8 text: no markup, no phoneme input. espeak-ng copies `size` bytes into its queue,
     // so the terminating zero is counted.
-    espeak_ng_Cancel();
     const QByteArray utf8 = text.toUtf8();
     unsigned int streamNumber = 0;
-    const espeak_ng_STATUS status = espeak_ng_Synthesize(utf8.constData(), size_t(utf8.size()) + 1, 0,
-                                                         POS_CHARACTER, 0, espeakCHARS_UTF8, &streamNumber,
-                                                         nullptr);
+    const espeak_ng_STATUS status =
+        espeak_ng_Synthesize(utf8.constData(), size_t(utf8.size()) + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8,
+                             &streamNumber, nullptr);
     if (status != ENS_OK)
         throw VoiceError(StatusMessage(status));
+    if (m_output == Output::Playback)
+        s_soundOutputUsed.store(true);
     return int(streamNumber);
 }

@@ -16,7 +16,8 @@ QString ConfiguredVoiceName();
 //
 // espeak-ng keeps its state in the process, so only one EspeakVoice may exist at a time; constructing a
 // second one while another is alive throws VoiceError. Destroying the voice stops espeak-ng and drops
-// whatever it had not yet said; such texts are not reported to the observer.
+// whatever it had not yet said; such texts are not reported to the observer. The program makes its voice
+// once; making another after one has spoken through the sound card is refused (espeak-ng 1.51 would crash).
 class EspeakVoice final : public Voice
 {
 public:
@@ -31,8 +32,9 @@ public:
         int streamNumber = 0;
         QVector<qint16> samples;
     };
-    // Called on espeak-ng's worker thread, once per text, in the order the texts were queued.
-    // The worker waits while it runs, so texts behind it wait too.
+    // Called on an espeak-ng thread, once per text, in the order the texts were queued: with Retrieval when
+    // the text is synthesised, with Playback when it has been played (which takes a working sound device).
+    // espeak-ng waits while it runs, so texts behind it wait too; it must return and must not throw.
     using SpokenObserver = std::function<void(const SpokenText&)>;
 
     // voiceName is an espeak-ng voice name; Brazilian Portuguese ("pt-br") by default.
@@ -45,7 +47,8 @@ public:
     EspeakVoice& operator=(const EspeakVoice&) = delete;
 
     // Queues the text (UTF-8, plain text, no markup) and returns at once with espeak-ng's message number.
-    // flags must be Voice::SVSFlagsAsync; anything else, or a text espeak-ng will not queue, throws VoiceError.
+    // flags must be Voice::SVSFlagsAsync; anything else, or a text espeak-ng will not queue, throws
+    // VoiceError.
     int Speak(const QString& text, int flags) override;
 
     // Samples per second of what espeak-ng synthesises.
@@ -54,7 +57,7 @@ public:
 private:
     struct Callbacks; // espeak-ng's synth callback, kept out of this header with espeak-ng's types
 
-
+    Output m_output;
     SpokenObserver m_observer;
     int m_sampleRate = 0;
     std::atomic<bool> m_stopping{false};

@@ -7,16 +7,15 @@
 
 #include <espeak-ng/espeak_ng.h>
 
-#include <condition_variable>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdlib>
 #include <mutex>
 
-namespace
-{
+namespace {
 
 // Generous: espeak-ng needs well under a second for these texts; the bound only keeps a fault from hanging.
-constexpr auto WaitBound = std::chrono::seconds(60);
+constexpr auto WaitBound = std::chrono::seconds(30);
 
 QString EspeakMessage(espeak_ng_STATUS status)
 {
@@ -103,7 +102,8 @@ private slots:
         EspeakVoice voice(QStringLiteral("pt-br"), EspeakVoice::Output::Retrieval, log.observer());
         QVERIFY(voice.sampleRate() > 0);
 
-        const int stream = voice.Speak(QStringLiteral("Atenção para a TV! Começa às nove."), Voice::SVSFlagsAsync);
+        const int stream =
+            voice.Speak(QStringLiteral("Atenção para a TV! Começa às nove."), Voice::SVSFlagsAsync);
         const auto spoken = log.waitFor(1);
         QCOMPARE(spoken.size(), 1);
         QCOMPARE(spoken[0].streamNumber, stream);
@@ -163,8 +163,10 @@ private slots:
             EspeakVoice voice(QStringLiteral("nenhuma-voz-assim"), EspeakVoice::Output::Retrieval);
             QFAIL("an unknown voice was accepted");
         } catch (const VoiceError& error) {
-            QVERIFY2(error.message().startsWith(EspeakMessage(ENS_VOICE_NOT_FOUND)), qPrintable(error.message()));
-            QVERIFY2(error.message().contains(QStringLiteral("nenhuma-voz-assim")), qPrintable(error.message()));
+            QVERIFY2(error.message().startsWith(EspeakMessage(ENS_VOICE_NOT_FOUND)),
+                     qPrintable(error.message()));
+            QVERIFY2(error.message().contains(QStringLiteral("nenhuma-voz-assim")),
+                     qPrintable(error.message()));
         }
         // The failed start-up released the engine: a voice can be had again.
         SpokenLog log;
@@ -197,7 +199,8 @@ private slots:
     {
         {
             EspeakVoice voice(QStringLiteral("pt-br"), EspeakVoice::Output::Retrieval);
-            QVERIFY_THROWS_EXCEPTION(VoiceError, EspeakVoice(QStringLiteral("pt-br"), EspeakVoice::Output::Retrieval));
+            QVERIFY_THROWS_EXCEPTION(VoiceError,
+                                     EspeakVoice(QStringLiteral("pt-br"), EspeakVoice::Output::Retrieval));
         }
         // Gone with the first one: a new voice starts and speaks.
         SpokenLog log;
@@ -256,10 +259,10 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::newRow("neither") << QString() << QString() << QStringLiteral("pt-br");
         QTest::newRow("setting") << QString() << QStringLiteral("pt") << QStringLiteral("pt");
-        QTest::newRow("environment wins") << QStringLiteral("en-us") << QStringLiteral("pt")
-                                          << QStringLiteral("en-us");
-        QTest::newRow("blank environment ignored") << QStringLiteral("  ") << QStringLiteral("pt")
-                                                   << QStringLiteral("pt");
+        QTest::newRow("environment wins")
+            << QStringLiteral("en-us") << QStringLiteral("pt") << QStringLiteral("en-us");
+        QTest::newRow("blank environment ignored")
+            << QStringLiteral("  ") << QStringLiteral("pt") << QStringLiteral("pt");
         QTest::newRow("blank setting ignored") << QString() << QStringLiteral(" ") << QStringLiteral("pt-br");
     }
     void configuredVoiceName()

@@ -20,7 +20,7 @@ public:
     struct Request
     {
         QByteArray method;
-        QByteArray target;                    // path and query, as sent
+        QByteArray target;                     // path and query, as sent
         QHash<QByteArray, QByteArray> headers; // names in small letters
     };
 
@@ -33,7 +33,8 @@ public:
 
     // Answers target (a path, or a path with its query) with this status, Content-Type (none when empty)
     // and body. A target with a query is matched first, then its bare path; anything else gets 404.
-    void serve(const QByteArray& target, const QByteArray& contentType, const QByteArray& body, int status = 200);
+    void serve(const QByteArray& target, const QByteArray& contentType, const QByteArray& body,
+               int status = 200);
     void redirect(const QByteArray& target, const QByteArray& location, int status = 302);
     void hold(const QByteArray& target);    // keep the answers to target until release(target)
     void release(const QByteArray& target); // send them now, and answer later requests at once

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+// What a window loads its schedule pages with (its EmbeddedWB1): a plain GET of each address, waited for in
+// a nested event loop so that timers keep ticking and windows keep answering input meanwhile, and the
+// response turned into the page text (see HtmlSerializer). A page that fails, is not 2xx, is not HTML, is
+// larger than the parser's cap or does not complete before its deadline gives an empty page text.
+//
+// Window tests hand in a loader that serves canned pages by overriding pegar_paginas, which pegar_pagina
+// goes through as well.
+class PageLoader : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int DefaultTimeoutMs = 15000;
+
+    // Told of each page of a batch as soon as it and every page before it have completed.
+    using PageDone = std::function<void(int index, const QString& pageText)>;
+
+    explicit PageLoader(QObject* parent = nullptr);
+    ~PageLoader() override;
+
+    // The longest a page may take from its request to its last byte; 0 ends the wait at the first turn of the
+    // event loop.
+    void setTimeoutMs(int milliseconds);
+    int timeoutMs() const { return m_timeoutMs; }
+
+    // The page text of one address; returns when the page has completed, failed or run out of time.
+    QString pegar_pagina(const QString& url);
+
+    // The page texts of several addresses, requested all at once and returned in the order given; pageDone
+    // (when set) is called for each index in turn.
+    virtual QStringList pegar_paginas(const QStringList& urls, const PageDone& pageDone = {});
+
+private:
+    QNetworkAccessManager& manager();
+    QNetworkReply* request(const QString& url);
+
+    std::unique_ptr<QNetworkAccessManager> m_manager; // made on first use, so fakes never make one
+    int m_timeoutMs = DefaultTimeoutMs;
+};
+
+// Makes the loader of one window; windows are handed one, and tests hand in one that makes fakes.
+using PageLoaderFactory = std::function<std::unique_ptr<PageLoader>()>;
+
+// The factory of real loaders, each with the given page deadline.
+PageLoaderFactory networkPageLoaderFactory(int timeoutMs = PageLoader::DefaultTimeoutMs);

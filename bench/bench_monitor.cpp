@@ -52,7 +52,8 @@ public:
     }
 };
 
-void BM_RefreshTick(benchmark::State& state)
+// shown: the window is on screen and repaints what changed; otherwise it waits in the tray.
+void RefreshTick(benchmark::State& state, bool shown)
 {
     QTemporaryDir dir;
     MakeBenchDatabase(dir.filePath(QStringLiteral("tv.mdb")), int(state.range(0)), 100);
@@ -66,20 +67,32 @@ void BM_RefreshTick(benchmark::State& state)
     {
         const std::unique_ptr<AppWindows> windows = CreateWindows(services);
         Tmain_frm& main = *windows->main_frm;
-        main.show(); // the grid is on screen, as while the user looks at it
+        if (shown)
+            main.show();
         QApplication::processEvents();
         for (auto _ : state) {
             main.timer_atualizaTimer();
-            QApplication::processEvents(); // the grid's relayout after its model reset
+            QApplication::processEvents(); // the repaint of what changed, when shown
         }
         state.counters["rows"] = main.tvqry.RecordCount();
     }
     QDir::setCurrent(previous);
 }
 
+void BM_RefreshTick_Shown(benchmark::State& state)
+{
+    RefreshTick(state, true);
+}
+
+void BM_RefreshTick_InTray(benchmark::State& state)
+{
+    RefreshTick(state, false);
+}
+
 } // namespace
 
-BENCHMARK(BM_RefreshTick)->Arg(20)->Arg(2000)->Arg(200000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RefreshTick_Shown)->Arg(20)->Arg(2000)->Arg(200000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RefreshTick_InTray)->Arg(20)->Arg(2000)->Arg(200000)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {

@@ -1,12 +1,487 @@
 #include "editpgm.h"
 #include "ui_editpgm.h"
 
+#include "about.h"
+#include "activewindowhistory.h"
+#include "ajudafonemas.h"
+#include "appwindows.h"
+#include "connection.h"
+#include "dialogs.h"
+#include "errordisplay.h"
+#include "getfromsitenet.h"
+#include "getprogramacaocanal.h"
+#include "main_tv.h"
+#include "maskedtimeedit.h"
+#include "seleciona_nome_correto.h"
+#include "seletorcanal.h"
+#include "services.h"
+#include "strgeneralutils.h"
+#include "verificar_eventos.h"
+#include "voice.h"
+#include "weekdaynames.h"
+#include "windowhelpers.h"
+
+#include <QDialog>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QShowEvent>
+#include <QStyle>
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+const QString kError = QStringLiteral("Erro!");
+const QString kAttention = QStringLiteral("ATENÇÂO");
+const QString kSaveDescription = QStringLiteral("Houve mudança na descrição do programa, deseja salvar?");
+const QString kInvalidTime =
+    QStringLiteral("Horário inválido! Digite o horário completo, no formato HH:MM:SS, "
+                   "com horas de 00 a 23 e minutos e segundos de 00 a 59.");
+const QString kInvalidDuration =
+    QStringLiteral("Duração inválida! Digite a duração completa, no formato "
+                   "HH:MM:SS, com horas de 00 a 23 e minutos e segundos de 00 a 59.");
+
+// Indexed by weekday number, 1 = Sunday.
+const std::array<QString, 8> kDuplicateTime = {
+    QString(),
+    QStringLiteral("Este horário já existe no domingo!"),
+    QStringLiteral("Este horário já existe na segunda!"),
+    QStringLiteral("Este horário já existe na terça!"),
+    QStringLiteral("Este horário já existe na quarta!"),
+    QStringLiteral("Este horário já existe na quinta!"),
+    QStringLiteral("Este horário já existe na sexta!"),
+    QStringLiteral("Este horário já existe no sábado!"),
+};
+
+// A text value and a time value as statements write them.
+QString q(const QString& text)
+{
+    return QuotedWith(text, QStringLiteral("'"));
+}
+
+QString t(const QString& time)
+{
+    return QuotedWith(time, QStringLiteral("#"));
+}
+
+// A valid time in its two-digit form; any other text as it stands (the database then refuses it).
+QString TimeText(const MaskedTimeEdit& field)
+{
+    return field.validTime().value_or(field.text());
+}
+
+int TagOf(const QObject* object)
+{
+    return object ? object->property("tag").toInt() : 0;
+}
+
+} // namespace
+
 Tfrm_editpgm::Tfrm_editpgm(Services& services, AppWindows& windows, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_services(services), m_windows(windows),
-      m_ui(std::make_unique<Ui::Tfrm_editpgm>())
+    : QWidget(parent, Qt::Window), qry_canal(windows.main_frm->ADOConnectiontv),
+      qry_pgm(windows.main_frm->ADOConnectiontv), qry_gravar(windows.main_frm->ADOConnectiontv),
+      m_services(services), m_windows(windows), m_ui(std::make_unique<Ui::Tfrm_editpgm>())
 {
     m_ui->setupUi(this);
-    resize(600, 480);
+    setFixedSize(size());
+
+    const QIcon save = style()->standardIcon(QStyle::SP_DialogSaveButton);
+    const QIcon remove = style()->standardIcon(QStyle::SP_TrashIcon);
+    for (QToolButton* add : {m_ui->addpgm1, m_ui->addpgm2, m_ui->addpgm3, m_ui->addpgm4, m_ui->addpgm5,
+                             m_ui->addpgm6, m_ui->addpgm7}) {
+        add->setIcon(save);
+        connect(add, &QToolButton::clicked, this, &Tfrm_editpgm::addpgm1Click);
+    }
+    for (QToolButton* del : {m_ui->SpeedButton1, m_ui->SpeedButton4, m_ui->SpeedButton8, m_ui->SpeedButton12,
+                             m_ui->SpeedButton6, m_ui->SpeedButton10, m_ui->SpeedButton14}) {
+        del->setIcon(remove);
+        connect(del, &QToolButton::clicked, this, &Tfrm_editpgm::SpeedButton1Click);
+    }
+    m_ui->SpeedButton2->setIcon(style()->standardIcon(QStyle::SP_MediaVolume));
+    m_ui->BitBtn2->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    m_ui->gravar->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+
+    connect(m_ui->gravar, &QPushButton::clicked, this, &Tfrm_editpgm::GravarClick);
+    connect(m_ui->BitBtn2, &QPushButton::clicked, this, &Tfrm_editpgm::CancelarClick);
+    connect(m_ui->mudar_descricao, &QPushButton::clicked, this, &Tfrm_editpgm::mudar_descricaoClick);
+    connect(m_ui->apagar_programa, &QPushButton::clicked, this, &Tfrm_editpgm::apagar_programaClick);
+    connect(m_ui->falarbtn, &QPushButton::clicked, this, &Tfrm_editpgm::falarbtnClick);
+    connect(m_ui->SpeedButton2, &QToolButton::clicked, this, &Tfrm_editpgm::SpeedButton2Click);
+    connect(m_ui->SpeedButton3, &QPushButton::clicked, this, &Tfrm_editpgm::SpeedButton3Click);
+    connect(m_ui->btn_novocanal, &QToolButton::clicked, this, &Tfrm_editpgm::btn_novocanalClick);
+
+    // Entering any description field counts as changing the description.
+    for (QWidget* field : {static_cast<QWidget*>(m_ui->programa), static_cast<QWidget*>(m_ui->modofalar),
+                           static_cast<QWidget*>(m_ui->Canal), static_cast<QWidget*>(m_ui->duracao)})
+        field->installEventFilter(this);
+    if (QLineEdit* edit = m_ui->Canal->lineEdit())
+        edit->installEventFilter(this);
+
+    m_activeWindows = new ActiveWindowHistory(this);
+
+    Timer1.setInterval(1000);
+    connect(&Timer1, &QTimer::timeout, this, &Tfrm_editpgm::Timer1Timer);
+    Timer1.start();
+
+    FormCreate();
 }
 
 Tfrm_editpgm::~Tfrm_editpgm() = default;
+
+template <typename Handler> void Tfrm_editpgm::guarded(Handler&& handler)
+{
+    RunGuarded(m_services.dialogs, std::forward<Handler>(handler));
+}
+
+QListWidget* Tfrm_editpgm::weekdayList(int weekday) const
+{
+    const std::array<QListWidget*, 7> lists = {m_ui->lista1, m_ui->lista2, m_ui->lista3, m_ui->lista4,
+                                               m_ui->lista5, m_ui->lista6, m_ui->lista7};
+    return weekday >= 1 && weekday <= 7 ? lists[std::size_t(weekday - 1)] : nullptr;
+}
+
+MaskedTimeEdit* Tfrm_editpgm::weekdayTimeField(int weekday) const
+{
+    const std::array<MaskedTimeEdit*, 7> fields = {m_ui->hora1, m_ui->hora2, m_ui->hora3, m_ui->hora4,
+                                                   m_ui->hora5, m_ui->hora6, m_ui->hora7};
+    return weekday >= 1 && weekday <= 7 ? fields[std::size_t(weekday - 1)] : nullptr;
+}
+
+// The channel list is read once; channels registered later are typed in the combo's text.
+void Tfrm_editpgm::FormCreate()
+{
+    guarded([this] {
+        qry_canal.Close();
+        qry_canal.SQL.Clear();
+        qry_canal.SQL.Add(QStringLiteral("select * from canais"));
+        qry_canal.Open();
+        qry_canal.First();
+        m_ui->Canal->clear();
+        m_ui->Canal->setEditText(QString());
+        for (; !qry_canal.Eof(); qry_canal.Next())
+            m_ui->Canal->addItem(qry_canal.FieldByName(QStringLiteral("canal")).AsString());
+        m_ui->Canal->setCurrentIndex(-1);
+        qry_canal.Close();
+    });
+}
+
+void Tfrm_editpgm::FormActivate()
+{
+    guarded([this] {
+        mudou_descricao = false;
+        for (int weekday = 1; weekday <= 7; ++weekday)
+            weekdayList(weekday)->clear();
+        for (int weekday = 1; weekday <= 7; ++weekday)
+            weekdayTimeField(weekday)->clear();
+        m_ui->programa->clear();
+        m_ui->Canal->setCurrentIndex(-1);
+        m_ui->Canal->setEditText(QString());
+        m_ui->duracao->clear();
+        m_ui->modofalar->clear();
+        m_ui->mudar_descricao->setVisible(true);
+        m_ui->apagar_programa->setVisible(true);
+        m_ui->sqls->clear();
+        if (novo_evento) {
+            m_ui->programa->setFocus();
+            m_ui->mudar_descricao->setVisible(false);
+            m_ui->apagar_programa->setVisible(false);
+        } else {
+            carregar_programa(sel_programa, sel_canal, sel_duracao);
+        }
+    });
+}
+
+void Tfrm_editpgm::carregar_programa(const QString& programa, const QString& canal, const QString& duracao)
+{
+    m_ui->programa->setText(programa);
+    m_ui->Canal->setEditText(canal);
+    m_ui->duracao->setText(duracao);
+    programa_antigo = programa;
+    canal_antigo = canal;
+    duracao_antiga = duracao;
+
+    qry_pgm.Close();
+    qry_pgm.SQL.Clear();
+    qry_pgm.SQL.Add(QStringLiteral("select modofalar,trim(hora) as hr,diasemana from tv where programa=") +
+                    q(programa) + QStringLiteral(" and canal=") + q(canal));
+    qry_pgm.Open();
+    m_ui->modofalar->setText(qry_pgm.Eof() ? QString()
+                                           : qry_pgm.FieldByName(QStringLiteral("modofalar")).AsString());
+    for (qry_pgm.First(); !qry_pgm.Eof(); qry_pgm.Next()) {
+        const QString hr = qry_pgm.FieldByName(QStringLiteral("hr")).AsString();
+        if (QListWidget* list = weekdayList(qry_pgm.FieldByName(QStringLiteral("diasemana")).AsInteger()))
+            list->addItem(hr);
+    }
+    qry_pgm.Close();
+}
+
+bool Tfrm_editpgm::acceptTime(const MaskedTimeEdit& field, const QString& refusal)
+{
+    if (field.validTime())
+        return true;
+    m_services.dialogs.message(refusal, kError, Dialogs::Icon::Error);
+    return false;
+}
+
+void Tfrm_editpgm::addpgm1Click()
+{
+    const int weekday = TagOf(sender());
+    guarded([this, weekday] {
+        QListWidget* list = weekdayList(weekday);
+        MaskedTimeEdit* field = weekdayTimeField(weekday);
+        if (!list || !field)
+            return;
+        if (!acceptTime(*field, kInvalidTime) || !acceptTime(*m_ui->duracao, kInvalidDuration))
+            return;
+        if (!inserir_horario(*list, *field))
+            m_services.dialogs.message(kDuplicateTime[std::size_t(weekday)], kError, Dialogs::Icon::Error);
+    });
+}
+
+bool Tfrm_editpgm::inserir_horario(QListWidget& list, const MaskedTimeEdit& field)
+{
+    const QString time = TimeText(field);
+    if (achar_horario(list, time) != -1)
+        return false;
+    const int weekday = TagOf(&list);
+    const QString insert =
+        QStringLiteral("insert into tv (programa,canal,hora,diasemana,diasemanastr,duracao) values (") +
+        q(m_ui->programa->text()) + QLatin1Char(',') + q(m_ui->Canal->currentText()) + QLatin1Char(',') +
+        t(time) + QLatin1Char(',') + q(QString::number(weekday)) + QLatin1Char(',') +
+        q(weekday >= 1 && weekday <= 7 ? WeekdayNames[std::size_t(weekday)] : QString()) + QLatin1Char(',') +
+        t(TimeText(*m_ui->duracao)) + QLatin1Char(')');
+    list.addItem(time);
+    m_ui->sqls->addItem(insert);
+    return true;
+}
+
+int Tfrm_editpgm::achar_horario(const QListWidget& list, const QString& text) const
+{
+    for (int i = 0; i < list.count(); ++i) {
+        if (list.item(i)->text() == text)
+            return i;
+    }
+    return -1;
+}
+
+void Tfrm_editpgm::SpeedButton1Click()
+{
+    const int weekday = TagOf(sender());
+    guarded([this, weekday] {
+        if (QListWidget* list = weekdayList(weekday))
+            apagar_horario(*list);
+    });
+}
+
+void Tfrm_editpgm::apagar_horario(QListWidget& list)
+{
+    const QList<QListWidgetItem*> selected = list.selectedItems();
+    if (selected.isEmpty())
+        return;
+    // The delete matches the duration; one that is no time would only fail when OK runs the queue.
+    if (!acceptTime(*m_ui->duracao, kInvalidDuration))
+        return;
+    QListWidgetItem* item = selected.first();
+    const QString remove = QStringLiteral("delete from tv where programa=") + q(m_ui->programa->text()) +
+                           QStringLiteral(" and canal =") + q(m_ui->Canal->currentText()) +
+                           QStringLiteral(" and trim(hora) =") + t(item->text()) +
+                           QStringLiteral(" and diasemana=") + QString::number(TagOf(&list)) +
+                           QStringLiteral(" and trim(duracao)=") + t(TimeText(*m_ui->duracao));
+    m_ui->sqls->addItem(remove);
+    delete list.takeItem(list.row(item));
+}
+
+// The statements carry no parameters: the colons of time literals reach the translator as plain text.
+void Tfrm_editpgm::executar_sql(Query& query, const QString& sql)
+{
+    query.Close();
+    query.SQL.Clear();
+    query.SQL.Add(sql);
+    query.ExecSQL();
+}
+
+// The whole queue is one transaction: when a statement fails nothing of it stays written, and the queue is
+// left as it was so the user can correct the cause and press OK again, or cancel.
+void Tfrm_editpgm::gravar_sqls()
+{
+    const int count = m_ui->sqls->count();
+    if (count == 0)
+        return;
+    Connection& connection = m_windows.main_frm->ADOConnectiontv;
+    connection.BeginTransaction();
+    try {
+        for (int i = 0; i < count; ++i)
+            executar_sql(qry_gravar, m_ui->sqls->item(i)->text());
+        connection.Commit();
+    } catch (...) {
+        connection.Rollback();
+        throw;
+    }
+}
+
+void Tfrm_editpgm::offerToSaveDescription(const QString& caption)
+{
+    if (!mudou_descricao || novo_evento)
+        return;
+    if (!m_services.dialogs.confirm(kSaveDescription, caption, Dialogs::Icon::Question))
+        return;
+    mudou_descricao = false;
+    m_ui->mudar_descricao->click();
+}
+
+void Tfrm_editpgm::GravarClick()
+{
+    guarded([this] {
+        gravar_sqls();
+        offerToSaveDescription(QStringLiteral("ATENÇÃO"));
+        m_ui->sqls->clear();
+        hide();
+    });
+}
+
+// The queue is not run; the next activation empties it.
+void Tfrm_editpgm::CancelarClick()
+{
+    guarded([this] {
+        offerToSaveDescription(kAttention);
+        hide();
+    });
+}
+
+void Tfrm_editpgm::mudar_descricaoClick()
+{
+    guarded([this] {
+        if (!acceptTime(*m_ui->duracao, kInvalidDuration))
+            return;
+        const QString update =
+            QStringLiteral("update tv set programa=") + q(m_ui->programa->text()) +
+            QStringLiteral(", canal=") + q(m_ui->Canal->currentText()) + QStringLiteral(", duracao=") +
+            q(TimeText(*m_ui->duracao)) + QStringLiteral(", modofalar=") + q(m_ui->modofalar->text()) +
+            QStringLiteral(" where programa=") + q(programa_antigo) + QStringLiteral(" and canal=") +
+            q(canal_antigo) + QStringLiteral(" and trim(duracao)=") + q(duracao_antiga);
+        if (!m_services.dialogs.confirm(QStringLiteral("Mudar a descrição de TODOS os eventos?"), kAttention,
+                                        Dialogs::Icon::Question))
+            return;
+        executar_sql(qry_gravar, update);
+        mudou_descricao = false;
+    });
+}
+
+// Deleting goes through OK, so whatever was queued before runs first, in the same transaction.
+void Tfrm_editpgm::apagar_programaClick()
+{
+    guarded([this] {
+        // No blank before "and": the quoted channel ends the word before it.
+        const QString remove = QStringLiteral("delete from tv where programa=") + q(m_ui->programa->text()) +
+                               QStringLiteral(" and canal=") + q(m_ui->Canal->currentText()) +
+                               QStringLiteral("and trim(duracao)=") + q(TimeText(*m_ui->duracao));
+        if (m_services.dialogs.confirm(
+                QStringLiteral("Deletar o programa deletará todos os horários do mesmo!"), kAttention,
+                Dialogs::Icon::Warning))
+            m_ui->sqls->addItem(remove);
+        m_ui->gravar->click();
+    });
+}
+
+void Tfrm_editpgm::falarbtnClick()
+{
+    guarded([this] {
+        m_services.voice.Speak(m_ui->modofalar->text() + QStringLiteral(" . ") + m_ui->Canal->currentText(),
+                               Voice::SVSFlagsAsync);
+    });
+}
+
+void Tfrm_editpgm::SpeedButton2Click()
+{
+    ShowWindow(*m_windows.frm_ajudafonemas);
+}
+
+void Tfrm_editpgm::SpeedButton3Click()
+{
+    ShowWindow(*m_windows.frm_getfromsitenet);
+}
+
+// Registers the channel typed in Canal; the dialog reads it from there.
+void Tfrm_editpgm::btn_novocanalClick()
+{
+    QWidget* registration = m_windows.frm_seletordecanal.get();
+    if (auto* dialog = qobject_cast<QDialog*>(registration))
+        dialog->exec();
+    else
+        ShowWindow(*registration);
+}
+
+void Tfrm_editpgm::duracaoEnter()
+{
+    mudou_descricao = true;
+}
+
+// The main window's form is generated in its own folder; its date line is found by name.
+void Tfrm_editpgm::Timer1Timer()
+{
+    if (const auto* mainDate = m_windows.main_frm->findChild<QLabel*>(QStringLiteral("label_date")))
+        m_ui->label_date->setText(mainDate->text());
+}
+
+// Only the program's other windows reload the editor when the user comes back from them. Its own helpers
+// (phoneme picker, channel registration, the import and its name choice) hand their results into the open
+// editor, and message boxes or another application leave it as it was: a reload would drop the queue.
+bool Tfrm_editpgm::activatedFromAnotherWindow() const
+{
+    const QWidget* from = m_activeWindows->previous();
+    if (!from)
+        return false;
+    const std::array<const QWidget*, 4> openers = {m_windows.main_frm.get(), m_windows.AboutBox.get(),
+                                                   m_windows.frm_verificareventos.get(),
+                                                   m_windows.frm_getprogramacaocanal.get()};
+    return std::find(openers.begin(), openers.end(), from) != openers.end();
+}
+
+bool Tfrm_editpgm::event(QEvent* event)
+{
+    const bool result = QWidget::event(event);
+    if (event->type() == QEvent::WindowActivate) {
+        const bool reload = m_justShown || activatedFromAnotherWindow();
+        m_justShown = false;
+        if (reload)
+            FormActivate();
+    }
+    return result;
+}
+
+void Tfrm_editpgm::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        m_justShown = true;
+}
+
+bool Tfrm_editpgm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        // The focus coming back with the window or from a popup is no entering of the field.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            duracaoEnter();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// OK answers Enter and Cancel Escape, wherever the focus is.
+void Tfrm_editpgm::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        m_ui->gravar->click();
+        return;
+    case Qt::Key_Escape:
+        m_ui->BitBtn2->click();
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}

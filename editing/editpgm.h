@@ -1,19 +1,26 @@
 #pragma once
 
+#include "query.h"
+
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 
 #include <memory>
 
 struct AppWindows;
 struct Services;
+class ActiveWindowHistory;
+class MaskedTimeEdit;
+class QListWidget;
 
 namespace Ui {
 class Tfrm_editpgm;
 }
 
 // The program editor: one program's weekly airings, its description and its pending statements.
-// Other windows read and write its controls (ui()) and public fields directly.
+// Other windows read and write its controls (ui()) and public fields directly: the import window fills the
+// queue ui()->sqls and presses ui()->gravar, the phoneme picker writes ui()->modofalar and mudou_descricao.
 class Tfrm_editpgm : public QWidget
 {
     Q_OBJECT
@@ -29,10 +36,63 @@ public:
     QString sel_programa;
     QString sel_canal;
     QString sel_duracao;
+    // The description (name, speech form, channel, duration) may have been changed: OK and Cancel offer to
+    // save it. Set when the focus enters a description field and by the phoneme picker.
     bool mudou_descricao = false;
 
+    // All on the main window's connection.
+    Query qry_canal;
+    Query qry_pgm;
+    Query qry_gravar;
+    QTimer Timer1;
+
+public slots:
+    // Resets the window and loads the program the openers named (or nothing, for a new one).
+    void FormActivate();
+    void Timer1Timer();
+
+    void addpgm1Click();
+    void SpeedButton1Click();
+    void GravarClick();
+    void CancelarClick();
+    void mudar_descricaoClick();
+    void apagar_programaClick();
+    void falarbtnClick();
+    void SpeedButton2Click();
+    void SpeedButton3Click();
+    void btn_novocanalClick();
+    void duracaoEnter();
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
+    void FormCreate();
+    void executar_sql(Query& query, const QString& sql);
+    void gravar_sqls();
+    void apagar_horario(QListWidget& list);
+    int achar_horario(const QListWidget& list, const QString& text) const;
+    bool inserir_horario(QListWidget& list, const MaskedTimeEdit& field);
+    void carregar_programa(const QString& programa, const QString& canal, const QString& duracao);
+
+    QListWidget* weekdayList(int weekday) const;
+    MaskedTimeEdit* weekdayTimeField(int weekday) const;
+    bool acceptTime(const MaskedTimeEdit& field, const QString& refusal);
+    bool activatedFromAnotherWindow() const;
+    void offerToSaveDescription(const QString& caption);
+    template <typename Handler> void guarded(Handler&& handler);
+
     Services& m_services;
     AppWindows& m_windows;
     std::unique_ptr<Ui::Tfrm_editpgm> m_ui;
+    ActiveWindowHistory* m_activeWindows = nullptr;
+    bool m_justShown = false;
+
+    // The program as it was loaded: the keys of the description update. The update itself leaves them.
+    QString programa_antigo;
+    QString canal_antigo;
+    QString duracao_antiga;
 };

@@ -5,8 +5,11 @@
 #include "errordisplay.h"
 #include "espeakvoice.h"
 #include "main_tv.h"
+#include "pageloader.h"
 #include "qtdialogs.h"
 #include "services.h"
+#include "sitesettings.h"
+#include "startingvoice.h"
 #include "startupreport.h"
 
 #include <QApplication>
@@ -30,18 +33,21 @@ int main(int argc, char* argv[])
 
     QtDialogs dialogs;
     SystemClock clock;
-    std::unique_ptr<EspeakVoice> voice;
-    try {
-        voice = std::make_unique<EspeakVoice>(ConfiguredVoiceName());
-    } catch (const Error& e) {
-        ShowError(dialogs, e.message());
-        return 1;
-    }
+    const QString voiceName = ConfiguredVoiceName();
+    StartingVoice voice([voiceName] { return std::make_unique<EspeakVoice>(voiceName); });
 
-    Services services{clock, *voice, dialogs};
+    Services services{clock, voice, dialogs, networkPageLoaderFactory(sitePageTimeoutMs()),
+                      [] { return siteBaseUrl(); }};
     const std::unique_ptr<AppWindows> windows = CreateWindows(services);
     if (!windows)
         return 1;
+    try {
+        voice.wait();
+    } catch (const Error& e) {
+        // Without a voice the program does not start.
+        ShowError(dialogs, e.message());
+        return 1;
+    }
     QObject::connect(windows->main_frm.get(), &Tmain_frm::ended, &app, &QCoreApplication::quit);
     InstallStartupReport(*windows->main_frm);
     windows->main_frm->show();

@@ -3,11 +3,13 @@
 
 BUILD      ?= build
 BUILD_ASAN ?= build-asan
+BUILD_FUZZ ?= build-fuzz
+FUZZ_SECONDS ?= 60
 JOBS       ?= $(shell nproc)
 RUN_DIR    ?= run
 CMAKE_FLAGS = -DCMAKE_BUILD_TYPE=RelWithDebInfo $(if $(CI),-DZELINTO_WERROR=ON)
 
-.PHONY: all bootstrap build run test test-asan bench format clean
+.PHONY: all bootstrap build run test test-asan fuzz bench format clean package
 
 all: build
 
@@ -32,11 +34,26 @@ test-asan: bootstrap
 	cmake --build $(BUILD_ASAN) -j$(JOBS)
 	cd $(BUILD_ASAN) && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j$(JOBS)
 
+# The fuzz targets, built with clang in their own folder, each run for FUZZ_SECONDS.
+fuzz: bootstrap
+	cmake -S fuzz -B $(BUILD_FUZZ) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD_FUZZ) -j$(JOBS)
+	fuzz/run $(BUILD_FUZZ) $(FUZZ_SECONDS)
+
+# The Debian package (zelinto_<version>_<arch>.deb), made in $(BUILD).
+package: build
+	cd $(BUILD) && cpack -G DEB
+
 bench: build
 	bench/run-all $(BUILD)
+
+# The README's pictures of the windows, rendered headless on the sample database into docs/screenshots/.
+.PHONY: screenshots
+screenshots: build
+	QT_QPA_PLATFORM=offscreen $(BUILD)/tools/screenshots docs/screenshots
 
 format: bootstrap
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(BUILD_ASAN)
+	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_FUZZ)

@@ -1,7 +1,14 @@
 #include "trayicon.h"
 
+#include "balloonpopup.h"
+
 #include <QMenu>
 #include <QSystemTrayIcon>
+
+#ifdef ZELINTO_HAVE_DBUS
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#endif
 
 namespace {
 
@@ -21,12 +28,15 @@ QString CutAt(const QString& text, int length)
 
 } // namespace
 
-TrayIcon::TrayIcon(QObject* parent) : QObject(parent), m_animation(this)
+TrayIcon::TrayIcon(QObject* parent) : TrayIcon(Desktop{}, parent) {}
+
+TrayIcon::TrayIcon(const Desktop& desktop, QObject* parent)
+    : QObject(parent), m_desktop(desktop), m_animation(this)
 {
     m_animation.setInterval(AnimationStepMs);
     connect(&m_animation, &QTimer::timeout, this, &TrayIcon::stepAnimation);
 
-    if (!trayAvailable())
+    if (!m_desktop.trayAvailable())
         return;
     m_tray = new QSystemTrayIcon(this);
     connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
@@ -35,11 +45,35 @@ TrayIcon::TrayIcon(QObject* parent) : QObject(parent), m_animation(this)
     });
 }
 
-TrayIcon::~TrayIcon() = default;
+TrayIcon::~TrayIcon()
+{
+    delete m_popup; // a top-level widget of its own, not a child of this object
+}
 
 bool TrayIcon::trayAvailable()
 {
     return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+BalloonPopup* TrayIcon::balloonPopup() const
+{
+    return m_popup;
+}
+
+bool TrayIcon::notificationServiceAvailable()
+{
+#ifdef ZELINTO_HAVE_DBUS
+    const QString service = QStringLiteral("org.freedesktop.Notifications");
+    const QDBusConnection session = QDBusConnection::sessionBus();
+    const QDBusConnectionInterface* bus = session.isConnected() ? session.interface() : nullptr;
+    if (!bus)
+        return false;
+    // A service the bus starts on the first call counts as present.
+    return bus->isServiceRegistered(service).value() ||
+           bus->activatableServiceNames().value().contains(service);
+#else
+    return true;
+#endif
 }
 
 void TrayIcon::setIcons(const QVector<QIcon>& icons)
@@ -107,8 +141,15 @@ void TrayIcon::showBalloon(const QString& title, const QString& body)
     m_balloonTitle = CutAt(title, BalloonTitleLength);
     m_balloonBody = CutAt(body, BalloonBodyLength);
     ++m_balloonCount;
-    if (m_tray)
+    if (!m_tray)
+        return;
+    if (m_desktop.notificationService()) {
         m_tray->showMessage(m_balloonTitle, m_balloonBody, QSystemTrayIcon::Information, BalloonTimeoutMs);
+        return;
+    }
+    if (!m_popup)
+        m_popup = new BalloonPopup;
+    m_popup->showMessage(m_balloonTitle, m_balloonBody, BalloonTimeoutMs, m_tray->geometry());
 }
 
 void TrayIcon::applyIcon()

@@ -6,6 +6,8 @@
 #include <QTableView>
 #include <QWidget>
 
+#include <algorithm>
+
 void ShowWindow(QWidget& window)
 {
     if (window.isMinimized())
@@ -26,9 +28,10 @@ void ConfigureGrid(QTableView& grid, QueryModel& model)
     grid.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grid.horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     grid.horizontalHeader()->setStretchLastSection(false);
+    // The widths were chosen for a small 8-point font; with a larger desktop font a title must still fit.
     const auto& columns = model.columns();
     for (int i = 0; i < columns.size(); ++i) {
         if (columns[i].width > 0)
-            grid.setColumnWidth(i, columns[i].width);
+            grid.setColumnWidth(i, std::max(columns[i].width, grid.horizontalHeader()->sectionSizeHint(i)));
     }
 }

@@ -15,5 +15,10 @@ inline DatabaseError EngineError(sqlite3* db, int rc)
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
         return DatabaseError(
             QStringLiteral("O banco de dados está em uso por outro programa; tente de novo (%1)").arg(text));
+    if (primary == SQLITE_READONLY)
+        return DatabaseError(
+            QStringLiteral(
+                "O banco de dados está somente para leitura; verifique as permissões do arquivo (%1)")
+                .arg(text));
     return DatabaseError(QStringLiteral("Erro no banco de dados: %1").arg(text));
 }

@@ -8,6 +8,7 @@
 #include "dialogs.h"
 #include "editpgm.h"
 #include "getprogramacaocanal.h"
+#include "guideaddress.h"
 #include "errordisplay.h"
 #include "onair.h"
 #include "querymodel.h"
@@ -27,6 +28,7 @@
 #include <QMenu>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QSettings>
 
 namespace {
 
@@ -84,6 +86,7 @@ Tmain_frm::Tmain_frm(Services& services, AppWindows& windows, QWidget* parent)
     connect(m_ui->Vertodososeventos1, &QAction::triggered, this, &Tmain_frm::Vertodososeventos1Click);
     connect(m_ui->Verprogrramao1, &QAction::triggered, this, &Tmain_frm::Verprogrramao1Click);
     connect(m_ui->Sobreoprograma1, &QAction::triggered, this, &Tmain_frm::Sobreoprograma1Click);
+    connect(m_ui->EnderecoGuia1, &QAction::triggered, this, &Tmain_frm::EnderecoGuia1Click);
 
     buildTrayIcon();
 
@@ -366,6 +369,14 @@ void Tmain_frm::Verprogrramao1Click()
 void Tmain_frm::Sobreoprograma1Click()
 {
     ShowWindow(*m_windows.AboutBox);
+}
+
+void Tmain_frm::EnderecoGuia1Click()
+{
+    guarded([this] {
+        QSettings settings;
+        AskSiteBaseUrl(m_services.dialogs, settings);
+    });
 }
 
 void Tmain_frm::Sair1Click()

@@ -67,6 +67,7 @@ public slots:
     void teste1Click();
     void systrayiconDblClick();
     void Sobreoprograma1Click();
+    void EnderecoGuia1Click();
 
     void RefreshToday();
     void ComputeOnAir();

@@ -1,11 +1,365 @@
 #include "getfromsitenet.h"
+#include "ui_getfromsitenet.h"
+
+#include "appwindows.h"
+#include "clock.h"
+#include "dialogs.h"
+#include "editpgm.h"
+#include "errordisplay.h"
+#include "guideaddress.h"
+#include "main_tv.h"
+#include "pageloader.h"
+#include "schedulepage.h"
+#include "seleciona_nome_correto.h"
+#include "services.h"
+#include "strgeneralutils.h"
+#include "textgrid.h"
+#include "ui_editpgm.h"
+#include "ui_seleciona_nome_correto.h"
+#include "weekdaynames.h"
+
+#include <QScopeGuard>
+#include <QShowEvent>
+#include <QStyle>
+#include <QTime>
+
+namespace {
+
+const QString kAtencao = QStringLiteral("Atenção");
+const QString kAtencaoInsert = QStringLiteral("ATENÇÂO");
+const QString kSelectChannel = QStringLiteral("Selecione um canal");
+const QString kDefaultDuration = QStringLiteral("00:30:00");
+
+const std::array<QString, 7> kWeekdayTitles = {
+    QStringLiteral("Domingo"), QStringLiteral("Segunda"), QStringLiteral("Terça"), QStringLiteral("Quarta"),
+    QStringLiteral("Quinta"),  QStringLiteral("Sexta"),   QStringLiteral("Sábado")};
+
+QString q(const QString& text)
+{
+    return QuotedWith(text, QStringLiteral("'"));
+}
+
+QString timeLiteral(const QString& text)
+{
+    return QuotedWith(text, QStringLiteral("#"));
+}
+
+// 1 = Sunday ... 7 = Saturday, as every table counts weekdays (Qt counts Monday = 1 ... Sunday = 7).
+int WeekdayNumber(const QDate& date)
+{
+    return date.dayOfWeek() % 7 + 1;
+}
+
+} // namespace
+
+void horarios::clear()
+{
+    for (QStringList& times : dia)
+        times.clear();
+    count.fill(0);
+    total = 0;
+}
+
+void Tnomes_possiveis::clear()
+{
+    nomes.clear();
+    count = 0;
+}
 
 Tfrm_getfromsitenet::Tfrm_getfromsitenet(Services& services, AppWindows& windows, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_services(services), m_windows(windows)
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      EmbeddedWB1(services.pageLoaders ? services.pageLoaders() : std::make_unique<PageLoader>()),
+      qry_canal(windows.main_frm->ADOConnectiontv), m_services(services), m_windows(windows),
+      m_ui(std::make_unique<Ui::Tfrm_getfromsitenet>())
 {
-    setObjectName(QStringLiteral("frm_getfromsitenet"));
-    setWindowTitle(QStringLiteral("Pegando do site da NET"));
-    setFixedSize(573, 264);
+    m_ui->setupUi(this);
+    setFixedSize(size());
+    m_ui->btn_procura->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    m_ui->btn_insere_grade->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
+
+    limpar_grade(); // blank titles rather than the header's own column numbers
+
+    connect(m_ui->btn_procura, &QPushButton::clicked, this, &Tfrm_getfromsitenet::Button1Click);
+    connect(m_ui->btn_insere_grade, &QPushButton::clicked, this, &Tfrm_getfromsitenet::Button2Click);
 }
 
 Tfrm_getfromsitenet::~Tfrm_getfromsitenet() = default;
+
+void Tfrm_getfromsitenet::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void Tfrm_getfromsitenet::FormShow()
+{
+    RunGuarded(m_services.dialogs, [this] {
+        const Tfrm_editpgm& editor = *m_windows.frm_editpgm;
+        limpar_grade();
+        m_ui->edt_nomepgm->setReadOnly(!editor.novo_evento);
+        m_ui->edt_nomepgm->setText(editor.ui()->programa->text());
+        const QString canalDoEditor = editor.ui()->Canal->currentText();
+
+        qry_canal.Close();
+        qry_canal.SQL.Clear();
+        qry_canal.SQL.Add(QStringLiteral("select * from canais"));
+        qry_canal.Open();
+        qry_canal.First();
+        ids_canais.clear();
+        m_ui->canal->clear();
+        int lembrado = -1;
+        for (int i = 0; !qry_canal.Eof(); qry_canal.Next(), ++i) {
+            const QString nome = qry_canal.FieldByName(QStringLiteral("canal")).AsString();
+            if (nome == canalDoEditor)
+                lembrado = i;
+            m_ui->canal->addItem(nome);
+            ids_canais.append(qry_canal.FieldByName(QStringLiteral("idcanal")).AsInteger());
+        }
+        qry_canal.Close();
+
+        // A channel the editor does not name gives the second entry, not the first; with fewer than two
+        // entries nothing is selected.
+        const int selecionado = lembrado >= 0 ? lembrado : (m_ui->canal->count() > 1 ? 1 : -1);
+        m_ui->canal->setCurrentIndex(selecionado);
+        if (selecionado < 0)
+            m_ui->canal->setEditText(QString());
+    });
+}
+
+int Tfrm_getfromsitenet::selectedChannel() const
+{
+    const QComboBox& canal = *m_ui->canal;
+    const int index = canal.currentIndex();
+    if (index >= 0 && canal.itemText(index) == canal.currentText())
+        return index < ids_canais.size() ? index : -1;
+    // The edit's text may name an entry without the entry having been picked.
+    const int typed = canal.findText(canal.currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+    return typed >= 0 && typed < ids_canais.size() ? typed : -1;
+}
+
+void Tfrm_getfromsitenet::limpar_grade()
+{
+    TextGrid::clearCells(*m_ui->grideventos);
+}
+
+QStringList Tfrm_getfromsitenet::weekUrls(const QString& baseUrl, int idcanal) const
+{
+    const QDate hoje = m_services.clock.now().date();
+    QStringList urls;
+    for (int k = 0; k < 7; ++k)
+        urls << montar_url(baseUrl, idcanal, parametro_data(hoje.addDays(k)));
+    return urls;
+}
+
+void Tfrm_getfromsitenet::Button1Click()
+{
+    RunGuarded(m_services.dialogs, [this] {
+        const QString nome = m_ui->edt_nomepgm->text();
+        const int canal = selectedChannel();
+        if (canal < 0) {
+            m_services.dialogs.message(kSelectChannel, kAtencao, Dialogs::Icon::Warning);
+            return;
+        }
+        const std::optional<QString> baseUrl = SiteBaseUrlOrNotice(m_services);
+        if (!baseUrl)
+            return;
+
+        m_ui->btn_procura->setEnabled(false);
+        m_ui->btn_insere_grade->setEnabled(false);
+        const auto reenable = qScopeGuard([this] { m_ui->btn_procura->setEnabled(true); });
+        // Everything below uses what was chosen now: the edit and the channel stay usable during the loads.
+        const int idcanal = ids_canais.at(canal);
+        const QString escolhido = procurar_nomes(*baseUrl, idcanal, nome);
+        if (escolhido.isEmpty())
+            return;
+        m_ui->edt_nomepgm->setText(escolhido);
+        procurar_horarios(*baseUrl, idcanal, escolhido);
+        m_ui->btn_insere_grade->setEnabled(true);
+    });
+}
+
+QString Tfrm_getfromsitenet::procurar_nomes(const QString& baseUrl, int idcanal, const QString& nome)
+{
+    nomes_possiveis.clear();
+    m_ui->ProgressBar1->setValue(0);
+    horarios_encontrados.total = 0;
+
+    // The seven pages are asked for at once and read in day order as they arrive.
+    EmbeddedWB1->pegar_paginas(weekUrls(baseUrl, idcanal), [this, &nome](int k, const QString& pagina) {
+        const QString tabela = extrair_tabela(pagina, ImportTableScanBound);
+        for (const QString& candidato : coletar_nomes(tabela, nome))
+            adicionar_nome(candidato);
+        m_ui->ProgressBar1->setValue(k + 1);
+    });
+
+    const QString escolhido = escolher_nome();
+    m_ui->ProgressBar1->setValue(7);
+    return escolhido;
+}
+
+void Tfrm_getfromsitenet::adicionar_nome(const QString& nome)
+{
+    if (nomes_possiveis.nomes.contains(nome, Qt::CaseSensitive))
+        return;
+    nomes_possiveis.nomes.append(nome);
+    ++nomes_possiveis.count;
+}
+
+QString Tfrm_getfromsitenet::escolher_nome()
+{
+    Tfrm_seleciona_nome_correto& dialogo = *m_windows.frm_seleciona_nome_correto;
+    QListWidget& lista = *dialogo.ui()->lista_nomes_possiveis;
+    lista.clear();
+    const int count = nomes_possiveis.count;
+    if (count == 0) {
+        m_services.dialogs.message(QStringLiteral("Nenhum programa encontrado"), kAtencao,
+                                   Dialogs::Icon::Warning);
+        return {};
+    }
+    if (count == 1)
+        m_services.dialogs.message(
+            QStringLiteral("Apenas um programa foi encontrado com este nome, verifique se está correto!"),
+            kAtencao, Dialogs::Icon::Information);
+    else
+        m_services.dialogs.message(
+            QStringLiteral("Foram encontrados ") + QString::number(count) +
+                QStringLiteral(" programas que correspondem a sua busca, escolha o nome correto da lista!"),
+            kAtencao, Dialogs::Icon::Information);
+    lista.addItems(nomes_possiveis.nomes);
+
+    dialogo.nome_escolhido.clear();
+    dialogo.exec();
+    return dialogo.nome_escolhido;
+}
+
+void Tfrm_getfromsitenet::procurar_horarios(const QString& baseUrl, int idcanal, const QString& nome)
+{
+    m_ui->ProgressBar1->setValue(0);
+    horarios_encontrados.clear();
+
+    const QDate hoje = m_services.clock.now().date();
+    EmbeddedWB1->pegar_paginas(weekUrls(baseUrl, idcanal), [&](int k, const QString& pagina) {
+        const int dia = WeekdayNumber(hoje.addDays(k));
+        const QString tabela = extrair_tabela(pagina, ImportTableScanBound);
+        for (const QString& hora : coletar_horarios(tabela, nome)) {
+            // A time cell without "h" gives no time: nothing to show, and no valid time to store.
+            if (hora.isEmpty())
+                continue;
+            horarios_encontrados.dia[std::size_t(dia)].append(hora);
+            ++horarios_encontrados.count[std::size_t(dia)];
+            ++horarios_encontrados.total;
+        }
+        m_ui->ProgressBar1->setValue(k + 1);
+    });
+
+    preencher_grade();
+    m_ui->ProgressBar1->setValue(7);
+}
+
+void Tfrm_getfromsitenet::preencher_grade()
+{
+    QTableWidget& grade = *m_ui->grideventos;
+    limpar_grade();
+    grade.setColumnCount(7);
+    for (int d = 1; d <= 7; ++d) {
+        const QStringList& horas = horarios_encontrados.dia[std::size_t(d)];
+        // The grid grows to the longest day and never shrinks: rows of an earlier search stay, emptied.
+        if (horarios_encontrados.count[std::size_t(d)] + 1 > TextGrid::rowCount(grade))
+            TextGrid::setRowCount(grade, horarios_encontrados.count[std::size_t(d)] + 1);
+        for (int i = 0; i < horas.size(); ++i)
+            TextGrid::setCell(grade, d - 1, i + 1, horas[i]);
+    }
+    for (int d = 0; d < 7; ++d)
+        TextGrid::setCell(grade, d, 0, kWeekdayTitles[std::size_t(d)]);
+}
+
+std::optional<QString> Tfrm_getfromsitenet::askDuration()
+{
+    const QString typed = m_services.dialogs
+                              .inputBox(QStringLiteral("Informar duração do programa!"),
+                                        QStringLiteral("Duração (HH:MM:SS)"), kDefaultDuration)
+                              .value_or(kDefaultDuration)
+                              .trimmed();
+    // Refused here rather than at the editor's OK, where it would only fail as a statement.
+    const QTime duracao = QTime::fromString(typed, QStringLiteral("H:mm:ss"));
+    if (!duracao.isValid()) {
+        m_services.dialogs.message(
+            QStringLiteral("Duração inválida: \"%1\". Informe a duração como HH:MM:SS, "
+                           "por exemplo 00:30:00.")
+                .arg(typed),
+            QStringLiteral("Erro!"), Dialogs::Icon::Error);
+        return std::nullopt;
+    }
+    return duracao.toString(QStringLiteral("HH:mm:ss"));
+}
+
+void Tfrm_getfromsitenet::Button2Click()
+{
+    RunGuarded(m_services.dialogs, [this] {
+        Tfrm_editpgm& editor = *m_windows.frm_editpgm;
+        Ui::Tfrm_editpgm& campos = *editor.ui();
+        const QString programa = campos.programa->text();
+        const QString canalDoEditor = campos.Canal->currentText();
+        const QString duracaoDoEditor = campos.duracao->text();
+        const QString modofalar = campos.modofalar->text();
+        campos.sqls->clear();
+
+        if (horarios_encontrados.total <= 0) {
+            m_services.dialogs.message(
+                QStringLiteral("Nenhum horários para este programa foi encontrado no site da NET..."),
+                kAtencaoInsert, Dialogs::Icon::Warning);
+            return;
+        }
+        if (!m_services.dialogs.confirm(
+                QStringLiteral(
+                    "Deletar todas as entradas do programa e Inserir as encontradas no site da NET?"),
+                kAtencaoInsert, Dialogs::Icon::Question))
+            return;
+
+        const QString canal = m_ui->canal->currentText();
+        QString nome;
+        QString fala;
+        QString duracao;
+        QString canalApagado;
+        if (!editor.novo_evento) {
+            nome = programa;
+            fala = modofalar;
+            duracao = duracaoDoEditor;
+            canalApagado = canalDoEditor;
+        } else {
+            nome = m_ui->edt_nomepgm->text();
+            fala = nome;
+            const std::optional<QString> pedida = askDuration();
+            if (!pedida)
+                return;
+            duracao = *pedida;
+            canalApagado = canal;
+        }
+
+        campos.sqls->addItem(QStringLiteral("delete from tv where programa=") + q(nome) +
+                             QStringLiteral(" and canal=") + q(canalApagado) +
+                             QStringLiteral("and trim(duracao)=") + q(duracao));
+        gerar_inserts(canal, nome, fala, duracao);
+        campos.gravar->click();
+        close();
+    });
+}
+
+void Tfrm_getfromsitenet::gerar_inserts(const QString& canal, const QString& nome, const QString& modofalar,
+                                        const QString& duracao)
+{
+    QListWidget& sqls = *m_windows.frm_editpgm->ui()->sqls;
+    for (int d = 1; d <= 7; ++d) {
+        for (const QString& hora : horarios_encontrados.dia[std::size_t(d)]) {
+            sqls.addItem(QStringLiteral(
+                             "insert into tv (programa,modofalar,canal,hora,diasemana,diasemanastr,duracao) "
+                             "values (") +
+                         q(nome) + QLatin1Char(',') + q(modofalar) + QLatin1Char(',') + q(canal) +
+                         QLatin1Char(',') + timeLiteral(hora) + QLatin1Char(',') + q(QString::number(d)) +
+                         QLatin1Char(',') + q(WeekdayNames[std::size_t(d)]) + QLatin1Char(',') +
+                         timeLiteral(duracao) + QLatin1Char(')'));
+        }
+    }
+}

@@ -1,10 +1,53 @@
 #pragma once
 
+#include "query.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
 #include <QWidget>
+
+#include <array>
+#include <memory>
+#include <optional>
 
 struct AppWindows;
 struct Services;
+class PageLoader;
+class QShowEvent;
 
+namespace Ui {
+class Tfrm_getfromsitenet;
+}
+
+// The start times a search found, per weekday number (1 = Sunday ... 7 = Saturday; entry 0 is unused), in
+// the order the pages gave them, with the count per weekday and over the week.
+struct horarios
+{
+    std::array<QStringList, 8> dia;
+    std::array<int, 8> count{};
+    int total = 0;
+
+    void clear();
+};
+
+// The candidate names a search collected: all different from each other (letter case counts), in the order
+// met.
+struct Tnomes_possiveis
+{
+    QStringList nomes;
+    int count = 0;
+
+    void clear();
+};
+
+// Fills a program's weekly airings from the operator's guide: reads the chosen channel's pages for today and
+// the six days after, lets the user pick the exact name among those that contain the typed text, reads the
+// pages again for that name's start times, shows them per weekday, and on request replaces the program's
+// events by one per time found, through the program editor's statement queue and its OK.
+//
+// The channel day listing drives it as a user would: it sets edt_nomepgm and canal, the editor's novo_evento,
+// and presses btn_procura.
 class Tfrm_getfromsitenet : public QWidget
 {
     Q_OBJECT
@@ -13,7 +56,44 @@ public:
     Tfrm_getfromsitenet(Services& services, AppWindows& windows, QWidget* parent = nullptr);
     ~Tfrm_getfromsitenet() override;
 
+    Ui::Tfrm_getfromsitenet* ui() const { return m_ui.get(); }
+
+    std::unique_ptr<PageLoader> EmbeddedWB1;
+    Query qry_canal;
+    QList<int> ids_canais; // entry i: the idcanal of entry i of canal
+    Tnomes_possiveis nomes_possiveis;
+    horarios horarios_encontrados;
+
+    // The entry of canal that is selected; -1 when none is, or when the text typed there is no entry.
+    int selectedChannel() const;
+
+public slots:
+    void FormShow();
+    void Button1Click(); // btn_procura: the search
+    void Button2Click(); // btn_insere_grade: the insert
+
+public:
+    void limpar_grade();
+    // The first series of seven pages: the candidate names, then the user's choice (empty when none).
+    QString procurar_nomes(const QString& baseUrl, int idcanal, const QString& nome);
+    void adicionar_nome(const QString& nome);
+    QString escolher_nome();
+    // The second series: the chosen name's start times per weekday, then the grid.
+    void procurar_horarios(const QString& baseUrl, int idcanal, const QString& nome);
+    void preencher_grade();
+    void gerar_inserts(const QString& canal, const QString& nome, const QString& modofalar,
+                       const QString& duracao);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    // The page addresses of the channel for today and the six following days, today first.
+    QStringList weekUrls(const QString& baseUrl, int idcanal) const;
+    // The new program's duration from the input box; nothing after refusing a text that is no clock time.
+    std::optional<QString> askDuration();
+
     Services& m_services;
     AppWindows& m_windows;
+    std::unique_ptr<Ui::Tfrm_getfromsitenet> m_ui;
 };

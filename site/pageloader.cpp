@@ -16,6 +16,7 @@
 namespace {
 
 constexpr int MaxRedirects = 10;
+constexpr int ConnectionsPerManager = 6; // Qt's limit of connections to one host
 
 QString pageTextOf(QNetworkReply& reply)
 {
@@ -44,20 +45,23 @@ void PageLoader::setTimeoutMs(int milliseconds)
     m_timeoutMs = std::max(0, milliseconds);
 }
 
-QNetworkAccessManager& PageLoader::manager()
+QNetworkAccessManager& PageLoader::manager(int slot)
 {
-    if (!m_manager)
-        m_manager = std::make_unique<QNetworkAccessManager>();
-    return *m_manager;
+    const auto index = static_cast<std::size_t>(slot / ConnectionsPerManager);
+    if (m_managers.size() <= index)
+        m_managers.resize(index + 1);
+    if (!m_managers[index])
+        m_managers[index] = std::make_unique<QNetworkAccessManager>();
+    return *m_managers[index];
 }
 
-QNetworkReply* PageLoader::request(const QString& url)
+QNetworkReply* PageLoader::request(const QString& url, int slot)
 {
     QNetworkRequest request{QUrl(url)};
     request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Zelinto/3.0"));
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setMaximumRedirectsAllowed(MaxRedirects);
-    QNetworkReply* reply = manager().get(request);
+    QNetworkReply* reply = manager(slot).get(request);
 
     // The deadline covers the whole page, not just silences between bytes; a body past the parser's cap
     // is not worth receiving.
@@ -103,7 +107,7 @@ QStringList PageLoader::pegar_paginas(const QStringList& urls, const PageDone& p
     };
 
     for (int i = 0; i < count; ++i) {
-        QNetworkReply* reply = request(urls[i]);
+        QNetworkReply* reply = request(urls[i], i);
         connect(reply, &QNetworkReply::finished, &loop, [&complete, i, reply] { complete(i, reply); });
         if (reply->isFinished())
             complete(i, reply);

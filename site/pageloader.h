@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -43,10 +44,13 @@ public:
     virtual QStringList pegar_paginas(const QStringList& urls, const PageDone& pageDone = {});
 
 private:
-    QNetworkAccessManager& manager();
-    QNetworkReply* request(const QString& url);
+    QNetworkAccessManager& manager(int slot);
+    QNetworkReply* request(const QString& url, int slot);
 
-    std::unique_ptr<QNetworkAccessManager> m_manager; // made on first use, so fakes never make one
+    // Made on first use, so fakes never make one. A manager opens at most six connections to a host and
+    // queues further requests behind them, so request i of a batch goes through manager i / 6: all pages of
+    // a batch are in flight at once.
+    std::vector<std::unique_ptr<QNetworkAccessManager>> m_managers;
     int m_timeoutMs = DefaultTimeoutMs;
 };
 

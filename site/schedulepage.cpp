@@ -9,21 +9,24 @@
 namespace {
 
 // Lower-cases without moving any character: a position in the result is the same position in the text.
-// QString::toLower may lengthen a character (İ becomes i plus a combining dot), so in that rare case each
-// UTF-16 unit (or surrogate pair) is lower-cased on its own with the single-character mapping.
+// Each UTF-16 unit (or surrogate pair) is lower-cased on its own with the single-character mapping, which
+// QString::toLower would also give except where it lengthens a character (İ becomes i plus a combining
+// dot). Letters of the ASCII range, nearly all of a page, are done without the Unicode tables: toLower
+// spends ten times as long on a page as the readers' own scans.
 QString lowerKeepingPositions(const QString& text)
 {
-    QString lowered = text.toLower();
-    if (lowered.size() == text.size())
-        return lowered;
-
-    lowered = text;
+    QString lowered = text;
     QChar* out = lowered.data();
     const qsizetype size = text.size();
     for (qsizetype i = 0; i < size; ++i) {
-        const QChar unit = text.at(i);
-        if (unit.isHighSurrogate() && i + 1 < size && text.at(i + 1).isLowSurrogate()) {
-            const char32_t lower = QChar::toLower(QChar::surrogateToUcs4(unit, text.at(i + 1)));
+        const char16_t unit = text.at(i).unicode();
+        if (unit < 0x80) {
+            if (unit >= u'A' && unit <= u'Z')
+                out[i] = QChar(char16_t(unit + (u'a' - u'A')));
+            continue;
+        }
+        if (QChar::isHighSurrogate(unit) && i + 1 < size && text.at(i + 1).isLowSurrogate()) {
+            const char32_t lower = QChar::toLower(QChar::surrogateToUcs4(unit, text.at(i + 1).unicode()));
             if (QChar::requiresSurrogates(lower)) {
                 out[i] = QChar(QChar::highSurrogate(lower));
                 out[i + 1] = QChar(QChar::lowSurrogate(lower));
@@ -31,7 +34,7 @@ QString lowerKeepingPositions(const QString& text)
             ++i;
             continue;
         }
-        out[i] = unit.toLower();
+        out[i] = QChar(unit).toLower();
     }
     return lowered;
 }

@@ -1,11 +1,20 @@
 #pragma once
 
-#include <QWidget>
+#include <QDialog>
+#include <QString>
+
+#include <memory>
 
 struct AppWindows;
 struct Services;
 
-class Tfrm_seleciona_nome_correto : public QWidget
+namespace Ui {
+class Tfrm_seleciona_nome_correto;
+}
+
+// The modal dialog in which the user picks the exact program name among the candidates the import found
+// (or corrects it by hand). The import fills lista_nomes_possiveis before showing it.
+class Tfrm_seleciona_nome_correto : public QDialog
 {
     Q_OBJECT
 
@@ -13,7 +22,22 @@ public:
     Tfrm_seleciona_nome_correto(Services& services, AppWindows& windows, QWidget* parent = nullptr);
     ~Tfrm_seleciona_nome_correto() override;
 
+    Ui::Tfrm_seleciona_nome_correto* ui() const { return m_ui.get(); }
+
+    // The name the dialog was left with: the edit's text after "Ok", empty after any other way out.
+    QString nome_escolhido;
+
+public slots:
+    void FormShow();
+    void lista_nomes_possiveisClick();
+    void Button1Click();
+    void Button2Click();
+    // Escape and the title bar's close button end here as well as "Cancelar".
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
-    Services& m_services;
-    AppWindows& m_windows;
+    std::unique_ptr<Ui::Tfrm_seleciona_nome_correto> m_ui;
 };

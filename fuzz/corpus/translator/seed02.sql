@@ -1,0 +1,1 @@
+select *,trim(hora) as horaini,trim(duracao) as dur from tv,canais where tv.canal=canais.canal and diasemana=4 order by hora

@@ -1,0 +1,1 @@
+select programa,trim(hora) as hr from tv where diasemana=3 and hora<=#21:30:00# and hora+duracao>#21:30:00# union select programa,trim(hora) as hr from tv where diasemana=2 order by hr

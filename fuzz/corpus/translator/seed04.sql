@@ -1,0 +1,1 @@
+insert into tv (programa,modofalar,canal,hora,diasemana,diasemanastr,duracao) values ('Jornal d''hoje','jornal','Globo','20:30:00',1,'domingo','01:00:00')

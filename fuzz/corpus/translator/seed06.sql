@@ -1,0 +1,1 @@
+delete from tv where programa='Jornal' and trim(hora) =#20:30:00# and diasemana=1 and trim(duracao)='01:00:00'

@@ -1,0 +1,1 @@
+insert into canais (canal,numero) values ('SBT',12)

@@ -1,0 +1,1 @@
+select programa from tv where programa like '%NOVELA_%' and not (diasemana = 7)

@@ -1,0 +1,1 @@
+select distinct programa from tv where canal='Globo' order by programa desc

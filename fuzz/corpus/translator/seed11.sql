@@ -1,0 +1,1 @@
+update canais set numero=numero+1 where canal like 'S%'

@@ -1,0 +1,1 @@
+select count(*) as total from tv where duracao >= #0:30#

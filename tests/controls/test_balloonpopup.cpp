@@ -1,0 +1,114 @@
+#include "balloonpopup.h"
+#include "trayicon.h"
+
+#include <QLabel>
+#include <QTest>
+
+class TestBalloonPopup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void showsTheTextsForItsTime()
+    {
+        BalloonPopup popup;
+        popup.showMessage(u"Atenção para a TV!"_qs, u"Está passando Novela das Nove no canal Globo"_qs,
+                          TrayIcon::BalloonTimeoutMs);
+        QVERIFY(popup.isVisible());
+        QCOMPARE(popup.title(), u"Atenção para a TV!"_qs);
+        QCOMPARE(popup.body(), u"Está passando Novela das Nove no canal Globo"_qs);
+        QVERIFY(popup.closeTimer().isActive());
+        QCOMPARE(popup.closeTimer().interval(), 60000);
+        QVERIFY(popup.closeTimer().isSingleShot());
+        // Markup in a program's name is shown as typed, never interpreted.
+        popup.showMessage(u"<b>x</b>"_qs, u"<i>y</i>"_qs, 1000);
+        for (const QLabel* label : popup.findChildren<QLabel*>())
+            if (!label->text().isEmpty())
+                QCOMPARE(label->textFormat(), Qt::PlainText);
+    }
+
+    void closesWhenClicked()
+    {
+        BalloonPopup popup;
+        popup.showMessage(u"Atenção para a TV!"_qs, u"corpo"_qs, TrayIcon::BalloonTimeoutMs);
+        QTest::mouseClick(&popup, Qt::LeftButton, {}, QPoint(5, 5));
+        QVERIFY(!popup.isVisible());
+        QVERIFY(!popup.closeTimer().isActive());
+    }
+
+    void closesWhenItsTimerFires()
+    {
+        BalloonPopup popup;
+        popup.showMessage(u"Atenção para a TV!"_qs, u"corpo"_qs, TrayIcon::BalloonTimeoutMs);
+        // What the timer does when its 60 s are up, without waiting for them.
+        QVERIFY(QMetaObject::invokeMethod(&popup.closeTimer(), "timeout"));
+        QVERIFY(!popup.isVisible());
+
+        // A second balloon shows the box again and starts its time over.
+        popup.showMessage(u"Atenção para a TV!"_qs, u"outro"_qs, TrayIcon::BalloonTimeoutMs);
+        QVERIFY(popup.isVisible());
+        QVERIFY(popup.closeTimer().isActive());
+    }
+
+    void placement_data()
+    {
+        QTest::addColumn<QRect>("tray");
+        QTest::addColumn<QPoint>("expected");
+        // Screen 1920x1080 with a 40 px panel at the bottom: available area 1920x1040; box 300x100.
+        QTest::newRow("no icon geometry: bottom-right corner") << QRect() << QPoint(1612, 932);
+        // The panel lies outside the available area: the box stays clear of it.
+        QTest::newRow("icon in a bottom panel: above it, right edges aligned")
+            << QRect(1800, 1050, 24, 24) << QPoint(1524, 932);
+        QTest::newRow("icon inside the available area: just above it")
+            << QRect(1800, 900, 24, 24) << QPoint(1524, 792);
+        QTest::newRow("icon at the top of the screen: below it")
+            << QRect(1800, 0, 24, 24) << QPoint(1524, 32);
+        QTest::newRow("icon near the left edge: kept on the screen")
+            << QRect(10, 1050, 24, 24) << QPoint(8, 932);
+    }
+    void placement()
+    {
+        QFETCH(QRect, tray);
+        QFETCH(QPoint, expected);
+        const QRect available(0, 0, 1920, 1040);
+        const QSize size(300, 100);
+        const QPoint at = BalloonPopup::placement(size, tray, available);
+        QCOMPARE(at, expected);
+        QVERIFY(available.contains(QRect(at, size)));
+    }
+
+    void trayChoosesThePopupOnlyWithoutANotificationService_data()
+    {
+        QTest::addColumn<bool>("tray");
+        QTest::addColumn<bool>("service");
+        QTest::addColumn<bool>("popup");
+        QTest::newRow("tray, no notification service") << true << false << true;
+        QTest::newRow("tray and notification service") << true << true << false;
+        QTest::newRow("no tray at all") << false << false << false;
+    }
+    void trayChoosesThePopupOnlyWithoutANotificationService()
+    {
+        QFETCH(bool, tray);
+        QFETCH(bool, service);
+        QFETCH(bool, popup);
+        TrayIcon icon(TrayIcon::Desktop{[tray] { return tray; }, [service] { return service; }}, nullptr);
+        const QString longBody(300, u'x');
+        icon.showBalloon(u"Atenção para a TV!"_qs, longBody);
+
+        // What the tray records is the same whichever way the balloon is shown.
+        QCOMPARE(icon.lastBalloonTitle(), u"Atenção para a TV!"_qs);
+        QCOMPARE(icon.lastBalloonBody().size(), 255);
+        QCOMPARE(icon.balloonCount(), 1);
+
+        QCOMPARE(icon.balloonPopup() != nullptr, popup);
+        if (popup) {
+            QVERIFY(icon.balloonPopup()->isVisible());
+            QCOMPARE(icon.balloonPopup()->title(), icon.lastBalloonTitle());
+            QCOMPARE(icon.balloonPopup()->body(), icon.lastBalloonBody());
+            QCOMPARE(icon.balloonPopup()->closeTimer().interval(), TrayIcon::BalloonTimeoutMs);
+        }
+    }
+};
+
+QTEST_MAIN(TestBalloonPopup)
+#include "test_balloonpopup.moc"

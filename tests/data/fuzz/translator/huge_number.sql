@@ -1,0 +1,1 @@
+insert into canais (canal,numero) values ('X',99999999999999999999999999999)

@@ -1,0 +1,1 @@
+select programa from tv where programa='ÿþÃ'

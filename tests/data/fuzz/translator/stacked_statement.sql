@@ -1,0 +1,1 @@
+delete from tv where programa='a'; drop table canais

@@ -1,0 +1,1 @@
+delete from tv where hora=#21:00

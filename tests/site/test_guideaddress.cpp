@@ -1,0 +1,98 @@
+#include "appwindows.h"
+#include "fakeclock.h"
+#include "guideaddress.h"
+#include "main_tv.h"
+#include "recordingvoice.h"
+#include "scripteddialogs.h"
+#include "services.h"
+#include "sitesettings.h"
+#include "testdatabase.h"
+#include "ui_main_tv.h"
+
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestGuideAddress : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir settingsDir;
+    ScriptedDialogs dialogs;
+
+    QSettings settingsFile() { return {settingsDir.filePath(u"zelinto.ini"_qs), QSettings::IniFormat}; }
+
+private slots:
+    void initTestCase()
+    {
+        // The program's own settings land in this folder, never in the user's.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, settingsDir.path());
+    }
+    void init()
+    {
+        dialogs = ScriptedDialogs();
+        QSettings settings = settingsFile();
+        settings.clear();
+        settings.setValue(u"site/base_url"_qs, u"http://antigo.exemplo"_qs);
+    }
+
+    void answers_data()
+    {
+        QTest::addColumn<std::optional<QString>>("answer");
+        QTest::addColumn<QString>("stored"); // null: no setting left
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("an address") << std::optional<QString>(u" http://127.0.0.1:8080 "_qs)
+                                    << u"http://127.0.0.1:8080"_qs << false;
+        QTest::newRow("closing slash dropped")
+            << std::optional<QString>(u"https://guia.exemplo/"_qs) << u"https://guia.exemplo"_qs << false;
+        QTest::newRow("Cancel keeps it") << std::optional<QString>() << u"http://antigo.exemplo"_qs << false;
+        QTest::newRow("blank removes it") << std::optional<QString>(u"  "_qs) << QString() << false;
+        QTest::newRow("no scheme") << std::optional<QString>(u"guia.exemplo"_qs)
+                                   << u"http://antigo.exemplo"_qs << true;
+        QTest::newRow("another scheme")
+            << std::optional<QString>(u"ftp://guia.exemplo"_qs) << u"http://antigo.exemplo"_qs << true;
+        QTest::newRow("no host") << std::optional<QString>(u"http://"_qs) << u"http://antigo.exemplo"_qs
+                                 << true;
+    }
+    void answers()
+    {
+        QFETCH(std::optional<QString>, answer);
+        QFETCH(QString, stored);
+        QFETCH(bool, refused);
+        QSettings settings = settingsFile();
+        dialogs.answerInput(answer);
+        AskSiteBaseUrl(dialogs, settings);
+
+        QCOMPARE(dialogs.shown.value(0).kind, ScriptedDialogs::Kind::Input);
+        QCOMPARE(dialogs.shown.size(), refused ? 2 : 1);
+        if (refused)
+            QCOMPARE(dialogs.shown[1].caption, u"Erro!"_qs);
+        const QVariant value = settings.value(u"site/base_url"_qs);
+        QCOMPARE(value.isValid() ? value.toString() : QString(), stored);
+        QCOMPARE(siteBaseUrl(settings), stored.isNull() ? QString() : stored);
+    }
+
+    // The main window's menu item stores the address in the program's settings.
+    void menuItemStoresTheAddress()
+    {
+        TestDatabase db;
+        db.enter();
+        FakeClock clock;
+        RecordingVoice voice;
+        Services services{clock, voice, dialogs};
+        const std::unique_ptr<AppWindows> windows = CreateWindows(services);
+        QVERIFY(windows);
+        QAction& item = *windows->main_frm->ui()->EnderecoGuia1;
+        QCOMPARE(item.text(), u"Endereço do guia da NET..."_qs);
+        QVERIFY(windows->main_frm->ui()->Configurao1->actions().contains(&item));
+
+        dialogs.answerInput(u"http://127.0.0.1:9"_qs);
+        item.trigger();
+        QCOMPARE(QSettings().value(u"site/base_url"_qs).toString(), u"http://127.0.0.1:9"_qs);
+        QCOMPARE(siteBaseUrl(), u"http://127.0.0.1:9"_qs);
+    }
+};
+
+QTEST_MAIN(TestGuideAddress)
+#include "test_guideaddress.moc"

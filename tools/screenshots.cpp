@@ -1,0 +1,237 @@
+// Renders the program's main windows headless into PNG files for the documentation: a sample database made by
+// criar_banco --exemplo in a temporary folder, a fixed clock on a Wednesday morning while a program is on the
+// air, and the guide's pages served from the fixture folder instead of the network.
+//
+// Usage: screenshots [output folder] [fixture pages folder]   (run with QT_QPA_PLATFORM=offscreen)
+
+#include "appwindows.h"
+#include "clock.h"
+#include "dialogs.h"
+#include "editpgm.h"
+#include "getfromsitenet.h"
+#include "getprogramacaocanal.h"
+#include "htmlserializer.h"
+#include "main_tv.h"
+#include "pagecharset.h"
+#include "pageloader.h"
+#include "services.h"
+#include "ui_getprogramacaocanal.h"
+#include "ui_main_tv.h"
+#include "verificar_eventos.h"
+#include "voice.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QProcess>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QTranslator>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <cstdio>
+
+namespace {
+
+// Wednesday morning, while "Receitas de Família" is on the air on GNT.
+const QDateTime kMoment(QDate(2026, 12, 16), QTime(10, 42, 0));
+const QString kImportedProgram = QStringLiteral("Novela das Nove");
+const QString kListedChannel = QStringLiteral("Globo");
+const int kImportedChannelId = 21; // Globo's identifier at the operator, in the sample database
+const QString kGuideBase = QStringLiteral("http://127.0.0.1:1");
+
+QTextStream& err()
+{
+    static QTextStream stream(stderr);
+    return stream;
+}
+
+class FixedClock final : public Clock
+{
+public:
+    QDateTime now() const override { return kMoment; }
+};
+
+class SilentVoice final : public Voice
+{
+public:
+    int Speak(const QString&, int) override { return 0; }
+};
+
+// No one is there to answer: every message is reported on stderr, questions are declined.
+class UnattendedDialogs final : public Dialogs
+{
+public:
+    void message(const QString& text, const QString& caption, Icon) override
+    {
+        err() << "mensagem: " << caption << ": " << text << Qt::endl;
+    }
+    bool confirm(const QString& text, const QString& caption, Icon icon) override
+    {
+        message(text, caption, icon);
+        return false;
+    }
+    std::optional<QString> inputBox(const QString& caption, const QString& prompt, const QString&) override
+    {
+        message(prompt, caption, Icon::Question);
+        return std::nullopt;
+    }
+};
+
+// Serves each channel's page from the fixture folder (<canalid>.html, else 0.html) whatever the day asked
+// for, turned into page text as the real loader turns a response.
+class FixturePageLoader final : public PageLoader
+{
+public:
+    explicit FixturePageLoader(QString folder) : m_folder(std::move(folder)) {}
+
+    QStringList pegar_paginas(const QStringList& urls, const PageDone& pageDone = {}) override
+    {
+        QStringList pages;
+        for (int i = 0; i < urls.size(); ++i) {
+            pages << pageText(urls.at(i));
+            if (pageDone)
+                pageDone(i, pages.constLast());
+        }
+        return pages;
+    }
+
+private:
+    QString pageText(const QString& url) const
+    {
+        const QString id = QUrlQuery(QUrl(url)).queryItemValue(QStringLiteral("canalid"));
+        QFile file(m_folder + u'/' + id + QStringLiteral(".html"));
+        if (!file.exists())
+            file.setFileName(m_folder + QStringLiteral("/0.html"));
+        if (!file.open(QIODevice::ReadOnly)) {
+            err() << "página de teste ausente: " << file.fileName() << Qt::endl;
+            return {};
+        }
+        return HtmlSerializer::pageText(decodePage(file.readAll(), "text/html"));
+    }
+
+    QString m_folder;
+};
+
+bool MakeSampleDatabase(const QString& folder)
+{
+    QProcess criar;
+    criar.setWorkingDirectory(folder);
+    criar.setProcessChannelMode(QProcess::ForwardedChannels);
+    criar.start(QCoreApplication::applicationDirPath() + QStringLiteral("/criar_banco"),
+                {QStringLiteral("--exemplo")});
+    return criar.waitForFinished() && criar.exitStatus() == QProcess::NormalExit && criar.exitCode() == 0 &&
+           QFile::exists(folder + QStringLiteral("/tv.mdb"));
+}
+
+// Lets the window lay itself out and paint, then saves what it shows.
+bool Save(QWidget& window, const QString& path)
+{
+    window.show();
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    if (!window.grab().save(path, "PNG")) {
+        err() << "não foi possível gravar " << path << Qt::endl;
+        return false;
+    }
+    err() << path << Qt::endl;
+    return true;
+}
+
+// The main grid's row of a program, made current as a click would; -1 when it is not listed today.
+int SelectProgramRow(Tmain_frm& main, const QString& programa)
+{
+    QTableView& grid = *main.ui()->gridtv;
+    const QAbstractItemModel& model = *grid.model();
+    for (int row = 0; row < model.rowCount(); ++row) {
+        if (model.index(row, 1).data().toString() == programa) {
+            grid.setCurrentIndex(model.index(row, 1));
+            return row;
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Zelinto"));
+    QTranslator qtTranslation;
+    if (qtTranslation.load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"),
+                           QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTranslation);
+
+    const QStringList args = QCoreApplication::arguments();
+    const QString output = QDir(args.value(1, QStringLiteral("docs/screenshots"))).absolutePath();
+    const QString fixtures =
+        QDir(args.value(2, QStringLiteral(ZELINTO_SOURCE_DIR "/tests/data/site/guia"))).absolutePath();
+    if (!QDir().mkpath(output)) {
+        err() << "não foi possível criar " << output << Qt::endl;
+        return 1;
+    }
+
+    QTemporaryDir work;
+    if (!work.isValid() || !MakeSampleDatabase(work.path())) {
+        err() << "não foi possível criar o banco de exemplo" << Qt::endl;
+        return 1;
+    }
+    // The program looks for tv.mdb in its working folder.
+    QDir::setCurrent(work.path());
+
+    FixedClock clock;
+    SilentVoice voice;
+    UnattendedDialogs dialogs;
+    Services services{clock, voice, dialogs,
+                      [fixtures] { return std::make_unique<FixturePageLoader>(fixtures); },
+                      [] { return kGuideBase; }};
+    const std::unique_ptr<AppWindows> windows = CreateWindows(services);
+    if (!windows)
+        return 1;
+    Tmain_frm& main = *windows->main_frm;
+    main.show();
+    QCoreApplication::processEvents();
+    // One tick of the clock's timers, as a running program has had by now, then stills: nothing may move or
+    // speak while the windows are painted.
+    main.timer_atualizaTimer();
+    main.timer_pieTimer();
+    for (QTimer* timer :
+         {&main.timer_atualiza, &main.timer_pie, &main.timer_fala, &main.timer_continua_animation})
+        timer->stop();
+
+    bool ok = Save(main, output + QStringLiteral("/principal.png"));
+
+    if (SelectProgramRow(main, kImportedProgram) < 0) {
+        err() << kImportedProgram << " não está na lista de hoje" << Qt::endl;
+        return 1;
+    }
+    main.gridtvDblClick();
+    Tfrm_editpgm& editor = *windows->frm_editpgm;
+    editor.FormActivate();
+    ok = Save(editor, output + QStringLiteral("/editor.png")) && ok;
+    editor.hide();
+
+    ok = Save(*windows->frm_verificareventos, output + QStringLiteral("/eventos.png")) && ok;
+    windows->frm_verificareventos->hide();
+
+    // The import, opened from the editor on its program, after the search of its start times.
+    Tfrm_getfromsitenet& import = *windows->frm_getfromsitenet;
+    import.show();
+    import.procurar_horarios(kGuideBase, kImportedChannelId, kImportedProgram);
+    ok = Save(import, output + QStringLiteral("/importar.png")) && ok;
+    import.hide();
+
+    Tfrm_getprogramacaocanal& listing = *windows->frm_getprogramacaocanal;
+    listing.show();
+    listing.ui()->canal->setCurrentIndex(listing.ui()->canal->findText(kListedChannel));
+    listing.ProcurarClick();
+    ok = Save(listing, output + QStringLiteral("/programacao.png")) && ok;
+    listing.hide();
+
+    return ok ? 0 : 1;
+}

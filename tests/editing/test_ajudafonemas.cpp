@@ -1,3 +1,4 @@
+#include "appfixture.h"
 #include "ajudafonemas.h"
 #include "appwindows.h"
 #include "editpgm.h"
@@ -37,16 +38,10 @@ const QPoint kH(3, 4), kEh(2, 6), kL(4, 2), kOw(4, 6), kDash(0, 0);
 
 } // namespace
 
-class TestAjudaFonemas : public QObject
+class TestAjudaFonemas : public QObject, public AppFixture
 {
     Q_OBJECT
 
-    std::unique_ptr<TestDatabase> db;
-    FakeClock clock;
-    RecordingVoice voice;
-    ScriptedDialogs dialogs;
-    std::unique_ptr<Services> services;
-    std::unique_ptr<AppWindows> windows;
 
     Tfrm_ajudafonemas& picker() { return *windows->frm_ajudafonemas; }
     Ui::Tfrm_ajudafonemas& ui() { return *picker().ui(); }
@@ -72,18 +67,12 @@ class TestAjudaFonemas : public QObject
 private slots:
     void init()
     {
-        db = std::make_unique<TestDatabase>();
-        db->enter();
-        voice = RecordingVoice();
-        dialogs = ScriptedDialogs();
-        services = std::make_unique<Services>(Services{clock, voice, dialogs});
-        windows = CreateWindows(*services);
-        QVERIFY(windows);
+        setUpProgram();
+        QVERIFY(startProgram());
     }
     void cleanup()
     {
-        windows.reset();
-        db.reset();
+        tearDownProgram();
     }
 
     void gridHoldsTheSymbolsColumnByColumn()

@@ -1,3 +1,4 @@
+#include "appfixture.h"
 #include "ajudafonemas.h"
 #include "appwindows.h"
 #include "editpgm.h"
@@ -55,16 +56,9 @@ void enter(QWidget& field)
 
 } // namespace
 
-class TestEditPgm : public QObject
+class TestEditPgm : public QObject, public AppFixture
 {
     Q_OBJECT
-
-    std::unique_ptr<TestDatabase> db;
-    FakeClock clock{QDateTime(kWednesday, QTime(10, 0, 0))};
-    RecordingVoice voice;
-    ScriptedDialogs dialogs;
-    std::unique_ptr<Services> services;
-    std::unique_ptr<AppWindows> windows;
 
     Tfrm_editpgm& ed() { return *windows->frm_editpgm; }
     Ui::Tfrm_editpgm& ui() { return *windows->frm_editpgm->ui(); }
@@ -82,8 +76,7 @@ class TestEditPgm : public QObject
     }
     void start()
     {
-        windows = CreateWindows(*services);
-        QVERIFY(windows);
+        QVERIFY(startProgram());
     }
     // Opens the editor the way the main window does: fields set, window shown, activated from the main
     // window.
@@ -131,19 +124,14 @@ class TestEditPgm : public QObject
 private slots:
     void init()
     {
-        db = std::make_unique<TestDatabase>();
-        db->enter();
-        voice.spoken.clear();
-        voice.flagsSeen.clear();
-        dialogs.clear();
-        services = std::make_unique<Services>(Services{clock, voice, dialogs});
+        setUpProgram();
+        clock.set(kWednesday, QTime(10, 0, 0));
         db->exec(u"insert into canais (canal, numero) values ('Globo', 5), ('SBT', 12)"_qs);
     }
     void cleanup()
     {
         QVERIFY2(dialogs.scriptUsedUp(), "a scripted answer was not asked for");
-        windows.reset();
-        db.reset();
+        tearDownProgram();
     }
 
     void createdWithChannelsAndTimer()

@@ -1,3 +1,4 @@
+#include "appfixture.h"
 #include "appwindows.h"
 #include "editpgm.h"
 #include "fakeclock.h"
@@ -22,16 +23,10 @@ void Activate(QWidget& window)
 
 } // namespace
 
-class TestSeletorCanal : public QObject
+class TestSeletorCanal : public QObject, public AppFixture
 {
     Q_OBJECT
 
-    std::unique_ptr<TestDatabase> db;
-    FakeClock clock;
-    RecordingVoice voice;
-    ScriptedDialogs dialogs;
-    std::unique_ptr<Services> services;
-    std::unique_ptr<AppWindows> windows;
 
     Tfrm_seletordecanal& dialog() { return *windows->frm_seletordecanal; }
     Ui::Tfrm_seletordecanal& ui() { return *dialog().ui(); }
@@ -56,17 +51,12 @@ class TestSeletorCanal : public QObject
 private slots:
     void init()
     {
-        db = std::make_unique<TestDatabase>();
-        db->enter();
-        dialogs = ScriptedDialogs();
-        services = std::make_unique<Services>(Services{clock, voice, dialogs});
-        windows = CreateWindows(*services);
-        QVERIFY(windows);
+        setUpProgram();
+        QVERIFY(startProgram());
     }
     void cleanup()
     {
-        windows.reset();
-        db.reset();
+        tearDownProgram();
     }
 
     void registersTheNameAsShownAndTheTypedNumber_data()

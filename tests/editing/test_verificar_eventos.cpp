@@ -1,3 +1,4 @@
+#include "appfixture.h"
 #include "appwindows.h"
 #include "editpgm.h"
 #include "fakeclock.h"
@@ -36,16 +37,10 @@ const QStringList kAllListed = {u"Novela"_qs,      u"Telejornal"_qs,     u"Jorna
 
 } // namespace
 
-class TestVerificarEventos : public QObject
+class TestVerificarEventos : public QObject, public AppFixture
 {
     Q_OBJECT
 
-    std::unique_ptr<TestDatabase> db;
-    FakeClock clock;
-    RecordingVoice voice;
-    ScriptedDialogs dialogs;
-    std::unique_ptr<Services> services;
-    std::unique_ptr<AppWindows> windows;
 
     Tfrm_verificareventos& browser() { return *windows->frm_verificareventos; }
     Ui::Tfrm_verificareventos& ui() { return *browser().ui(); }
@@ -94,10 +89,7 @@ class TestVerificarEventos : public QObject
 private slots:
     void init()
     {
-        db = std::make_unique<TestDatabase>();
-        db->enter();
-        dialogs = ScriptedDialogs();
-        services = std::make_unique<Services>(Services{clock, voice, dialogs});
+        setUpProgram();
         db->exec(u"insert into canais (canal, numero) values ('Globo', 5), ('SBT', 12)"_qs);
         // Stored out of order on purpose.
         addEvent(u"Madrugada"_qs, u"Globo"_qs, 7, u"01:00:00"_qs, u"01:00:00"_qs);
@@ -108,13 +100,11 @@ private slots:
         addEvent(u"Telejornal"_qs, u"SBT"_qs, 2, u"19:00:00"_qs, u"00:30:00"_qs);
         addEvent(u"Apito Final"_qs, u"Globo"_qs, 3, u"22:00:00"_qs, u"02:00:00"_qs);
         addEvent(u"Novela"_qs, u"Globo"_qs, 1, u"21:00:00"_qs, u"01:00:00"_qs);
-        windows = CreateWindows(*services);
-        QVERIFY(windows);
+        QVERIFY(startProgram());
     }
     void cleanup()
     {
-        windows.reset();
-        db.reset();
+        tearDownProgram();
     }
 
     void firstActivationListsRegisteredEventsInOrder()

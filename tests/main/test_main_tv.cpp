@@ -1,3 +1,4 @@
+#include "appfixture.h"
 #include "about.h"
 #include "appwindows.h"
 #include "editpgm.h"
@@ -37,16 +38,10 @@ qint64 secs(const char* clock)
 
 } // namespace
 
-class TestMainTv : public QObject
+class TestMainTv : public QObject, public AppFixture
 {
     Q_OBJECT
 
-    std::unique_ptr<TestDatabase> db;
-    FakeClock clock;
-    RecordingVoice voice;
-    ScriptedDialogs dialogs;
-    std::unique_ptr<Services> services;
-    std::unique_ptr<AppWindows> windows;
 
     Tmain_frm& main() { return *windows->main_frm; }
     QString onAirText() { return main().ui()->label_programa->text(); }
@@ -73,8 +68,7 @@ class TestMainTv : public QObject
     void start(const QDate& date, const char* time)
     {
         clock.set(date, QTime::fromString(QString::fromLatin1(time), QStringLiteral("HH:mm:ss")));
-        windows = CreateWindows(*services);
-        QVERIFY(windows);
+        QVERIFY(startProgram());
     }
     void refreshAt(const char* time)
     {
@@ -93,18 +87,13 @@ class TestMainTv : public QObject
 private slots:
     void init()
     {
-        db = std::make_unique<TestDatabase>();
-        db->enter();
-        voice.spoken.clear();
-        dialogs.clear();
-        services = std::make_unique<Services>(Services{clock, voice, dialogs});
+        setUpProgram();
         addChannel("Globo", 5);
         addChannel("SBT", 12);
     }
     void cleanup()
     {
-        windows.reset();
-        db.reset();
+        tearDownProgram();
     }
 
     void missingDatabaseEndsBeforeAnyWindow()

@@ -42,7 +42,6 @@ class TestAjudaFonemas : public QObject, public AppFixture
 {
     Q_OBJECT
 
-
     Tfrm_ajudafonemas& picker() { return *windows->frm_ajudafonemas; }
     Ui::Tfrm_ajudafonemas& ui() { return *picker().ui(); }
     Tfrm_editpgm& editor() { return *windows->frm_editpgm; }

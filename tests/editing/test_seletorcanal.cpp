@@ -27,7 +27,6 @@ class TestSeletorCanal : public QObject, public AppFixture
 {
     Q_OBJECT
 
-
     Tfrm_seletordecanal& dialog() { return *windows->frm_seletordecanal; }
     Ui::Tfrm_seletordecanal& ui() { return *dialog().ui(); }
     void setEditorChannel(const QString& name) { windows->frm_editpgm->ui()->Canal->setEditText(name); }

@@ -41,7 +41,6 @@ class TestVerificarEventos : public QObject, public AppFixture
 {
     Q_OBJECT
 
-
     Tfrm_verificareventos& browser() { return *windows->frm_verificareventos; }
     Ui::Tfrm_verificareventos& ui() { return *browser().ui(); }
     Tfrm_editpgm& editor() { return *windows->frm_editpgm; }

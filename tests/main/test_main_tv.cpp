@@ -42,7 +42,6 @@ class TestMainTv : public QObject, public AppFixture
 {
     Q_OBJECT
 
-
     Tmain_frm& main() { return *windows->main_frm; }
     QString onAirText() { return main().ui()->label_programa->text(); }
     QString pieLabel() { return main().ui()->label_pie->text(); }

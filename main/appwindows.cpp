@@ -5,6 +5,7 @@
 #include "editpgm.h"
 #include "getfromsitenet.h"
 #include "getprogramacaocanal.h"
+#include "importarxmltv.h"
 #include "main_tv.h"
 #include "seleciona_nome_correto.h"
 #include "seletorcanal.h"
@@ -28,5 +29,6 @@ std::unique_ptr<AppWindows> CreateWindows(Services& services)
     w.frm_getprogramacaocanal = std::make_unique<Tfrm_getprogramacaocanal>(services, w);
     w.frm_seleciona_nome_correto = std::make_unique<Tfrm_seleciona_nome_correto>(services, w);
     w.frm_seletordecanal = std::make_unique<Tfrm_seletordecanal>(services, w);
+    w.frm_importarxmltv = std::make_unique<Tfrm_importarxmltv>(services, w);
     return windows;
 }

@@ -12,6 +12,7 @@ class Tfrm_getfromsitenet;
 class Tfrm_getprogramacaocanal;
 class Tfrm_seleciona_nome_correto;
 class Tfrm_seletordecanal;
+class Tfrm_importarxmltv;
 
 // The program's windows, one instance each, created once at start-up and kept until the program ends.
 // Windows reach each other through this table, as they set each other's fields and press each other's buttons.
@@ -32,6 +33,7 @@ struct AppWindows
     std::unique_ptr<Tfrm_getprogramacaocanal> frm_getprogramacaocanal;
     std::unique_ptr<Tfrm_seleciona_nome_correto> frm_seleciona_nome_correto;
     std::unique_ptr<Tfrm_seletordecanal> frm_seletordecanal;
+    std::unique_ptr<Tfrm_importarxmltv> frm_importarxmltv;
 };
 
 // Creates the windows in start-up order, the main window first: its creation opens the database that later

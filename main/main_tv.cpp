@@ -2,6 +2,7 @@
 #include "ui_main_tv.h"
 
 #include "about.h"
+#include "advancewarning.h"
 #include "appicons.h"
 #include "appwindows.h"
 #include "clock.h"
@@ -9,6 +10,8 @@
 #include "editpgm.h"
 #include "getprogramacaocanal.h"
 #include "guideaddress.h"
+#include "importarxmltv.h"
+#include "icsexport.h"
 #include "errordisplay.h"
 #include "onair.h"
 #include "querymodel.h"
@@ -20,15 +23,18 @@
 #include "verificar_eventos.h"
 #include "voice.h"
 #include "weekdaynames.h"
+#include "weeklyslots.h"
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QMenu>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QSettings>
+#include <QTimeZone>
 
 namespace {
 
@@ -87,6 +93,14 @@ Tmain_frm::Tmain_frm(Services& services, AppWindows& windows, QWidget* parent)
     connect(m_ui->Verprogrramao1, &QAction::triggered, this, &Tmain_frm::Verprogrramao1Click);
     connect(m_ui->Sobreoprograma1, &QAction::triggered, this, &Tmain_frm::Sobreoprograma1Click);
     connect(m_ui->EnderecoGuia1, &QAction::triggered, this, &Tmain_frm::EnderecoGuia1Click);
+    connect(m_ui->ImportarXmltv1, &QAction::triggered, this, &Tmain_frm::ImportarXmltv1Click);
+    connect(m_ui->AvisoAntes1, &QAction::triggered, this, &Tmain_frm::AvisoAntes1Click);
+    connect(m_ui->ExportarAgenda1, &QAction::triggered, this, &Tmain_frm::ExportarAgenda1Click);
+    askCalendarFileName = [this] {
+        return QFileDialog::getSaveFileName(this, QStringLiteral("Exportar agenda"),
+                                            QDir::current().filePath(QStringLiteral("agenda.ics")),
+                                            QStringLiteral("iCalendar (*.ics)"));
+    };
 
     buildTrayIcon();
 
@@ -180,6 +194,9 @@ void Tmain_frm::RefreshToday()
     m_ui->label_date->setText(QStringLiteral("Hoje é ") + WeekdayNames[std::size_t(d)] + QStringLiteral(" dia ") +
                               DateText(now.date()) + QStringLiteral(", ") + t);
 
+    // The grid follows once, after the walk, not every step of the re-run.
+    data_src_tvqry->setEnabled(false);
+    const auto reattach = qScopeGuard([this] { data_src_tvqry->setEnabled(true); });
     tvqry.Close();
     tvqry.SQL.Clear();
     const QString b = QStringLiteral("select *,trim(hora) as horaini,hora,trim(duracao) as dur,"
@@ -202,6 +219,26 @@ void Tmain_frm::RefreshToday()
         tvqry.MoveRowsFirst(QStringLiteral("diasemana"), d);
     }
     ComputeOnAir();
+    WarnAhead();
+}
+
+void Tmain_frm::WarnAhead()
+{
+    QSettings settings;
+    const int lead = AdvanceWarningMinutes(settings);
+    if (lead == 0)
+        return;
+    const QDateTime now = m_services.clock.now();
+    AnnouncedAirings announced(settings);
+    for (const DueWarning& warning : WarningsDue(ScheduleAirings(tvqry, now.date()), lead, now)) {
+        if (announced.contains(warning.airing))
+            continue;
+        // Remembered first: a voice that fails must not bring the same warning back on every refresh.
+        announced.remember(warning.airing, now);
+        systrayicon->showBalloon(kBalloonTitle, WarningBalloonText(warning));
+        if (m_ui->ComSom->isChecked())
+            SpVoice.Speak(WarningSpeechText(warning), Voice::SVSFlagsAsync);
+    }
 }
 
 void Tmain_frm::ComputeOnAir()
@@ -366,6 +403,11 @@ void Tmain_frm::Verprogrramao1Click()
     ShowWindow(*m_windows.frm_getprogramacaocanal);
 }
 
+void Tmain_frm::ImportarXmltv1Click()
+{
+    ShowWindow(*m_windows.frm_importarxmltv);
+}
+
 void Tmain_frm::Sobreoprograma1Click()
 {
     ShowWindow(*m_windows.AboutBox);
@@ -376,6 +418,28 @@ void Tmain_frm::EnderecoGuia1Click()
     guarded([this] {
         QSettings settings;
         AskSiteBaseUrl(m_services.dialogs, settings);
+    });
+}
+
+void Tmain_frm::AvisoAntes1Click()
+{
+    guarded([this] {
+        QSettings settings;
+        AskAdvanceWarningMinutes(m_services.dialogs, settings);
+    });
+}
+
+void Tmain_frm::ExportarAgenda1Click()
+{
+    guarded([this] {
+        const QString path = askCalendarFileName ? askCalendarFileName() : QString();
+        if (path.isEmpty())
+            return;
+        const QDateTime now = m_services.clock.now();
+        WriteWeeklyCalendar(path, ReadWeeklySlots(ADOConnectiontv), QTimeZone::systemTimeZoneId(), now.date(),
+                            now);
+        m_services.dialogs.message(QStringLiteral("Agenda exportada para \"%1\".").arg(path),
+                                   QStringLiteral("Exportar agenda"), Dialogs::Icon::Information);
     });
 }
 

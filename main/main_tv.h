@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 struct AppWindows;
@@ -51,6 +52,9 @@ public:
     QStringList OnAirChannels;
     int timer_fala_tag = 1; // the speech index, kept with timer_fala
 
+    // Asks where to write the calendar export (a save dialog); an empty name cancels. Tests replace it.
+    std::function<QString()> askCalendarFileName;
+
     Ui::Tmain_frm* ui() const { return m_ui.get(); }
 
 public slots:
@@ -68,6 +72,9 @@ public slots:
     void systrayiconDblClick();
     void Sobreoprograma1Click();
     void EnderecoGuia1Click();
+    void ImportarXmltv1Click();
+    void AvisoAntes1Click();
+    void ExportarAgenda1Click();
 
     void RefreshToday();
     void ComputeOnAir();
@@ -88,6 +95,7 @@ private:
     bool OpenDatabase();
     void buildTrayIcon();
     void showFromTray();
+    void WarnAhead();
     int onAirCount() const;
     template <typename Handler>
     void guarded(Handler&& handler);

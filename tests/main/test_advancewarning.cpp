@@ -1,0 +1,294 @@
+#include "advancewarning.h"
+#include "appwindows.h"
+#include "fakeclock.h"
+#include "main_tv.h"
+#include "recordingvoice.h"
+#include "scripteddialogs.h"
+#include "services.h"
+#include "testdatabase.h"
+#include "trayicon.h"
+#include "ui_main_tv.h"
+
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QDate kWednesday(2026, 12, 16);
+const QDate kThursday(2026, 12, 17);
+
+QTime at(const char* clock)
+{
+    return QTime::fromString(QString::fromLatin1(clock), QStringLiteral("HH:mm:ss"));
+}
+
+QString lit(const char* text)
+{
+    return QString::fromUtf8(text).replace(u'\'', QStringLiteral("''"));
+}
+
+} // namespace
+
+class TestAdvanceWarning : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir settingsDir;
+    std::unique_ptr<TestDatabase> db;
+    FakeClock clock;
+    RecordingVoice voice;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<Services> services;
+    std::unique_ptr<AppWindows> windows;
+
+    Tmain_frm& main() { return *windows->main_frm; }
+    TrayIcon& tray() { return *main().systrayicon; }
+
+    void addEvent(const char* programa, const char* canal, int weekday, const char* start,
+                  const char* duration, const char* modofalar = "")
+    {
+        db->exec(QStringLiteral(
+                     "insert into tv (programa, modofalar, canal, hora, diasemana, diasemanastr, duracao) "
+                     "values ('%1', '%2', '%3', %4, %5, 'x', %6)")
+                     .arg(lit(programa), lit(modofalar), lit(canal))
+                     .arg(at(start).msecsSinceStartOfDay() / 1000)
+                     .arg(weekday)
+                     .arg(at(duration).msecsSinceStartOfDay() / 1000));
+    }
+    void setLead(int minutes) { QSettings().setValue(QStringLiteral("aviso/minutos"), minutes); }
+    // Starts the program as main() does: a fresh set of windows on the same settings and database.
+    void start(const QDate& date, const char* time)
+    {
+        windows.reset();
+        clock.set(date, at(time));
+        windows = CreateWindows(*services);
+        QVERIFY(windows);
+    }
+    void refreshAt(const QDate& date, const char* time)
+    {
+        clock.set(date, at(time));
+        main().timer_atualizaTimer();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
+    }
+    void init()
+    {
+        QSettings().clear();
+        db = std::make_unique<TestDatabase>();
+        db->enter();
+        voice.spoken.clear();
+        dialogs.clear();
+        services = std::make_unique<Services>(Services{clock, voice, dialogs});
+        db->exec(QStringLiteral("insert into canais (canal, numero) values ('Globo', 5), ('SBT', 12)"));
+    }
+    void cleanup()
+    {
+        windows.reset();
+        db.reset();
+    }
+
+    void warnsOnceAtTheLeadTime()
+    {
+        setLead(15);
+        addEvent("Jornal", "Globo", 4, "21:30:00", "00:30:00", "jor nau");
+        start(kWednesday, "21:10:00");
+        refreshAt(kWednesday, "21:14:59");
+        QCOMPARE(tray().balloonCount(), 0);
+
+        refreshAt(kWednesday, "21:15:00");
+        QCOMPARE(tray().balloonCount(), 1);
+        QCOMPARE(tray().lastBalloonTitle(), u"Atenção para a TV!"_qs);
+        QCOMPARE(tray().lastBalloonBody(), u"Em 15 minutos: Jornal no canal: Globo"_qs);
+        QCOMPARE(voice.spoken, QStringList{u"Em 15 minutos, jor nau . Globo"_qs});
+        QCOMPARE(voice.flagsSeen.last(), Voice::SVSFlagsAsync);
+
+        refreshAt(kWednesday, "21:15:10");
+        refreshAt(kWednesday, "21:29:00");
+        QCOMPARE(tray().balloonCount(), 1);
+        QCOMPARE(voice.spoken.size(), 1);
+    }
+
+    void startingInsideTheLeadWarnsWithTheMinutesLeft()
+    {
+        setLead(15);
+        addEvent("Jornal", "Globo", 4, "21:30:00", "00:30:00");
+        addEvent("Novela", "SBT", 4, "21:33:00", "01:00:00", "no vé la");
+        start(kWednesday, "21:25:40");
+        // Both are announced in schedule order, each with its own minutes; an empty speech form is spoken as
+        // such.
+        QCOMPARE(tray().balloonCount(), 2);
+        QCOMPARE(tray().lastBalloonBody(), u"Em 8 minutos: Novela no canal: SBT"_qs);
+        QCOMPARE(voice.spoken,
+                 (QStringList{u"Em 5 minutos,  . Globo"_qs, u"Em 8 minutos, no vé la . SBT"_qs}));
+    }
+
+    void restartWithinTheWindowDoesNotWarnAgain()
+    {
+        setLead(15);
+        addEvent("Jornal", "Globo", 4, "21:30:00", "00:30:00");
+        start(kWednesday, "21:20:00");
+        QCOMPARE(tray().balloonCount(), 1);
+
+        start(kWednesday, "21:21:00");
+        QCOMPARE(tray().balloonCount(), 0);
+        refreshAt(kWednesday, "21:21:10");
+        QCOMPARE(tray().balloonCount(), 0);
+        QCOMPARE(voice.spoken.size(), 1);
+
+        // The same slot a week later is another airing.
+        start(kWednesday.addDays(7), "21:20:00");
+        QCOMPARE(tray().balloonCount(), 1);
+    }
+
+    void programOnTheAirIsNotWarned_data()
+    {
+        QTest::addColumn<QString>("now");
+        QTest::newRow("start minute") << u"21:30:00"_qs;
+        QTest::newRow("late in start minute") << u"21:30:59"_qs;
+        QTest::newRow("mid program") << u"21:45:00"_qs;
+    }
+    void programOnTheAirIsNotWarned()
+    {
+        QFETCH(QString, now);
+        setLead(15);
+        addEvent("Jornal", "Globo", 4, "21:30:00", "00:30:00", "jor nau");
+        start(kWednesday, qPrintable(now));
+        // Only the on-air announcement itself.
+        QCOMPARE(tray().balloonCount(), 1);
+        QVERIFY(tray().lastBalloonBody().startsWith(u"No ar, neste momento: Jornal"_qs));
+        QVERIFY(voice.spoken.isEmpty());
+    }
+
+    void warnsAcrossMidnight()
+    {
+        setLead(15);
+        addEvent("Corujao", "Globo", 5, "00:10:00", "02:00:00", "coru jão");
+        addEvent("Noturno", "SBT", 4, "23:58:00", "00:05:00");
+        start(kWednesday, "23:50:00");
+        QCOMPARE(tray().balloonCount(), 1); // Noturno, 8 minutes ahead
+        QCOMPARE(tray().lastBalloonBody(), u"Em 8 minutos: Noturno no canal: SBT"_qs);
+
+        refreshAt(kWednesday, "23:54:59");
+        QCOMPARE(tray().balloonCount(), 1);
+        refreshAt(kWednesday, "23:55:00");
+        QCOMPARE(tray().balloonCount(), 2);
+        QCOMPARE(tray().lastBalloonBody(), u"Em 15 minutos: Corujao no canal: Globo"_qs);
+        QCOMPARE(voice.spoken.last(), u"Em 15 minutos, coru jão . Globo"_qs);
+
+        // After midnight the same airing is a row of today's schedule: neither a refresh nor a restart
+        // repeats it.
+        refreshAt(kThursday, "00:00:10");
+        start(kThursday, "00:05:00");
+        refreshAt(kThursday, "00:06:00");
+        QCOMPARE(tray().balloonCount(), 0);
+        QCOMPARE(voice.spoken.size(), 2);
+    }
+
+    void soundOffWarnsSilently()
+    {
+        setLead(10);
+        addEvent("Jornal", "Globo", 4, "21:30:00", "00:30:00", "jor nau");
+        start(kWednesday, "21:00:00");
+        main().ui()->ComSom->trigger();
+        refreshAt(kWednesday, "21:20:00");
+        QCOMPARE(tray().lastBalloonBody(), u"Em 10 minutos: Jornal no canal: Globo"_qs);
+        QVERIFY(voice.spoken.isEmpty());
+    }
+
+    void failingVoiceShowsOneErrorAndDoesNotRepeat()
+    {
+        setLead(10);
+        addEvent("Jornal", "Globo", 4, "21:30:00", "00:30:00", "jor nau");
+        start(kWednesday, "21:00:00");
+        voice.failWith = u"sem voz"_qs;
+        refreshAt(kWednesday, "21:20:00");
+        QCOMPARE(dialogs.shown.size(), 1);
+        QCOMPARE(dialogs.shown[0].icon, Dialogs::Icon::Error);
+        QVERIFY(dialogs.shown[0].text.contains(u"sem voz"_qs));
+        refreshAt(kWednesday, "21:20:10");
+        QCOMPARE(dialogs.shown.size(), 1);
+        QCOMPARE(tray().balloonCount(), 1);
+        voice.failWith.reset();
+    }
+
+    void zeroLeadChangesNothing_data()
+    {
+        QTest::addColumn<QVariant>("lead");
+        QTest::newRow("never set") << QVariant();
+        QTest::newRow("zero") << QVariant(0);
+        QTest::newRow("negative stored by hand") << QVariant(-5);
+        QTest::newRow("not a number") << QVariant(u"abc"_qs);
+    }
+    void zeroLeadChangesNothing()
+    {
+        QFETCH(QVariant, lead);
+        if (lead.isValid())
+            QSettings().setValue(QStringLiteral("aviso/minutos"), lead);
+        addEvent("Jornal", "Globo", 4, "21:30:00", "00:30:00", "jor nau");
+        start(kWednesday, "21:20:00");
+        refreshAt(kWednesday, "21:29:00");
+        QCOMPARE(tray().balloonCount(), 0);
+        QVERIFY(voice.spoken.isEmpty());
+        QVERIFY(!QSettings().contains(QStringLiteral("aviso/anunciados")));
+        QVERIFY(main().ui()->label_programa->text().startsWith(u"Nada no ar, neste momento... "_qs));
+    }
+
+    void menuSetsTheLead_data()
+    {
+        QTest::addColumn<std::optional<QString>>("typed");
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("minutes") << std::optional<QString>(u" 20 "_qs) << 20 << false;
+        QTest::newRow("zero turns off") << std::optional<QString>(u"0"_qs) << 0 << false;
+        QTest::newRow("a whole day") << std::optional<QString>(u"1440"_qs) << 1440 << false;
+        QTest::newRow("cancel") << std::optional<QString>() << 7 << false;
+        QTest::newRow("negative") << std::optional<QString>(u"-1"_qs) << 7 << true;
+        QTest::newRow("too long") << std::optional<QString>(u"1441"_qs) << 7 << true;
+        QTest::newRow("text") << std::optional<QString>(u"dez"_qs) << 7 << true;
+        QTest::newRow("empty") << std::optional<QString>(u""_qs) << 7 << true;
+    }
+    void menuSetsTheLead()
+    {
+        QFETCH(std::optional<QString>, typed);
+        QFETCH(int, stored);
+        QFETCH(bool, refused);
+        setLead(7);
+        start(kWednesday, "10:00:00");
+        dialogs.answerInput(typed);
+        main().ui()->AvisoAntes1->trigger();
+        QVERIFY(dialogs.scriptUsedUp());
+        QCOMPARE(dialogs.shown.first().kind, ScriptedDialogs::Kind::Input);
+        QCOMPARE(dialogs.shown.size(), refused ? 2 : 1);
+        if (refused)
+            QCOMPARE(dialogs.shown.last().icon, Dialogs::Icon::Error);
+        QSettings settings;
+        QCOMPARE(AdvanceWarningMinutes(settings), stored);
+    }
+
+    void memoryForgetsAiringsBeforeYesterday()
+    {
+        QSettings settings;
+        AnnouncedAirings announced(settings);
+        auto airing = [](const QDate& date) {
+            return ScheduledAiring{at("21:30:00"), u"Jornal"_qs, u"Globo"_qs, QString(), 4, date};
+        };
+        const QDate today = kWednesday;
+        announced.remember(airing(today.addDays(-2)), QDateTime(today.addDays(-2), at("21:20:00")));
+        announced.remember(airing(today.addDays(-1)), QDateTime(today.addDays(-1), at("21:20:00")));
+        announced.remember(airing(today), QDateTime(today, at("21:20:00")));
+        QVERIFY(!announced.contains(airing(today.addDays(-2))));
+        QVERIFY(announced.contains(airing(today.addDays(-1))));
+        QVERIFY(announced.contains(airing(today)));
+        QCOMPARE(settings.value(QStringLiteral("aviso/anunciados")).toStringList().size(), 2);
+    }
+};
+
+QTEST_MAIN(TestAdvanceWarning)
+#include "test_advancewarning.moc"

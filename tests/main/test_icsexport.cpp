@@ -1,0 +1,277 @@
+#include "appwindows.h"
+#include "fakeclock.h"
+#include "icsexport.h"
+#include "main_tv.h"
+#include "recordingvoice.h"
+#include "scripteddialogs.h"
+#include "services.h"
+#include "testdatabase.h"
+#include "ui_main_tv.h"
+
+#include <QFile>
+#include <QSet>
+#include <QTest>
+
+#include <libical/ical.h>
+
+#include <cstdlib>
+#include <ctime>
+
+namespace {
+
+const QDate kWednesday(2026, 12, 16);
+
+QTime at(const char* clock)
+{
+    return QTime::fromString(QString::fromLatin1(clock), QStringLiteral("HH:mm:ss"));
+}
+
+QString lit(const char* text)
+{
+    return QString::fromUtf8(text).replace(u'\'', QStringLiteral("''"));
+}
+
+struct ComponentDeleter
+{
+    void operator()(icalcomponent* component) const { icalcomponent_free(component); }
+};
+using Component = std::unique_ptr<icalcomponent, ComponentDeleter>;
+
+Component Parse(const QByteArray& text)
+{
+    return Component(icalparser_parse_string(text.constData()));
+}
+
+QDateTime ToQt(const icaltimetype& t)
+{
+    return QDateTime(QDate(t.year, t.month, t.day), QTime(t.hour, t.minute, t.second));
+}
+
+QString Text(icalcomponent* event, icalproperty_kind kind)
+{
+    icalproperty* property = icalcomponent_get_first_property(event, kind);
+    return property ? QString::fromUtf8(icalproperty_get_value_as_string(property)) : QString();
+}
+
+// Every occurrence of every event in [from, from + days), as "start|seconds|summary|location" in local time.
+QStringList Occurrences(icalcomponent* calendar, const QDate& from, int days)
+{
+    QStringList found;
+    const QDateTime end(from.addDays(days), QTime(0, 0));
+    for (icalcomponent* event = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT); event;
+         event = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
+        const icaltimetype start = icalcomponent_get_dtstart(event);
+        const icalproperty* rrule = icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY);
+        if (!rrule)
+            continue;
+        const int seconds = icaldurationtype_as_int(icalcomponent_get_duration(event));
+        icalrecur_iterator* it = icalrecur_iterator_new(icalproperty_get_rrule(rrule), start);
+        for (icaltimetype t = icalrecur_iterator_next(it); !icaltime_is_null_time(t) && ToQt(t) < end;
+             t = icalrecur_iterator_next(it)) {
+            found.append(ToQt(t).toString(Qt::ISODate) + u'|' + QString::number(seconds) + u'|' +
+                         QString::fromUtf8(icalcomponent_get_summary(event)) + u'|' +
+                         QString::fromUtf8(icalcomponent_get_location(event)));
+        }
+        icalrecur_iterator_free(it);
+    }
+    found.sort();
+    return found;
+}
+
+} // namespace
+
+class TestIcsExport : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestDatabase> db;
+    FakeClock clock;
+    RecordingVoice voice;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<Services> services;
+    std::unique_ptr<AppWindows> windows;
+
+    Tmain_frm& main() { return *windows->main_frm; }
+
+    void addEvent(const char* programa, const char* canal, int weekday, const char* start,
+                  const char* duration)
+    {
+        db->exec(QStringLiteral(
+                     "insert into tv (programa, modofalar, canal, hora, diasemana, diasemanastr, duracao) "
+                     "values ('%1', '', '%2', %3, %4, 'x', %5)")
+                     .arg(lit(programa), lit(canal))
+                     .arg(at(start).msecsSinceStartOfDay() / 1000)
+                     .arg(weekday)
+                     .arg(at(duration).msecsSinceStartOfDay() / 1000));
+    }
+    // Exports through the menu to the working folder and returns the file's text.
+    QByteArray exportThroughMenu()
+    {
+        const QString path = db->dir() + QStringLiteral("/agenda.ics");
+        main().askCalendarFileName = [path] { return path; };
+        main().ui()->ExportarAgenda1->trigger();
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return file.readAll();
+    }
+    // What tv.mdb says should be on the calendar in the days from 'from': every event joined with its
+    // channel.
+    QStringList ExpectedFromDatabase(const QDate& from, int days)
+    {
+        const QStringList rows =
+            db->rows(QStringLiteral("select programa, tv.canal, numero, diasemana, hora, duracao "
+                                    "from tv join canais on tv.canal = canais.canal"));
+        QSet<QString> expected;
+        for (int i = 0; i < days; ++i) {
+            const QDate day = from.addDays(i);
+            const int weekday = day.dayOfWeek() % 7 + 1;
+            for (const QString& row : rows) {
+                const QStringList f = row.split(u'|');
+                if (f[3].toInt() != weekday)
+                    continue;
+                expected.insert(QDateTime(day, QTime(0, 0).addSecs(f[4].toInt())).toString(Qt::ISODate) +
+                                u'|' + f[5] + u'|' + f[0] + u'|' + f[1] + u" ("_qs + f[2] + u')');
+            }
+        }
+        QStringList sorted(expected.begin(), expected.end());
+        sorted.sort();
+        return sorted;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        qputenv("TZ", "America/Sao_Paulo");
+        tzset();
+    }
+    void init()
+    {
+        db = std::make_unique<TestDatabase>();
+        db->enter();
+        dialogs.clear();
+        services = std::make_unique<Services>(Services{clock, voice, dialogs});
+        db->exec(QStringLiteral(
+            "insert into canais (canal, numero) values ('Globo', 5), ('SBT, Rede; \"A\"', 12)"));
+        clock.set(kWednesday, at("10:00:00"));
+        windows = CreateWindows(*services);
+        QVERIFY(windows);
+    }
+    void cleanup()
+    {
+        windows.reset();
+        db.reset();
+    }
+
+    void everyOccurrenceOfTwoWeeksMatchesTheDatabase()
+    {
+        addEvent("Jornal", "Globo", 4, "21:30:00", "00:30:00");
+        addEvent("Jornal", "Globo", 2, "21:30:00", "00:30:00");
+        addEvent("Corujão, o filme; \"especial\"", "Globo", 7, "23:00:00", "02:00:00"); // past midnight
+        addEvent("Desenho", "SBT, Rede; \"A\"", 1, "08:00:00", "01:15:00");
+        addEvent("Desenho", "SBT, Rede; \"A\"", 1, "08:00:00", "01:15:00"); // stored twice: one weekly event
+        addEvent("Manhã", "Globo", 4, "06:00:00", "00:45:00");              // today, before the export time
+        addEvent("Sem canal", "Fantasma", 3, "12:00:00", "01:00:00"); // no registered channel: not joined
+
+        const Component calendar = Parse(exportThroughMenu());
+        QVERIFY(calendar);
+        QCOMPARE(dialogs.shown.size(), 1);
+        QCOMPARE(dialogs.shown[0].icon, Dialogs::Icon::Information);
+
+        const QStringList occurrences = Occurrences(calendar.get(), kWednesday, 14);
+        QCOMPARE(occurrences.size(), 10);
+        QCOMPARE(occurrences, ExpectedFromDatabase(kWednesday, 14));
+        QCOMPARE(icalcomponent_count_components(calendar.get(), ICAL_VEVENT_COMPONENT), 5);
+    }
+
+    void eventsCarryTheUsersTimeZoneAndStableUids()
+    {
+        addEvent("Jornal", "Globo", 4, "21:30:00", "00:30:00");
+        addEvent("Novela", "Globo", 4, "21:30:00", "01:00:00");
+        const QByteArray first = exportThroughMenu();
+        const Component calendar = Parse(first);
+        QVERIFY(calendar);
+
+        icalcomponent* zone = icalcomponent_get_first_component(calendar.get(), ICAL_VTIMEZONE_COMPONENT);
+        QVERIFY(zone);
+        QCOMPARE(Text(zone, ICAL_TZID_PROPERTY), u"America/Sao_Paulo"_qs);
+
+        QStringList uids;
+        for (icalcomponent* event = icalcomponent_get_first_component(calendar.get(), ICAL_VEVENT_COMPONENT);
+             event; event = icalcomponent_get_next_component(calendar.get(), ICAL_VEVENT_COMPONENT)) {
+            icalproperty* dtstart = icalcomponent_get_first_property(event, ICAL_DTSTART_PROPERTY);
+            icalparameter* tzid = icalproperty_get_first_parameter(dtstart, ICAL_TZID_PARAMETER);
+            QVERIFY(tzid);
+            QCOMPARE(QString::fromUtf8(icalparameter_get_tzid(tzid)), u"America/Sao_Paulo"_qs);
+            QCOMPARE(Text(event, ICAL_RRULE_PROPERTY), u"FREQ=WEEKLY;BYDAY=WE"_qs);
+            QCOMPARE(ToQt(icalcomponent_get_dtstart(event)), QDateTime(kWednesday, at("21:30:00")));
+            QVERIFY(icalcomponent_get_first_property(event, ICAL_DTSTAMP_PROPERTY));
+            uids.append(QString::fromUtf8(icalcomponent_get_uid(event)));
+        }
+        QCOMPARE(uids.size(), 2);
+        QVERIFY(uids[0] != uids[1]);
+
+        // A later export of the same events names them the same way.
+        clock.set(kWednesday.addDays(3), at("09:00:00"));
+        const Component again = Parse(exportThroughMenu());
+        QStringList againUids;
+        for (icalcomponent* event = icalcomponent_get_first_component(again.get(), ICAL_VEVENT_COMPONENT);
+             event; event = icalcomponent_get_next_component(again.get(), ICAL_VEVENT_COMPONENT))
+            againUids.append(QString::fromUtf8(icalcomponent_get_uid(event)));
+        QCOMPARE(againUids, uids);
+    }
+
+    void localTimeHoldsAcrossADaylightSavingChange()
+    {
+        // New York moves its clocks on 14/03/2027: the same local 21:30 is another UTC hour each side of it.
+        const QVector<WeeklySlot> weekly{{u"Jornal"_qs, u"Globo"_qs, u"5"_qs, 4, at("21:30:00"), 1800}};
+        const Component calendar = Parse(WeeklyCalendarText(weekly, "America/New_York", QDate(2027, 3, 8),
+                                                            QDateTime(QDate(2027, 3, 8), at("10:00:00"))));
+        QVERIFY(calendar);
+        icalcomponent* event = icalcomponent_get_first_component(calendar.get(), ICAL_VEVENT_COMPONENT);
+        icaltimetype start = icalcomponent_get_dtstart(event);
+        QVERIFY(start.zone);
+        icalrecur_iterator* it = icalrecur_iterator_new(
+            icalproperty_get_rrule(icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY)), start);
+        QList<int> utcHours;
+        for (int i = 0; i < 2; ++i) {
+            icaltimetype t = icalrecur_iterator_next(it);
+            QCOMPARE(ToQt(t).time(), at("21:30:00"));
+            t = icaltime_convert_to_zone(t, icaltimezone_get_utc_timezone());
+            utcHours.append(t.hour);
+        }
+        icalrecur_iterator_free(it);
+        QCOMPARE(utcHours, (QList<int>{2, 1})); // 21:30 EST = 02:30 UTC, 21:30 EDT = 01:30 UTC
+    }
+
+    void unknownZoneLeavesFloatingTimes()
+    {
+        const QVector<WeeklySlot> weekly{{u"Jornal"_qs, u"Globo"_qs, u"5"_qs, 1, at("07:00:00"), 600}};
+        const Component calendar = Parse(WeeklyCalendarText(weekly, "Nowhere/Atlantis", kWednesday,
+                                                            QDateTime(kWednesday, at("10:00:00"))));
+        QVERIFY(calendar);
+        QVERIFY(!icalcomponent_get_first_component(calendar.get(), ICAL_VTIMEZONE_COMPONENT));
+        QCOMPARE(Occurrences(calendar.get(), kWednesday, 14),
+                 (QStringList{u"2026-12-20T07:00:00|600|Jornal|Globo (5)"_qs,
+                              u"2026-12-27T07:00:00|600|Jornal|Globo (5)"_qs}));
+    }
+
+    void cancelWritesNothingAndAFailedWriteSaysSo()
+    {
+        addEvent("Jornal", "Globo", 4, "21:30:00", "00:30:00");
+        main().askCalendarFileName = [] { return QString(); };
+        main().ui()->ExportarAgenda1->trigger();
+        QVERIFY(dialogs.shown.isEmpty());
+
+        const QString unwritable = db->dir() + QStringLiteral("/no/such/folder/agenda.ics");
+        main().askCalendarFileName = [unwritable] { return unwritable; };
+        main().ui()->ExportarAgenda1->trigger();
+        QCOMPARE(dialogs.shown.size(), 1);
+        QCOMPARE(dialogs.shown[0].icon, Dialogs::Icon::Error);
+        QVERIFY(dialogs.shown[0].text.contains(unwritable));
+        QVERIFY(!QFile::exists(unwritable));
+    }
+};
+
+QTEST_MAIN(TestIcsExport)
+#include "test_icsexport.moc"

@@ -1,0 +1,357 @@
+#include "appwindows.h"
+#include "editpgm.h"
+#include "fakeclock.h"
+#include "importarxmltv.h"
+#include "localhttpserver.h"
+#include "main_tv.h"
+#include "recordingvoice.h"
+#include "scripteddialogs.h"
+#include "seleciona_nome_correto.h"
+#include "services.h"
+#include "testdatabase.h"
+#include "textgrid.h"
+#include "ui_editpgm.h"
+#include "ui_importarxmltv.h"
+#include "ui_main_tv.h"
+#include "ui_seleciona_nome_correto.h"
+#include "xmltvfixture.h"
+
+#include <QComboBox>
+#include <QEventLoop>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+const QString kTwoFound =
+    u"Foram encontrados 2 programas que correspondem a sua busca, escolha o nome correto da lista!"_qs;
+const QString kOneFound = u"Apenas um programa foi encontrado com este nome, verifique se está correto!"_qs;
+const QString kNoneFound = u"Nenhum programa encontrado"_qs;
+const QString kNoTimes = u"Nenhum horário para este programa foi encontrado no guia XMLTV..."_qs;
+
+// tv's times are seconds from midnight.
+const QStringList kJornalNacionalRows = {
+    u"Jornal Nacional|Jornal Nacional|Globo|73800|3|terça|2700"_qs,
+    u"Jornal Nacional|Jornal Nacional|Globo|73800|4|quarta|2700"_qs,
+    u"Jornal Nacional|Jornal Nacional|Globo|73800|5|quinta|2700"_qs,
+    u"Jornal Nacional|Jornal Nacional|Globo|73800|6|sexta|3600"_qs,
+};
+
+} // namespace
+
+class TestImportarXmltv : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestDatabase> db;
+    FakeClock clock;
+    RecordingVoice voice;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<Services> services;
+    std::unique_ptr<AppWindows> windows;
+    std::unique_ptr<QTimer> dialogPoll;
+    QTemporaryDir tmp;
+    QStringList namesOffered;
+
+    Tfrm_importarxmltv& window() { return *windows->frm_importarxmltv; }
+    Ui::Tfrm_importarxmltv& ui() { return *window().ui(); }
+    Tfrm_editpgm& editor() { return *windows->frm_editpgm; }
+    Tfrm_seleciona_nome_correto& dialog() { return *windows->frm_seleciona_nome_correto; }
+
+    // Answers the name-choice dialog from inside its modal loop: "Ok" on the entry at index pick (the first
+    // is proposed), or "Cancelar" when pick is negative.
+    void leaveDialog(int pick)
+    {
+        dialogPoll = std::make_unique<QTimer>();
+        dialogPoll->setInterval(0);
+        connect(dialogPoll.get(), &QTimer::timeout, this, [this, pick] {
+            if (!dialog().isVisible())
+                return;
+            dialogPoll->stop();
+            Ui::Tfrm_seleciona_nome_correto& d = *dialog().ui();
+            namesOffered.clear();
+            for (int i = 0; i < d.lista_nomes_possiveis->count(); ++i)
+                namesOffered << d.lista_nomes_possiveis->item(i)->text();
+            if (pick < 0) {
+                d.Button2->click();
+                return;
+            }
+            d.edt_nome_correto->setText(namesOffered.value(pick));
+            d.Button1->click();
+        });
+        dialogPoll->start();
+    }
+
+    void show(bool novoEvento, const QString& programa = {}, const QString& canal = u"Globo"_qs,
+              const QString& duracao = u"00:30:00"_qs)
+    {
+        editor().novo_evento = novoEvento;
+        editor().mudou_descricao = false;
+        editor().ui()->programa->setText(programa);
+        editor().ui()->modofalar->setText(programa + u" falado"_qs);
+        editor().ui()->Canal->setEditText(canal);
+        editor().ui()->duracao->setText(duracao);
+        window().show();
+    }
+    bool load(const QString& source)
+    {
+        // Ends on whichever signal comes; the guard only keeps a broken read from hanging the test.
+        QEventLoop loop;
+        QSignalSpy loaded(&window(), &Tfrm_importarxmltv::guideLoaded);
+        QSignalSpy failed(&window(), &Tfrm_importarxmltv::guideFailed);
+        connect(&window(), &Tfrm_importarxmltv::guideLoaded, &loop, &QEventLoop::quit);
+        connect(&window(), &Tfrm_importarxmltv::guideFailed, &loop, &QEventLoop::quit);
+        QTimer guard;
+        guard.setSingleShot(true);
+        connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
+        guard.start(60000);
+        ui().edt_arquivo->setText(source);
+        ui().btn_carregar->click();
+        loop.exec();
+        [&] { QVERIFY2(loaded.size() + failed.size() == 1, "the read never ended"); }();
+        return loaded.size() == 1;
+    }
+    void search(const QString& canal, const QString& text, int pick = 0)
+    {
+        ui().canal->setCurrentText(canal);
+        ui().edt_nomepgm->setText(text);
+        leaveDialog(pick);
+        ui().btn_procura->click();
+    }
+    QComboBox& mappingCombo(const QString& xmltvId)
+    {
+        QTableWidget& grid = *ui().grid_canais;
+        for (int row = 0; row < grid.rowCount(); ++row) {
+            if (grid.item(row, 0)->text() == xmltvId)
+                return *qobject_cast<QComboBox*>(grid.cellWidget(row, 2));
+        }
+        qFatal("no row for %s", qPrintable(xmltvId));
+    }
+    QStringList gridColumn(int column)
+    {
+        QStringList cells;
+        for (int row = 1; row < TextGrid::rowCount(*ui().grideventos); ++row)
+            cells << TextGrid::cell(*ui().grideventos, column, row);
+        while (!cells.isEmpty() && cells.constLast().isEmpty())
+            cells.removeLast();
+        return cells;
+    }
+    QStringList tvRows()
+    {
+        return db->rows(u"select programa, modofalar, canal, hora, diasemana, diasemanastr, duracao from tv "
+                        "order by canal, diasemana, hora, programa"_qs);
+    }
+    QString guidePath() { return XmltvFixture(u"guia.xml"_qs); }
+
+private slots:
+    void initTestCase() { UseBrazilianTime(); }
+
+    void init()
+    {
+        db = std::make_unique<TestDatabase>();
+        db->enter();
+        db->exec(u"insert into canais (canal, numero, idcanal) values ('Globo', 5, 12), ('SBT', 4, 34), "
+                 "('Cultura Educação', 2, 56)"_qs);
+        clock.set(QDate(2026, 12, 15), QTime(10, 0));
+        dialogs = ScriptedDialogs();
+        services = std::make_unique<Services>(Services{clock, voice, dialogs});
+        windows = CreateWindows(*services);
+        QVERIFY(windows);
+        namesOffered.clear();
+    }
+    void cleanup()
+    {
+        dialogPoll.reset();
+        windows.reset();
+        db.reset();
+    }
+
+    void menuItemOpensTheWindow()
+    {
+        QCOMPARE(windows->main_frm->ui()->ImportarXmltv1->text(), u"Importar de guia XMLTV..."_qs);
+        QVERIFY(
+            windows->main_frm->ui()->Evento1->actions().contains(windows->main_frm->ui()->ImportarXmltv1));
+        windows->main_frm->ui()->ImportarXmltv1->trigger();
+        QVERIFY(window().isVisible());
+        QCOMPARE(window().windowTitle(), u"Importar guia XMLTV"_qs);
+    }
+
+    // The whole road for a new program: the guide's channels matched and kept, two candidates, the weekly
+    // slots per weekday, and the insert through the editor's queue and OK; a second import of the same
+    // guide leaves the same events.
+    void newProgramFromAGuideFile()
+    {
+        show(true);
+        QVERIFY(load(guidePath()));
+        QCOMPARE(ui().ProgressBar1->value(), ui().ProgressBar1->maximum());
+        QCOMPARE(ui().grid_canais->rowCount(), 5);
+        QCOMPARE(mappingCombo(u"globo.sd"_qs).currentText(), u"Globo"_qs);
+        QCOMPARE(mappingCombo(u"globo.hd"_qs).currentText(), u"Globo"_qs);
+        QCOMPARE(mappingCombo(u"cultura.br"_qs).currentText(), u"Cultura Educação"_qs);
+        QCOMPARE(mappingCombo(u"outro.br"_qs).currentText(), QString());
+        QCOMPARE(db->rows(u"select xmltv_id, canal from xmltv_canais order by xmltv_id"_qs),
+                 (QStringList{u"cultura.br|Cultura Educação"_qs, u"globo.hd|Globo"_qs, u"globo.sd|Globo"_qs,
+                              u"sbt.br|SBT"_qs}));
+
+        search(u"Globo"_qs, u"JORNAL"_qs);
+        QCOMPARE(dialogs.texts(), QStringList{kTwoFound});
+        QCOMPARE(namesOffered, (QStringList{u"Jornal Nacional"_qs, u"Jornal da Globo"_qs}));
+        QCOMPARE(ui().edt_nomepgm->text(), u"Jornal Nacional"_qs);
+        QVERIFY(ui().btn_insere_grade->isEnabled());
+        QCOMPARE(TextGrid::cell(*ui().grideventos, 2, 0), u"Terça"_qs);
+        QCOMPARE(gridColumn(2), QStringList{u"20:30:00 (00:45:00)"_qs});
+        QCOMPARE(gridColumn(5), QStringList{u"20:30:00 (01:00:00)"_qs});
+        for (int d : {0, 1, 6})
+            QVERIFY(gridColumn(d).isEmpty());
+
+        for (int round = 0; round < 2; ++round) {
+            dialogs.clear();
+            dialogs.answerConfirm(true);
+            ui().btn_insere_grade->click();
+            QCOMPARE(
+                dialogs.texts(),
+                QStringList{
+                    u"Deletar todas as entradas do programa e Inserir as encontradas no guia XMLTV?"_qs});
+            QVERIFY(dialogs.scriptUsedUp());
+            QCOMPARE(tvRows(), kJornalNacionalRows);
+            QCOMPARE(editor().ui()->sqls->count(), 0);
+            QVERIFY(!window().isVisible());
+            window().show();
+            search(u"Globo"_qs, u"Jornal Nacional"_qs); // the guide stays loaded
+        }
+    }
+
+    // Editing program X on SBT lasting 01:00:00 and importing onto Globo: X's old events go, another
+    // program's stay, and the new ones carry the editor's name and speech form.
+    void editedProgramIsReplaced()
+    {
+        db->exec(
+            u"insert into tv (programa, modofalar, canal, hora, diasemana, diasemanastr, duracao) values "
+            "('Telejornal', 'tele', 'SBT', 72000, 2, 'segunda', 3600), "
+            "('Telejornal', 'tele', 'SBT', 72000, 3, 'terça', 1800), "
+            "('Outro', '', 'SBT', 3600, 2, 'segunda', 3600)"_qs);
+        show(false, u"Telejornal"_qs, u"SBT"_qs, u"01:00:00"_qs);
+        QVERIFY(ui().edt_nomepgm->isReadOnly());
+        QVERIFY(load(guidePath()));
+        search(u"Globo"_qs, u"da globo"_qs);
+        QCOMPARE(dialogs.texts(), QStringList{kOneFound});
+        dialogs.answerConfirm(true);
+        ui().btn_insere_grade->click();
+        QCOMPARE(tvRows(), (QStringList{u"Telejornal|Telejornal falado|Globo|84600|3|terça|3600"_qs,
+                                        u"Outro||SBT|3600|2|segunda|3600"_qs,
+                                        u"Telejornal|tele|SBT|72000|3|terça|1800"_qs}));
+    }
+
+    void titleWithQuotesAndHashIsStoredLiterally()
+    {
+        show(true);
+        QVERIFY(load(guidePath()));
+        search(u"SBT"_qs, u"grande"_qs);
+        dialogs.answerConfirm(true);
+        ui().btn_insere_grade->click();
+        const QString title = u"O \"Grande\" Show #1 d'Ele"_qs;
+        QCOMPARE(tvRows(), QStringList{title + u'|' + title + u"|SBT|50400|4|quarta|3600"_qs});
+    }
+
+    // The user's mapping wins over the match by name and outlives the window and the guide.
+    void userMappingIsKept()
+    {
+        show(true);
+        QVERIFY(load(guidePath()));
+        mappingCombo(u"globo.hd"_qs).setCurrentText(QString());
+        mappingCombo(u"outro.br"_qs).setCurrentText(u"SBT"_qs);
+        search(u"SBT"_qs, u"especial"_qs);
+        QCOMPARE(namesOffered, QStringList{u"Jornal Nacional Especial"_qs});
+
+        windows.reset();
+        windows = CreateWindows(*services);
+        show(true);
+        QVERIFY(load(guidePath()));
+        QCOMPARE(mappingCombo(u"globo.hd"_qs).currentText(), QString());
+        QCOMPARE(mappingCombo(u"outro.br"_qs).currentText(), u"SBT"_qs);
+        QCOMPARE(mappingCombo(u"globo.sd"_qs).currentText(), u"Globo"_qs);
+    }
+
+    void nothingFoundChangesNothing()
+    {
+        db->exec(
+            u"insert into tv (programa, modofalar, canal, hora, diasemana, diasemanastr, duracao) values "
+            "('Chaves', '', 'SBT', 3600, 2, 'segunda', 3600)"_qs);
+        const QStringList before = tvRows();
+        show(true);
+        QVERIFY(load(guidePath()));
+        ui().canal->setCurrentText(u"SBT"_qs);
+        ui().edt_nomepgm->setText(u"Chaves"_qs);
+        ui().btn_procura->click();
+        QCOMPARE(dialogs.texts(), QStringList{kNoneFound});
+        QVERIFY(!ui().btn_insere_grade->isEnabled());
+        QCOMPARE(ui().edt_nomepgm->text(), u"Chaves"_qs);
+
+        // Cancelling the choice leaves nothing to insert either.
+        dialogs.clear();
+        search(u"SBT"_qs, u"tom"_qs, -1);
+        QCOMPARE(namesOffered, QStringList{u"Tom & Jerry"_qs});
+        ui().btn_insere_grade->setEnabled(true);
+        dialogs.clear();
+        ui().btn_insere_grade->click();
+        QCOMPARE(dialogs.texts(), QStringList{kNoTimes});
+        QCOMPARE(editor().ui()->sqls->count(), 0);
+        QCOMPARE(tvRows(), before);
+    }
+
+    void searchNeedsAGuideAndAMappedChannel()
+    {
+        show(true);
+        ui().btn_procura->click();
+        QCOMPARE(dialogs.texts(), QStringList{u"Carregue um guia XMLTV antes de procurar."_qs});
+        QVERIFY(load(guidePath()));
+        dialogs.clear();
+        mappingCombo(u"sbt.br"_qs).setCurrentText(QString());
+        ui().canal->setCurrentText(u"SBT"_qs);
+        ui().btn_procura->click();
+        QCOMPARE(dialogs.shown.size(), 1);
+        QVERIFY(dialogs.shown[0].text.startsWith(u"Nenhum canal do guia corresponde ao canal \"SBT\""_qs));
+    }
+
+    // A bad guide is reported and leaves the guide read before, its table and the database as they were.
+    void badGuideChangesNothing()
+    {
+        show(true);
+        QVERIFY(load(guidePath()));
+        const QString path = tmp.filePath(u"quebrado.xml.gz"_qs);
+        WriteFile(path, Gzipped(ReadAll(guidePath())).left(200));
+        dialogs.clear();
+        QVERIFY(!load(path));
+        QCOMPARE(dialogs.shown.size(), 1);
+        QCOMPARE(dialogs.shown[0].caption, u"Erro!"_qs);
+        QVERIFY(dialogs.shown[0].text.contains(u"gzip"_qs));
+        QCOMPARE(ui().grid_canais->rowCount(), 5);
+        QVERIFY(ui().btn_carregar->isEnabled());
+        dialogs.clear();
+        search(u"Globo"_qs, u"Fantástico"_qs);
+        QCOMPARE(namesOffered, QStringList{u"Fantástico"_qs});
+        QVERIFY(tvRows().isEmpty());
+    }
+
+    void guideFromAnAddress()
+    {
+        LocalHttpServer server;
+        QVERIFY(server.isListening());
+        server.serve("/guia.xml.gz", "application/gzip", Gzipped(ReadAll(guidePath())));
+        show(true);
+        QVERIFY(load(server.url("/guia.xml.gz")));
+        QCOMPARE(ui().grid_canais->rowCount(), 5);
+
+        dialogs.clear();
+        QVERIFY(!load(server.url("/nao_existe.xml")));
+        QCOMPARE(dialogs.shown.size(), 1);
+        QVERIFY2(dialogs.shown[0].text.startsWith(u"Não foi possível baixar o guia"_qs),
+                 qPrintable(dialogs.shown[0].text));
+        QCOMPARE(ui().grid_canais->rowCount(), 5);
+    }
+};
+
+QTEST_MAIN(TestImportarXmltv)
+#include "test_importarxmltv.moc"

@@ -1,0 +1,170 @@
+#include "airings.h"
+#include "channelmatch.h"
+#include "errors.h"
+#include "testdatabase.h"
+#include "xmltvfixture.h"
+#include "xmltvmapping.h"
+#include "xmltvreader.h"
+
+#include <QTest>
+#include <QTimeZone>
+
+#include <sqlite3.h>
+
+Q_DECLARE_METATYPE(QList<Airing>)
+
+namespace {
+
+const QSet<QString> kGlobo = {u"globo.sd"_qs, u"globo.hd"_qs};
+
+Airing A(int dia, const char* hora, const char* duracao)
+{
+    return {dia, QString::fromLatin1(hora), QString::fromLatin1(duracao)};
+}
+
+QString Show(const QList<Airing>& airings)
+{
+    QStringList parts;
+    for (const Airing& a : airings)
+        parts << QString::number(a.diasemana) + u' ' + a.hora + u' ' + a.duracao;
+    return parts.join(u", "_qs);
+}
+
+struct CloseDb
+{
+    void operator()(sqlite3* db) const { sqlite3_close(db); }
+};
+
+} // namespace
+
+class TestXmltvMatching : public QObject
+{
+    Q_OBJECT
+
+    XmltvGuide guide;
+
+private slots:
+    void initTestCase()
+    {
+        UseBrazilianTime();
+        guide = XmltvReader().readFile(XmltvFixture(u"guia.xml"_qs));
+    }
+
+    void nameKey_data()
+    {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<bool>("same");
+        QTest::newRow("case") << u"GLOBO"_qs << u"globo"_qs << true;
+        QTest::newRow("accents and capitals") << u"CULTURA EDUCAÇÃO"_qs << u"Cultura Educacao"_qs << true;
+        QTest::newRow("blanks") << u"  Rede   Globo "_qs << u"rede globo"_qs << true;
+        QTest::newRow("different names") << u"Globo"_qs << u"Globo HD"_qs << false;
+        QTest::newRow("letter kept, not dropped") << u"Ação"_qs << u"Aco"_qs << false;
+    }
+    void nameKey()
+    {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(bool, same);
+        QCOMPARE(NameKey(a) == NameKey(b), same);
+    }
+
+    void matchesChannelsByDisplayName()
+    {
+        const QStringList canais = {u"Globo"_qs, u"SBT"_qs, u"Cultura Educação"_qs, u"Band"_qs};
+        const QHash<QString, QString> mapping = MatchChannels(guide.channels, canais);
+        // Both feeds named Globo go to the one registered Globo; the second display-name can match too.
+        QCOMPARE(mapping.value(u"globo.sd"_qs), u"Globo"_qs);
+        QCOMPARE(mapping.value(u"globo.hd"_qs), u"Globo"_qs);
+        QCOMPARE(mapping.value(u"sbt.br"_qs), u"SBT"_qs);
+        QCOMPARE(mapping.value(u"cultura.br"_qs), u"Cultura Educação"_qs);
+        QVERIFY(!mapping.contains(u"outro.br"_qs));
+        QCOMPARE(mapping.size(), 4);
+    }
+
+    void mappingIsKeptInTheDatabase()
+    {
+        TestDatabase db;
+        sqlite3* raw = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(db.path()).constData(), &raw), SQLITE_OK);
+        std::unique_ptr<sqlite3, CloseDb> handle(raw);
+
+        const XmltvMapping mapping(handle.get());
+        QVERIFY(mapping.load().isEmpty()); // the table is made on first use
+        mapping.store(u"globo.sd"_qs, u"Globo"_qs);
+        mapping.store(u"it's.br"_qs, u"Canal d'Ele"_qs);
+        mapping.store(u"globo.sd"_qs, u"Globo HD"_qs); // replaces
+        mapping.store(u"it's.br"_qs, QString());       // kept as "no channel"
+        mapping.store(u"sbt.br"_qs, u"SBT"_qs);
+        const QHash<QString, QString> expected = {
+            {u"globo.sd"_qs, u"Globo HD"_qs}, {u"it's.br"_qs, QString()}, {u"sbt.br"_qs, u"SBT"_qs}};
+        QCOMPARE(XmltvMapping(handle.get()).load(), expected);
+        QCOMPARE(db.rows(u"select count(*) from tv"_qs), QStringList{u"0"_qs}); // program tables untouched
+
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, XmltvMapping(nullptr).load());
+    }
+
+    void candidateTitles_data()
+    {
+        QTest::addColumn<QStringList>("channels");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("titles");
+        const QStringList globo(kGlobo.begin(), kGlobo.end());
+        QTest::newRow("part of the name, only mapped channels")
+            << globo << u"JORNAL"_qs << QStringList{u"Jornal Nacional"_qs, u"Jornal da Globo"_qs};
+        QTest::newRow("accent-insensitive, case variants stay apart")
+            << QStringList{u"cultura.br"_qs} << u"acao"_qs << QStringList{u"Ação & Cia"_qs, u"AÇÃO & CIA"_qs};
+        QTest::newRow("quotes and #")
+            << QStringList{u"sbt.br"_qs} << u"show #1"_qs << QStringList{u"O \"Grande\" Show #1 d'Ele"_qs};
+        QTest::newRow("nothing") << globo << u"Chaves"_qs << QStringList();
+        QTest::newRow("no channel mapped") << QStringList() << u"Jornal"_qs << QStringList();
+    }
+    void candidateTitles()
+    {
+        QFETCH(QStringList, channels);
+        QFETCH(QString, text);
+        QFETCH(QStringList, titles);
+        QCOMPARE(CandidateTitles(guide, QSet<QString>(channels.begin(), channels.end()), text), titles);
+    }
+
+    void weeklyAirings_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QList<Airing>>("expected");
+        // Tuesday's slot is on both feeds and again a week later: once. Wednesday's start is +0000,
+        // Thursday's has no offset (UTC), Friday's has no stop and lasts until the next programme.
+        QTest::newRow("offsets, repeats, missing stop")
+            << u"Jornal Nacional"_qs
+            << QList<Airing>{A(3, "20:30:00", "00:45:00"), A(4, "20:30:00", "00:45:00"),
+                             A(5, "20:30:00", "00:45:00"), A(6, "20:30:00", "01:00:00")};
+        QTest::newRow("across midnight")
+            << u"Jornal da Globo"_qs << QList<Airing>{A(3, "23:30:00", "01:00:00")};
+        QTest::newRow("summer time of the local zone")
+            << u"Fantástico"_qs << QList<Airing>{A(1, "20:00:00", "02:00:00")};
+        QTest::newRow("zone ahead of UTC, previous local day")
+            << u"Corujão"_qs << QList<Airing>{A(1, "21:00:00", "00:30:00")};
+        QTest::newRow("exact title only") << u"jornal nacional"_qs << QList<Airing>{};
+    }
+    void weeklyAirings()
+    {
+        QFETCH(QString, title);
+        QFETCH(QList<Airing>, expected);
+        const QList<Airing> airings = WeeklyAirings(guide, kGlobo, title);
+        QVERIFY2(airings == expected, qPrintable(Show(airings)));
+    }
+
+    void unstorableDurationsGiveNoSlot()
+    {
+        XmltvGuide g;
+        const QTimeZone brt(-3 * 3600);
+        auto at = [&](int day, int hour) { return QDateTime(QDate(2026, 12, day), QTime(hour, 0), brt); };
+        g.programmes.append({u"c"_qs, u"Maratona"_qs, at(15, 10), at(16, 10)}); // a whole day
+        g.programmes.append({u"c"_qs, u"Maratona"_qs, at(17, 10), at(17, 9)});  // ends before it starts
+        g.programmes.append({u"c"_qs, u"Maratona"_qs, at(18, 10), {}});         // last of the guide: 30 min
+        QVERIFY2(WeeklyAirings(g, {u"c"_qs}, u"Maratona"_qs) == QList<Airing>{A(6, "10:00:00", "00:30:00")},
+                 qPrintable(Show(WeeklyAirings(g, {u"c"_qs}, u"Maratona"_qs))));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestXmltvMatching)
+#include "test_xmltvmatching.moc"

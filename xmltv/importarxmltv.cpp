@@ -1,0 +1,429 @@
+#include "importarxmltv.h"
+#include "ui_importarxmltv.h"
+
+#include "appwindows.h"
+#include "channelmatch.h"
+#include "dialogs.h"
+#include "editpgm.h"
+#include "errordisplay.h"
+#include "main_tv.h"
+#include "seleciona_nome_correto.h"
+#include "services.h"
+#include "strgeneralutils.h"
+#include "textgrid.h"
+#include "ui_editpgm.h"
+#include "ui_seleciona_nome_correto.h"
+#include "weekdaynames.h"
+#include "xmltvloader.h"
+#include "xmltvmapping.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSet>
+#include <QShowEvent>
+#include <QTemporaryFile>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+
+const QString kAtencao = QStringLiteral("Atenção");
+const QString kAtencaoInsert = QStringLiteral("ATENÇÂO");
+const QString kErro = QStringLiteral("Erro!");
+
+const std::array<QString, 7> kWeekdayTitles = {
+    QStringLiteral("Domingo"), QStringLiteral("Segunda"), QStringLiteral("Terça"), QStringLiteral("Quarta"),
+    QStringLiteral("Quinta"),  QStringLiteral("Sexta"),   QStringLiteral("Sábado")};
+
+QString q(const QString& text)
+{
+    return QuotedWith(text, QStringLiteral("'"));
+}
+
+QString timeLiteral(const QString& text)
+{
+    return QuotedWith(text, QStringLiteral("#"));
+}
+
+bool IsWebAddress(const QString& text)
+{
+    const QString scheme = QUrl(text).scheme().toLower();
+    return scheme == u"http" || scheme == u"https";
+}
+
+} // namespace
+
+Tfrm_importarxmltv::Tfrm_importarxmltv(Services& services, AppWindows& windows, QWidget* parent)
+    : QWidget(parent, Qt::Window), qry_canal(windows.main_frm->ADOConnectiontv), m_services(services),
+      m_windows(windows), m_ui(std::make_unique<Ui::Tfrm_importarxmltv>()),
+      m_loader(std::make_unique<XmltvLoader>())
+{
+    m_ui->setupUi(this);
+    m_ui->grid_canais->horizontalHeader()->setStretchLastSection(true);
+    m_ui->grid_canais->verticalHeader()->hide();
+    m_ui->grideventos->verticalHeader()->hide();
+    m_ui->ProgressBar1->setValue(0);
+    TextGrid::clearCells(*m_ui->grideventos);
+
+    connect(m_ui->btn_abrir, &QPushButton::clicked, this, &Tfrm_importarxmltv::btn_abrirClick);
+    connect(m_ui->btn_carregar, &QPushButton::clicked, this, &Tfrm_importarxmltv::btn_carregarClick);
+    connect(m_ui->edt_arquivo, &QLineEdit::returnPressed, this, &Tfrm_importarxmltv::btn_carregarClick);
+    connect(m_ui->btn_procura, &QPushButton::clicked, this, &Tfrm_importarxmltv::Button1Click);
+    connect(m_ui->btn_insere_grade, &QPushButton::clicked, this, &Tfrm_importarxmltv::Button2Click);
+    connect(m_loader.get(), &XmltvLoader::progress, this, [this](qint64 done, qint64 total) {
+        m_ui->ProgressBar1->setValue(total > 0 ? int(done * 1000 / total) : 0);
+    });
+    connect(m_loader.get(), &XmltvLoader::loaded, this, &Tfrm_importarxmltv::onGuideLoaded);
+    connect(m_loader.get(), &XmltvLoader::failed, this, &Tfrm_importarxmltv::onGuideFailed);
+}
+
+Tfrm_importarxmltv::~Tfrm_importarxmltv()
+{
+    if (m_reply)
+        m_reply->abort();
+}
+
+bool Tfrm_importarxmltv::loading() const
+{
+    return m_reply != nullptr || m_loader->running();
+}
+
+void Tfrm_importarxmltv::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+QStringList Tfrm_importarxmltv::registeredChannels()
+{
+    qry_canal.Close();
+    qry_canal.SQL.Clear();
+    qry_canal.SQL.Add(QStringLiteral("select * from canais"));
+    qry_canal.Open();
+    QStringList canais;
+    for (qry_canal.First(); !qry_canal.Eof(); qry_canal.Next())
+        canais << qry_canal.FieldByName(QStringLiteral("canal")).AsString();
+    qry_canal.Close();
+    return canais;
+}
+
+void Tfrm_importarxmltv::FormShow()
+{
+    RunGuarded(m_services.dialogs, [this] {
+        const Tfrm_editpgm& editor = *m_windows.frm_editpgm;
+        TextGrid::clearCells(*m_ui->grideventos);
+        airings_encontrados.clear();
+        m_ui->edt_nomepgm->setReadOnly(!editor.novo_evento);
+        m_ui->edt_nomepgm->setText(editor.ui()->programa->text());
+        const QStringList canais = registeredChannels();
+        m_ui->canal->clear();
+        m_ui->canal->addItems(canais);
+        m_ui->canal->setCurrentIndex(canais.indexOf(editor.ui()->Canal->currentText()));
+        if (m_haveGuide)
+            fillChannelTable(); // the channel list may have changed since the guide was read
+    });
+}
+
+void Tfrm_importarxmltv::btn_abrirClick()
+{
+    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Abrir guia XMLTV"), QString(),
+                                                      QStringLiteral("Guias XMLTV (*.xml *.xml.gz *.gz);;"
+                                                                     "Todos os arquivos (*)"));
+    if (path.isEmpty())
+        return;
+    m_ui->edt_arquivo->setText(path);
+    btn_carregarClick();
+}
+
+void Tfrm_importarxmltv::setBusy(bool busy)
+{
+    m_ui->btn_abrir->setEnabled(!busy);
+    m_ui->btn_carregar->setEnabled(!busy);
+    m_ui->btn_procura->setEnabled(!busy);
+    m_ui->btn_insere_grade->setEnabled(!busy);
+}
+
+void Tfrm_importarxmltv::btn_carregarClick()
+{
+    if (loading())
+        return;
+    const QString source = m_ui->edt_arquivo->text().trimmed();
+    if (source.isEmpty()) {
+        m_services.dialogs.message(QStringLiteral("Informe o arquivo ou o endereço do guia XMLTV."), kAtencao,
+                                   Dialogs::Icon::Warning);
+        return;
+    }
+    m_ui->ProgressBar1->setValue(0);
+    setBusy(true);
+    if (IsWebAddress(source)) {
+        startDownload(source);
+        return;
+    }
+    const QUrl url(source);
+    startReading(url.isLocalFile() ? url.toLocalFile() : source);
+}
+
+void Tfrm_importarxmltv::startDownload(const QString& address)
+{
+    m_download = std::make_unique<QTemporaryFile>();
+    if (!m_download->open()) {
+        setBusy(false);
+        onGuideFailed(QStringLiteral("Não foi possível criar um arquivo temporário para o guia."));
+        return;
+    }
+    if (!m_network)
+        m_network = new QNetworkAccessManager(this);
+    m_reply = m_network->get(QNetworkRequest(QUrl(address)));
+    connect(m_reply, &QNetworkReply::readyRead, this, [this] { m_download->write(m_reply->readAll()); });
+    connect(m_reply, &QNetworkReply::downloadProgress, this, [this](qint64 done, qint64 total) {
+        // The download fills the first half of the bar when its size is known.
+        if (total > 0)
+            m_ui->ProgressBar1->setValue(int(done * 500 / total));
+    });
+    connect(m_reply, &QNetworkReply::finished, this, &Tfrm_importarxmltv::downloadFinished);
+    // The transfer time-out only watches for silence; a slow trickle needs a deadline of its own.
+    if (!m_downloadDeadline) {
+        m_downloadDeadline = new QTimer(this);
+        m_downloadDeadline->setSingleShot(true);
+        connect(m_downloadDeadline, &QTimer::timeout, this, [this] {
+            if (m_reply)
+                m_reply->abort();
+        });
+    }
+    m_downloadDeadline->start(m_downloadTimeoutMs);
+}
+
+void Tfrm_importarxmltv::downloadFinished()
+{
+    m_downloadDeadline->stop();
+    QNetworkReply* reply = m_reply;
+    m_reply = nullptr;
+    reply->deleteLater();
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->error() != QNetworkReply::NoError) {
+        const QString why = reply->error() == QNetworkReply::OperationCanceledError
+                                ? QStringLiteral("o tempo de espera acabou")
+                                : reply->errorString();
+        m_download.reset();
+        onGuideFailed(QStringLiteral("Não foi possível baixar o guia de %1: %2.")
+                          .arg(reply->url().toDisplayString(), why));
+        return;
+    }
+    m_download->write(reply->readAll());
+    m_download->flush();
+    if (status != 0 && status != 200) {
+        m_download.reset();
+        onGuideFailed(QStringLiteral("Não foi possível baixar o guia: o servidor respondeu %1.").arg(status));
+        return;
+    }
+    startReading(m_download->fileName());
+}
+
+void Tfrm_importarxmltv::startReading(const QString& path)
+{
+    m_loader->start(path);
+}
+
+void Tfrm_importarxmltv::readingEnded()
+{
+    m_download.reset();
+    setBusy(false);
+}
+
+void Tfrm_importarxmltv::onGuideLoaded()
+{
+    readingEnded();
+    m_ui->ProgressBar1->setValue(1000);
+    RunGuarded(m_services.dialogs, [this] {
+        m_haveGuide = true;
+        // A new guide is a new search: nothing found for the old one may be inserted.
+        airings_encontrados.clear();
+        TextGrid::clearCells(*m_ui->grideventos);
+        m_mapping = XmltvMapping(m_windows.main_frm->ADOConnectiontv.handle()).load();
+        fillChannelTable();
+    });
+    emit guideLoaded();
+}
+
+void Tfrm_importarxmltv::onGuideFailed(const QString& message)
+{
+    readingEnded();
+    m_ui->ProgressBar1->setValue(0);
+    m_services.dialogs.message(message, kErro, Dialogs::Icon::Error);
+    emit guideFailed();
+}
+
+void Tfrm_importarxmltv::fillChannelTable()
+{
+    const XmltvGuide& guide = m_loader->guide();
+    const QStringList canais = registeredChannels();
+    const QHash<QString, QString> matched = MatchChannels(guide.channels, canais);
+    XmltvMapping store(m_windows.main_frm->ADOConnectiontv.handle());
+
+    QTableWidget& grid = *m_ui->grid_canais;
+    grid.clearContents();
+    grid.setRowCount(int(guide.channels.size()));
+    for (int row = 0; row < guide.channels.size(); ++row) {
+        const XmltvChannel& channel = guide.channels[row];
+        // What the user chose before wins over a match by name, "no channel" included.
+        if (!m_mapping.contains(channel.id) && matched.contains(channel.id)) {
+            m_mapping.insert(channel.id, matched.value(channel.id));
+            store.store(channel.id, matched.value(channel.id));
+        }
+        grid.setItem(row, 0, new QTableWidgetItem(channel.id));
+        grid.setItem(row, 1, new QTableWidgetItem(channel.displayNames.join(QStringLiteral(", "))));
+        auto* combo = new QComboBox(&grid);
+        combo->addItem(QString());
+        combo->addItems(canais);
+        combo->setCurrentIndex(qMax(0, combo->findText(m_mapping.value(channel.id), Qt::MatchExactly)));
+        const QString id = channel.id;
+        connect(combo, &QComboBox::currentTextChanged, this,
+                [this, id](const QString& canal) { channelMappingChanged(id, canal); });
+        grid.setCellWidget(row, 2, combo);
+    }
+    grid.resizeColumnsToContents();
+}
+
+void Tfrm_importarxmltv::channelMappingChanged(const QString& xmltvId, const QString& canal)
+{
+    RunGuarded(m_services.dialogs, [&] {
+        XmltvMapping(m_windows.main_frm->ADOConnectiontv.handle()).store(xmltvId, canal);
+        m_mapping.insert(xmltvId, canal);
+    });
+}
+
+void Tfrm_importarxmltv::Button1Click()
+{
+    RunGuarded(m_services.dialogs, [this] {
+        if (!m_haveGuide) {
+            m_services.dialogs.message(QStringLiteral("Carregue um guia XMLTV antes de procurar."), kAtencao,
+                                       Dialogs::Icon::Warning);
+            return;
+        }
+        const QString canal = m_ui->canal->currentText();
+        QSet<QString> ids;
+        for (auto it = m_mapping.constBegin(); it != m_mapping.constEnd(); ++it) {
+            if (!canal.isEmpty() && it.value() == canal)
+                ids.insert(it.key());
+        }
+        if (ids.isEmpty()) {
+            m_services.dialogs.message(
+                QStringLiteral("Nenhum canal do guia corresponde ao canal \"%1\". Escolha o canal "
+                               "cadastrado na tabela de canais do guia.")
+                    .arg(canal),
+                kAtencao, Dialogs::Icon::Warning);
+            return;
+        }
+        m_ui->btn_insere_grade->setEnabled(false);
+        airings_encontrados.clear();
+        const XmltvGuide& guide = m_loader->guide();
+        const QString escolhido = escolher_nome(CandidateTitles(guide, ids, m_ui->edt_nomepgm->text()));
+        if (escolhido.isEmpty())
+            return;
+        m_ui->edt_nomepgm->setText(escolhido);
+        airings_encontrados = WeeklyAirings(guide, ids, escolhido);
+        preencher_grade();
+        m_ui->btn_insere_grade->setEnabled(true);
+    });
+}
+
+QString Tfrm_importarxmltv::escolher_nome(const QStringList& candidatos)
+{
+    Tfrm_seleciona_nome_correto& dialogo = *m_windows.frm_seleciona_nome_correto;
+    QListWidget& lista = *dialogo.ui()->lista_nomes_possiveis;
+    lista.clear();
+    const qsizetype count = candidatos.size();
+    if (count == 0) {
+        m_services.dialogs.message(QStringLiteral("Nenhum programa encontrado"), kAtencao,
+                                   Dialogs::Icon::Warning);
+        return {};
+    }
+    if (count == 1)
+        m_services.dialogs.message(
+            QStringLiteral("Apenas um programa foi encontrado com este nome, verifique se está correto!"),
+            kAtencao, Dialogs::Icon::Information);
+    else
+        m_services.dialogs.message(
+            QStringLiteral("Foram encontrados ") + QString::number(count) +
+                QStringLiteral(" programas que correspondem a sua busca, escolha o nome correto da lista!"),
+            kAtencao, Dialogs::Icon::Information);
+    lista.addItems(candidatos);
+    dialogo.nome_escolhido.clear();
+    dialogo.exec();
+    return dialogo.nome_escolhido;
+}
+
+void Tfrm_importarxmltv::preencher_grade()
+{
+    QTableWidget& grade = *m_ui->grideventos;
+    TextGrid::clearCells(grade);
+    grade.setColumnCount(7);
+    std::array<int, 8> linhas{};
+    for (const Airing& a : airings_encontrados) {
+        const int row = ++linhas[std::size_t(a.diasemana)];
+        if (row + 1 > TextGrid::rowCount(grade))
+            TextGrid::setRowCount(grade, row + 1);
+        TextGrid::setCell(grade, a.diasemana - 1, row, a.hora + QStringLiteral(" (") + a.duracao + u')');
+    }
+    for (int d = 0; d < 7; ++d)
+        TextGrid::setCell(grade, d, 0, kWeekdayTitles[std::size_t(d)]);
+}
+
+void Tfrm_importarxmltv::Button2Click()
+{
+    RunGuarded(m_services.dialogs, [this] {
+        Tfrm_editpgm& editor = *m_windows.frm_editpgm;
+        Ui::Tfrm_editpgm& campos = *editor.ui();
+        campos.sqls->clear();
+        if (airings_encontrados.isEmpty()) {
+            m_services.dialogs.message(
+                QStringLiteral("Nenhum horário para este programa foi encontrado no guia XMLTV..."),
+                kAtencaoInsert, Dialogs::Icon::Warning);
+            return;
+        }
+        if (!m_services.dialogs.confirm(
+                QStringLiteral(
+                    "Deletar todas as entradas do programa e Inserir as encontradas no guia XMLTV?"),
+                kAtencaoInsert, Dialogs::Icon::Question))
+            return;
+
+        const QString canal = m_ui->canal->currentText();
+        const bool novo = editor.novo_evento;
+        const QString nome = novo ? m_ui->edt_nomepgm->text() : campos.programa->text();
+        const QString fala = novo ? nome : campos.modofalar->text();
+
+        // The program being edited goes, and so does any program of this name and channel with one of the
+        // durations found: importing the same guide twice then leaves the same events, not twice as many.
+        QStringList apagar;
+        auto deleteStatement = [](const QString& programa, const QString& onde, const QString& duracao) {
+            return QStringLiteral("delete from tv where programa=") + q(programa) +
+                   QStringLiteral(" and canal=") + q(onde) + QStringLiteral(" and trim(duracao)=") +
+                   q(duracao);
+        };
+        if (!novo)
+            apagar << deleteStatement(campos.programa->text(), campos.Canal->currentText(),
+                                      campos.duracao->text());
+        for (const Airing& a : airings_encontrados) {
+            const QString statement = deleteStatement(nome, canal, a.duracao);
+            if (!apagar.contains(statement))
+                apagar << statement;
+        }
+        campos.sqls->addItems(apagar);
+        for (const Airing& a : airings_encontrados) {
+            campos.sqls->addItem(
+                QStringLiteral(
+                    "insert into tv (programa,modofalar,canal,hora,diasemana,diasemanastr,duracao) "
+                    "values (") +
+                q(nome) + u',' + q(fala) + u',' + q(canal) + u',' + timeLiteral(a.hora) + u',' +
+                q(QString::number(a.diasemana)) + u',' + q(WeekdayNames[std::size_t(a.diasemana)]) + u',' +
+                timeLiteral(a.duracao) + u')');
+        }
+        campos.gravar->click();
+        // A failed OK keeps the editor open with its queue; this window then stays too.
+        if (campos.sqls->count() == 0)
+            close();
+    });
+}

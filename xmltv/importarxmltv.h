@@ -1,0 +1,87 @@
+#pragma once
+
+#include "airings.h"
+#include "query.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+
+struct AppWindows;
+struct Services;
+class QNetworkAccessManager;
+class QNetworkReply;
+class QShowEvent;
+class QTemporaryFile;
+class QTimer;
+class XmltvLoader;
+
+namespace Ui {
+class Tfrm_importarxmltv;
+}
+
+// Fills a program's weekly airings from an XMLTV guide (a file, plain or .gz, or an http(s) address). The
+// guide is read on a worker thread; its channels are matched by name to the registered ones, and the user
+// may change that mapping, which is kept in tv.mdb. A search offers the guide's titles containing the typed
+// text in the name-choice dialog, shows the chosen title's weekly slots per weekday, and on request replaces
+// the program's events through the program editor's statement queue and its OK, as the operator import does.
+class Tfrm_importarxmltv : public QWidget
+{
+    Q_OBJECT
+
+public:
+    Tfrm_importarxmltv(Services& services, AppWindows& windows, QWidget* parent = nullptr);
+    ~Tfrm_importarxmltv() override;
+
+    Ui::Tfrm_importarxmltv* ui() const { return m_ui.get(); }
+
+    // How long an address may take to download before the import gives up.
+    void setDownloadTimeoutMs(int ms) { m_downloadTimeoutMs = ms; }
+    bool loading() const;
+
+    Query qry_canal;
+    QList<Airing> airings_encontrados; // the slots of the last search's chosen title
+
+public slots:
+    void FormShow();
+    void btn_abrirClick();
+    void btn_carregarClick(); // reads the file or address typed in edt_arquivo
+    void Button1Click();      // btn_procura: the search
+    void Button2Click();      // btn_insere_grade: the insert
+
+signals:
+    void guideLoaded(); // a read ended well; the channel table shows the guide
+    void guideFailed(); // a read ended with a message; what was shown before stays
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void startDownload(const QString& address);
+    void downloadFinished();
+    void startReading(const QString& path);
+    void readingEnded();
+    void onGuideLoaded();
+    void onGuideFailed(const QString& message);
+    void fillChannelTable();
+    void channelMappingChanged(const QString& xmltvId, const QString& canal);
+    QStringList registeredChannels();
+    QString escolher_nome(const QStringList& candidatos);
+    void preencher_grade();
+    void setBusy(bool busy);
+
+    Services& m_services;
+    AppWindows& m_windows;
+    std::unique_ptr<Ui::Tfrm_importarxmltv> m_ui;
+    std::unique_ptr<XmltvLoader> m_loader;
+    QNetworkAccessManager* m_network = nullptr;
+    QNetworkReply* m_reply = nullptr;
+    std::unique_ptr<QTemporaryFile> m_download;
+    QTimer* m_downloadDeadline = nullptr;
+    int m_downloadTimeoutMs = 60000;
+    bool m_haveGuide = false;
+    QHash<QString, QString> m_mapping; // guide channel id -> canal ("" when the user chose none)
+};

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "xmltvguide.h"
+
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <memory>
+
+class QThread;
+
+// Reads a guide file on a worker thread so the window stays responsive; progress and the outcome come back
+// as signals on the loader's own thread. One read at a time.
+class XmltvLoader : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit XmltvLoader(QObject* parent = nullptr);
+    ~XmltvLoader() override; // cancels a running read and waits for it
+
+    // Ignored while a read is running.
+    void start(const QString& path);
+    void cancel();
+    bool running() const { return m_thread != nullptr; }
+
+    // The guide of the last read that succeeded.
+    const XmltvGuide& guide() const { return m_guide; }
+
+signals:
+    void progress(qint64 bytesRead, qint64 totalBytes);
+    void loaded();
+    void failed(const QString& message);
+
+private:
+    void finishThread();
+
+    QThread* m_thread = nullptr;
+    std::atomic_bool m_cancel{false};
+    XmltvGuide m_guide;
+};

@@ -1,0 +1,206 @@
+#include "xmltvreader.h"
+
+#include "xmltvtime.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QXmlStreamReader>
+
+#include <zlib.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int kChunkBytes = 256 * 1024;
+
+struct GzCloser
+{
+    void operator()(gzFile_s* file) const { gzclose(file); }
+};
+using GzHandle = std::unique_ptr<gzFile_s, GzCloser>;
+
+bool StartsWithGzipMagic(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(2);
+    return head.size() == 2 && quint8(head[0]) == 0x1f && quint8(head[1]) == 0x8b;
+}
+
+// Builds the guide from the reader's tokens as the chunks arrive.
+class GuideBuilder
+{
+public:
+    explicit GuideBuilder(QXmlStreamReader& xml) : m_xml(xml) {}
+
+    // Consumes every token the data given so far allows.
+    void consume()
+    {
+        while (!m_xml.atEnd()) {
+            const QXmlStreamReader::TokenType token = m_xml.readNext();
+            if (token == QXmlStreamReader::Invalid)
+                return;
+            if (token == QXmlStreamReader::StartElement)
+                startElement();
+            else if (token == QXmlStreamReader::EndElement)
+                endElement();
+            else if (token == QXmlStreamReader::Characters && m_text)
+                m_text->append(m_xml.text());
+        }
+    }
+
+    bool sawRoot() const { return m_sawRoot; }
+    XmltvGuide take() { return std::move(m_guide); }
+
+private:
+    void startElement()
+    {
+        const QStringView name = m_xml.name();
+        ++m_depth;
+        if (m_depth == 1) {
+            if (name != u"tv")
+                throw XmltvError(QStringLiteral("O arquivo não é um guia XMLTV: o elemento principal é <%1>, "
+                                                "e não <tv>.")
+                                     .arg(name.toString()));
+            m_sawRoot = true;
+            return;
+        }
+        if (m_depth == 2 && name == u"channel") {
+            m_guide.channels.append({m_xml.attributes().value(QLatin1String("id")).toString(), {}});
+            m_inChannel = true;
+        } else if (m_depth == 2 && name == u"programme") {
+            startProgramme();
+        } else if (m_depth == 3 && m_inChannel && name == u"display-name") {
+            m_collected.clear();
+            m_text = &m_collected;
+        } else if (m_depth == 3 && m_inProgramme && name == u"title") {
+            m_collected.clear();
+            m_text = &m_collected;
+        }
+    }
+
+    void endElement()
+    {
+        if (m_text && m_depth == 3) {
+            const QString text = m_collected.trimmed();
+            if (m_inChannel)
+                m_guide.channels.last().displayNames.append(text);
+            else if (m_inProgramme && !m_haveTitle) {
+                // The first title is the programme's name; later ones are translations.
+                m_programme.title = text;
+                m_haveTitle = true;
+            }
+            m_text = nullptr;
+        }
+        if (m_depth == 2 && m_inProgramme) {
+            m_guide.programmes.append(std::move(m_programme));
+            m_inProgramme = false;
+        }
+        if (m_depth == 2)
+            m_inChannel = false;
+        --m_depth;
+    }
+
+    void startProgramme()
+    {
+        const QXmlStreamAttributes attributes = m_xml.attributes();
+        m_programme = XmltvProgramme{};
+        m_programme.channel = attributes.value(QLatin1String("channel")).toString();
+        const QString start = attributes.value(QLatin1String("start")).toString();
+        m_programme.start = ParseXmltvTime(start);
+        if (!m_programme.start.isValid())
+            throw XmltvError(QStringLiteral("Horário de início inválido na linha %1 do guia: \"%2\". "
+                                            "O formato esperado é AAAAMMDDhhmmss +HHMM.")
+                                 .arg(m_xml.lineNumber())
+                                 .arg(start));
+        if (attributes.hasAttribute(QLatin1String("stop"))) {
+            const QString stop = attributes.value(QLatin1String("stop")).toString();
+            m_programme.stop = ParseXmltvTime(stop);
+            if (!m_programme.stop.isValid())
+                throw XmltvError(QStringLiteral("Horário de término inválido na linha %1 do guia: \"%2\". "
+                                                "O formato esperado é AAAAMMDDhhmmss +HHMM.")
+                                     .arg(m_xml.lineNumber())
+                                     .arg(stop));
+        }
+        if (m_programme.channel.isEmpty())
+            throw XmltvError(
+                QStringLiteral("Programa sem canal na linha %1 do guia.").arg(m_xml.lineNumber()));
+        m_inProgramme = true;
+        m_haveTitle = false;
+    }
+
+    QXmlStreamReader& m_xml;
+    XmltvGuide m_guide;
+    XmltvProgramme m_programme;
+    QString m_collected;
+    QString* m_text = nullptr;
+    int m_depth = 0;
+    bool m_sawRoot = false;
+    bool m_inChannel = false;
+    bool m_inProgramme = false;
+    bool m_haveTitle = false;
+};
+
+} // namespace
+
+XmltvGuide XmltvReader::readFile(const QString& path) const
+{
+    const QFileInfo info(path);
+    if (!info.isFile() || !info.isReadable())
+        throw XmltvError(QStringLiteral("Não foi possível abrir o arquivo \"%1\".").arg(path));
+    const qint64 total = info.size();
+    const bool compressed = StartsWithGzipMagic(path);
+
+    // gzread also reads a plain file as it is, so one loop serves both kinds.
+    GzHandle gz(gzopen(QFile::encodeName(path).constData(), "rb"));
+    if (!gz)
+        throw XmltvError(QStringLiteral("Não foi possível abrir o arquivo \"%1\".").arg(path));
+    gzbuffer(gz.get(), kChunkBytes);
+
+    QXmlStreamReader xml;
+    GuideBuilder builder(xml);
+    QByteArray chunk(kChunkBytes, Qt::Uninitialized);
+    for (;;) {
+        if (m_cancel && m_cancel->load())
+            throw XmltvError(QStringLiteral("A leitura do guia foi cancelada."));
+        const int got = gzread(gz.get(), chunk.data(), unsigned(chunk.size()));
+        if (got < 0) {
+            int code = 0;
+            const char* why = gzerror(gz.get(), &code);
+            throw XmltvError(QStringLiteral("O arquivo compactado (gzip) está corrompido: %1.")
+                                 .arg(QString::fromLocal8Bit(why)));
+        }
+        if (got == 0)
+            break;
+        xml.addData(QByteArray(chunk.constData(), got));
+        builder.consume();
+        if (xml.hasError() && xml.error() != QXmlStreamReader::PrematureEndOfDocumentError)
+            break;
+        if (m_progress)
+            m_progress(qMin<qint64>(gzoffset(gz.get()), total), total);
+    }
+    // zlib ends the reads of a cut-off stream quietly and keeps the reason for gzerror.
+    int gzCode = Z_OK;
+    gzerror(gz.get(), &gzCode);
+    if (compressed && gzCode != Z_OK)
+        throw XmltvError(QStringLiteral("O arquivo compactado (gzip) está incompleto ou corrompido."));
+
+    if (xml.error() == QXmlStreamReader::PrematureEndOfDocumentError || (!xml.hasError() && !xml.atEnd())) {
+        if (!builder.sawRoot())
+            throw XmltvError(QStringLiteral("O arquivo não é um guia XMLTV: não contém o elemento <tv>."));
+        throw XmltvError(QStringLiteral("O arquivo do guia está incompleto (terminou antes do fim do "
+                                        "elemento <tv>)."));
+    }
+    if (xml.hasError())
+        throw XmltvError(QStringLiteral("O arquivo não é um XML válido (linha %1, coluna %2): %3")
+                             .arg(xml.lineNumber())
+                             .arg(xml.columnNumber())
+                             .arg(xml.errorString()));
+    if (!builder.sawRoot())
+        throw XmltvError(QStringLiteral("O arquivo não é um guia XMLTV: não contém o elemento <tv>."));
+    if (m_progress)
+        m_progress(total, total);
+    return builder.take();
+}

@@ -1,4 +1,5 @@
 #include "getfromsitenet.h"
+#include "regional.h"
 #include "ui_getfromsitenet.h"
 
 #include "appwindows.h"
@@ -42,12 +43,6 @@ QString q(const QString& text)
 QString timeLiteral(const QString& text)
 {
     return QuotedWith(text, QStringLiteral("#"));
-}
-
-// 1 = Sunday ... 7 = Saturday, as every table counts weekdays (Qt counts Monday = 1 ... Sunday = 7).
-int WeekdayNumber(const QDate& date)
-{
-    return date.dayOfWeek() % 7 + 1;
 }
 
 } // namespace

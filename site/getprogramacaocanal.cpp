@@ -1,4 +1,5 @@
 #include "getprogramacaocanal.h"
+#include "regional.h"
 #include "ui_getprogramacaocanal.h"
 
 #include "appwindows.h"
@@ -66,7 +67,7 @@ QString Tfrm_getprogramacaocanal::rotulo_dia(const QDate& date)
         .arg(date.day())
         .arg(date.month())
         .arg(date.year())
-        .arg(WeekdayNames[std::size_t(date.dayOfWeek() % 7 + 1)]);
+        .arg(WeekdayNames[std::size_t(WeekdayNumber(date))]);
 }
 
 void Tfrm_getprogramacaocanal::showEvent(QShowEvent* event)

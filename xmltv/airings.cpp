@@ -1,4 +1,5 @@
 #include "airings.h"
+#include "regional.h"
 
 #include "channelmatch.h"
 
@@ -71,7 +72,7 @@ QList<Airing> WeeklyAirings(const XmltvGuide& guide, const QSet<QString>& channe
         if (seconds <= 0 || seconds >= kDaySeconds)
             continue;
         const QDateTime start = programme->start.toTimeZone(local);
-        Airing airing{start.date().dayOfWeek() % 7 + 1, start.time().toString(QStringLiteral("HH:mm:ss")),
+        Airing airing{WeekdayNumber(start.date()), ClockText(start.time()),
                       ClockText(seconds)};
         const QString slot = QString::number(airing.diasemana) + u' ' + airing.hora;
         if (seenSlots.contains(slot))

@@ -21,8 +21,10 @@ protected:
             m_reported = true;
             std::printf("shown %lld\n", QDateTime::currentMSecsSinceEpoch());
             std::fflush(stdout);
+            // Hidden, as closing leaves it where the desktop has a tray (offscreen has none, and closing there
+            // would only minimise the window, which still paints).
             if (m_toTray)
-                QTimer::singleShot(0, &m_window, [this] { m_window.close(); });
+                QTimer::singleShot(0, &m_window, [this] { m_window.hide(); });
         }
         return QObject::eventFilter(watched, event);
     }

@@ -1,5 +1,4 @@
 #include "getfromsitenet.h"
-#include "regional.h"
 #include "ui_getfromsitenet.h"
 
 #include "appwindows.h"
@@ -8,16 +7,16 @@
 #include "editpgm.h"
 #include "errordisplay.h"
 #include "guideaddress.h"
+#include "importstatements.h"
 #include "main_tv.h"
 #include "pageloader.h"
+#include "regional.h"
 #include "schedulepage.h"
 #include "seleciona_nome_correto.h"
 #include "services.h"
-#include "strgeneralutils.h"
 #include "textgrid.h"
 #include "ui_editpgm.h"
 #include "ui_seleciona_nome_correto.h"
-#include "weekdaynames.h"
 
 #include <QScopeGuard>
 #include <QShowEvent>
@@ -34,16 +33,6 @@ const QString kDefaultDuration = QStringLiteral("00:30:00");
 const std::array<QString, 7> kWeekdayTitles = {
     QStringLiteral("Domingo"), QStringLiteral("Segunda"), QStringLiteral("Terça"), QStringLiteral("Quarta"),
     QStringLiteral("Quinta"),  QStringLiteral("Sexta"),   QStringLiteral("Sábado")};
-
-QString q(const QString& text)
-{
-    return QuotedWith(text, QStringLiteral("'"));
-}
-
-QString timeLiteral(const QString& text)
-{
-    return QuotedWith(text, QStringLiteral("#"));
-}
 
 } // namespace
 
@@ -333,9 +322,7 @@ void Tfrm_getfromsitenet::Button2Click()
             canalApagado = canal;
         }
 
-        campos.sqls->addItem(QStringLiteral("delete from tv where programa=") + q(nome) +
-                             QStringLiteral(" and canal=") + q(canalApagado) +
-                             QStringLiteral("and trim(duracao)=") + q(duracao));
+        campos.sqls->addItem(ImportDeleteStatement(nome, canalApagado, duracao));
         gerar_inserts(canal, nome, fala, duracao);
         campos.gravar->click();
         close();
@@ -348,13 +335,7 @@ void Tfrm_getfromsitenet::gerar_inserts(const QString& canal, const QString& nom
     QListWidget& sqls = *m_windows.frm_editpgm->ui()->sqls;
     for (int d = 1; d <= 7; ++d) {
         for (const QString& hora : horarios_encontrados.dia[std::size_t(d)]) {
-            sqls.addItem(QStringLiteral(
-                             "insert into tv (programa,modofalar,canal,hora,diasemana,diasemanastr,duracao) "
-                             "values (") +
-                         q(nome) + QLatin1Char(',') + q(modofalar) + QLatin1Char(',') + q(canal) +
-                         QLatin1Char(',') + timeLiteral(hora) + QLatin1Char(',') + q(QString::number(d)) +
-                         QLatin1Char(',') + q(WeekdayNames[std::size_t(d)]) + QLatin1Char(',') +
-                         timeLiteral(duracao) + QLatin1Char(')'));
+            sqls.addItem(ImportInsertStatement(nome, modofalar, canal, hora, d, duracao));
         }
     }
 }

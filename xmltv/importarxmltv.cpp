@@ -6,6 +6,7 @@
 #include "dialogs.h"
 #include "editpgm.h"
 #include "errordisplay.h"
+#include "importstatements.h"
 #include "main_tv.h"
 #include "seleciona_nome_correto.h"
 #include "services.h"
@@ -13,7 +14,6 @@
 #include "textgrid.h"
 #include "ui_editpgm.h"
 #include "ui_seleciona_nome_correto.h"
-#include "weekdaynames.h"
 #include "xmltvloader.h"
 #include "xmltvmapping.h"
 
@@ -40,11 +40,6 @@ const std::array<QString, 7> kWeekdayTitles = {
 QString q(const QString& text)
 {
     return QuotedWith(text, QStringLiteral("'"));
-}
-
-QString timeLiteral(const QString& text)
-{
-    return QuotedWith(text, QStringLiteral("#"));
 }
 
 bool IsWebAddress(const QString& text)
@@ -413,13 +408,7 @@ void Tfrm_importarxmltv::Button2Click()
         }
         campos.sqls->addItems(apagar);
         for (const Airing& a : airings_encontrados) {
-            campos.sqls->addItem(
-                QStringLiteral(
-                    "insert into tv (programa,modofalar,canal,hora,diasemana,diasemanastr,duracao) "
-                    "values (") +
-                q(nome) + u',' + q(fala) + u',' + q(canal) + u',' + timeLiteral(a.hora) + u',' +
-                q(QString::number(a.diasemana)) + u',' + q(WeekdayNames[std::size_t(a.diasemana)]) + u',' +
-                timeLiteral(a.duracao) + u')');
+            campos.sqls->addItem(ImportInsertStatement(nome, fala, canal, a.hora, a.diasemana, a.duracao));
         }
         campos.gravar->click();
         // A failed OK keeps the editor open with its queue; this window then stays too.

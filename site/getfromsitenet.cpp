@@ -193,29 +193,7 @@ void Tfrm_getfromsitenet::adicionar_nome(const QString& nome)
 
 QString Tfrm_getfromsitenet::escolher_nome()
 {
-    Tfrm_seleciona_nome_correto& dialogo = *m_windows.frm_seleciona_nome_correto;
-    QListWidget& lista = *dialogo.ui()->lista_nomes_possiveis;
-    lista.clear();
-    const int count = nomes_possiveis.count;
-    if (count == 0) {
-        m_services.dialogs.message(QStringLiteral("Nenhum programa encontrado"), kAtencao,
-                                   Dialogs::Icon::Warning);
-        return {};
-    }
-    if (count == 1)
-        m_services.dialogs.message(
-            QStringLiteral("Apenas um programa foi encontrado com este nome, verifique se está correto!"),
-            kAtencao, Dialogs::Icon::Information);
-    else
-        m_services.dialogs.message(
-            QStringLiteral("Foram encontrados ") + QString::number(count) +
-                QStringLiteral(" programas que correspondem a sua busca, escolha o nome correto da lista!"),
-            kAtencao, Dialogs::Icon::Information);
-    lista.addItems(nomes_possiveis.nomes);
-
-    dialogo.nome_escolhido.clear();
-    dialogo.exec();
-    return dialogo.nome_escolhido;
+    return m_windows.frm_seleciona_nome_correto->escolher_nome(nomes_possiveis.nomes);
 }
 
 void Tfrm_getfromsitenet::procurar_horarios(const QString& baseUrl, int idcanal, const QString& nome)

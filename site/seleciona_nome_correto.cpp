@@ -1,12 +1,15 @@
 #include "seleciona_nome_correto.h"
 #include "ui_seleciona_nome_correto.h"
 
+#include "dialogs.h"
+#include "services.h"
+
 #include <QShowEvent>
 
-Tfrm_seleciona_nome_correto::Tfrm_seleciona_nome_correto(Services&, AppWindows&, QWidget* parent)
+Tfrm_seleciona_nome_correto::Tfrm_seleciona_nome_correto(Services& services, AppWindows&, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      m_ui(std::make_unique<Ui::Tfrm_seleciona_nome_correto>())
+      m_services(services), m_ui(std::make_unique<Ui::Tfrm_seleciona_nome_correto>())
 {
     m_ui->setupUi(this);
     setFixedSize(size());
@@ -22,6 +25,30 @@ Tfrm_seleciona_nome_correto::Tfrm_seleciona_nome_correto(Services&, AppWindows&,
 }
 
 Tfrm_seleciona_nome_correto::~Tfrm_seleciona_nome_correto() = default;
+
+QString Tfrm_seleciona_nome_correto::escolher_nome(const QStringList& candidatos)
+{
+    const QString caption = QStringLiteral("Atenção");
+    m_ui->lista_nomes_possiveis->clear();
+    const qsizetype count = candidatos.size();
+    if (count == 0) {
+        m_services.dialogs.message(QStringLiteral("Nenhum programa encontrado"), caption, Dialogs::Icon::Warning);
+        return {};
+    }
+    if (count == 1)
+        m_services.dialogs.message(
+            QStringLiteral("Apenas um programa foi encontrado com este nome, verifique se está correto!"), caption,
+            Dialogs::Icon::Information);
+    else
+        m_services.dialogs.message(
+            QStringLiteral("Foram encontrados ") + QString::number(count) +
+                QStringLiteral(" programas que correspondem a sua busca, escolha o nome correto da lista!"),
+            caption, Dialogs::Icon::Information);
+    m_ui->lista_nomes_possiveis->addItems(candidatos);
+    nome_escolhido.clear();
+    exec();
+    return nome_escolhido;
+}
 
 void Tfrm_seleciona_nome_correto::showEvent(QShowEvent* event)
 {

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -27,6 +28,10 @@ public:
     // The name the dialog was left with: the edit's text after "Ok", empty after any other way out.
     QString nome_escolhido;
 
+    // How an import lets the user pick among its candidates: says how many were found (none ends there, with
+    // an empty result), fills the list and runs the dialog; the chosen name, empty when cancelled.
+    QString escolher_nome(const QStringList& candidatos);
+
 public slots:
     void FormShow();
     void lista_nomes_possiveisClick();
@@ -39,5 +44,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    Services& m_services;
     std::unique_ptr<Ui::Tfrm_seleciona_nome_correto> m_ui;
 };

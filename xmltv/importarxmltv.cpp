@@ -327,28 +327,7 @@ void Tfrm_importarxmltv::Button1Click()
 
 QString Tfrm_importarxmltv::escolher_nome(const QStringList& candidatos)
 {
-    Tfrm_seleciona_nome_correto& dialogo = *m_windows.frm_seleciona_nome_correto;
-    QListWidget& lista = *dialogo.ui()->lista_nomes_possiveis;
-    lista.clear();
-    const qsizetype count = candidatos.size();
-    if (count == 0) {
-        m_services.dialogs.message(QStringLiteral("Nenhum programa encontrado"), kAtencao,
-                                   Dialogs::Icon::Warning);
-        return {};
-    }
-    if (count == 1)
-        m_services.dialogs.message(
-            QStringLiteral("Apenas um programa foi encontrado com este nome, verifique se está correto!"),
-            kAtencao, Dialogs::Icon::Information);
-    else
-        m_services.dialogs.message(
-            QStringLiteral("Foram encontrados ") + QString::number(count) +
-                QStringLiteral(" programas que correspondem a sua busca, escolha o nome correto da lista!"),
-            kAtencao, Dialogs::Icon::Information);
-    lista.addItems(candidatos);
-    dialogo.nome_escolhido.clear();
-    dialogo.exec();
-    return dialogo.nome_escolhido;
+    return m_windows.frm_seleciona_nome_correto->escolher_nome(candidatos);
 }
 
 void Tfrm_importarxmltv::preencher_grade()

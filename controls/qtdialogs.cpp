@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 
 namespace {
 
@@ -43,6 +44,10 @@ bool RunBox(const QString& text, const QString& caption, Dialogs::Icon icon, boo
 
 void QtDialogs::message(const QString& text, const QString& caption, Icon icon)
 {
+    if (m_messagesOnScreen.contains(text))
+        return;
+    m_messagesOnScreen.append(text);
+    const auto closed = qScopeGuard([this] { m_messagesOnScreen.removeLast(); });
     RunBox(text, caption, icon, false);
 }
 

@@ -30,6 +30,10 @@ void Connection::Open(const QString& path)
         throw DatabaseError(QStringLiteral("Não foi possível abrir o banco de dados %1: %2").arg(path, text));
     }
 
+    // The first read below already needs the file's lock: a program that holds it for a moment (a backup,
+    // another copy saving) is waited for, as every later statement is.
+    sqlite3_busy_timeout(db, m_busyTimeoutMs);
+
     // SQLite opens any file lazily; reading the catalogue is what tells a database from some other file.
     sqlite3_stmt* check = nullptr;
     int tables = -1;
@@ -44,7 +48,12 @@ void Connection::Open(const QString& path)
     const QString checkText = QString::fromUtf8(sqlite3_errmsg(db));
     sqlite3_finalize(check);
     if (tables < 0) {
+        const int primary = checkRc & 0xff;
         sqlite3_close(db);
+        if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+            throw DatabaseError(
+                QStringLiteral("O arquivo %1 está em uso por outro programa; feche-o e tente de novo (%2)")
+                    .arg(path, checkText));
         throw DatabaseError(
             QStringLiteral("O arquivo %1 não é um banco de dados válido (%2)").arg(path, checkText));
     }
@@ -61,7 +70,6 @@ void Connection::Open(const QString& path)
         sqlite3_close(db);
         throw;
     }
-    sqlite3_busy_timeout(db, m_busyTimeoutMs);
     m_db = db;
 }
 

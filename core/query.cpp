@@ -99,9 +99,14 @@ int Field::AsInteger() const
     case QMetaType::LongLong:
         number = m_value.toLongLong();
         break;
-    case QMetaType::Double:
-        number = qint64(std::trunc(m_value.toDouble()));
+    case QMetaType::Double: {
+        // Checked before the conversion: a stored 1e300 (or NaN) has no integer to convert to.
+        const double whole = std::trunc(m_value.toDouble());
+        if (!(whole >= std::numeric_limits<int>::min() && whole <= std::numeric_limits<int>::max()))
+            throw NotAnInteger(QString::number(m_value.toDouble(), 'g', 15));
+        number = qint64(whole);
         break;
+    }
     default: {
         const QString text = m_value.toString().trimmed();
         if (text.isEmpty())

@@ -114,6 +114,36 @@ private slots:
         QCOMPARE(seen.format, Qt::PlainText);
     }
 
+    // A failure that repeats while its box is open (a timer inside the box's loop) does not stack a second
+    // box; a different notice still comes up over it.
+    void repeatedNoticeWhileOpenShowsOneBox()
+    {
+        QtDialogs dialogs;
+        const QString locked = u"O banco de dados está em uso por outro programa"_qs;
+        int boxesWhileRepeated = -1;
+        QString nestedText;
+        QTimer::singleShot(0, qApp, [&] {
+            dialogs.message(locked, u"Zelinto"_qs, Dialogs::Icon::Error); // returns at once
+            boxesWhileRepeated = 0;
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                boxesWhileRepeated += qobject_cast<QMessageBox*>(widget) && widget->isVisible() ? 1 : 0;
+            Seen nested;
+            WhenShown<QMessageBox>(nested, [](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Return); });
+            dialogs.message(u"Outro aviso"_qs, u"Zelinto"_qs, Dialogs::Icon::Information);
+            nestedText = nested.text;
+            QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Return);
+        });
+        dialogs.message(locked, u"Zelinto"_qs, Dialogs::Icon::Error);
+        QCOMPARE(boxesWhileRepeated, 1);
+        QCOMPARE(nestedText, u"Outro aviso"_qs);
+
+        // Once closed, the same text is shown again.
+        Seen again;
+        WhenShown<QMessageBox>(again, [](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Return); });
+        dialogs.message(locked, u"Zelinto"_qs, Dialogs::Icon::Error);
+        QVERIFY(again.found);
+    }
+
     void boxesBelongToTheActiveWindow()
     {
         QWidget window;

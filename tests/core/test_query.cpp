@@ -10,7 +10,10 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cmath>
 #include <memory>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -163,6 +166,34 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(ConversionError, Field(QVariant(u"doze"_qs), ValueKind::Text).AsInteger());
         QVERIFY_THROWS_EXCEPTION(ConversionError,
                                  Field(QVariant(qint64(1) << 40), ValueKind::Integer).AsInteger());
+        // A stored REAL out of range (or not a number) is refused before it is converted.
+        QCOMPARE(Field(QVariant(-7.9), ValueKind::Integer).AsInteger(), -7);
+        for (const double real : {1e300, -1e300, 3e9, std::nan("")})
+            QVERIFY_THROWS_EXCEPTION(ConversionError, Field(QVariant(real), ValueKind::Integer).AsInteger());
+    }
+
+    // Another connection's exclusive lock makes even the first read wait; one that stays is named as such,
+    // not taken for a damaged file.
+    void openWhileAnotherHoldsTheLock()
+    {
+        Fixture f;
+        sqlite3* other = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(f.db.path()).constData(), &other), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(other, "begin exclusive", nullptr, nullptr, nullptr), SQLITE_OK);
+        Connection blocked;
+        blocked.SetBusyTimeoutMs(50);
+        try {
+            blocked.Open(f.db.path());
+            QFAIL("opened through an exclusive lock");
+        } catch (const DatabaseError& error) {
+            QVERIFY2(error.message().contains(u"em uso por outro programa"_qs), qPrintable(error.message()));
+            QVERIFY2(!error.message().contains(u"válido"_qs), qPrintable(error.message()));
+        }
+        QVERIFY(!blocked.Connected());
+        sqlite3_exec(other, "rollback", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        blocked.Open(f.db.path());
+        QVERIFY(blocked.Connected());
     }
 
     void unknownFieldNamesTheField()

@@ -130,7 +130,7 @@ private slots:
 
         QCOMPARE(dialogs.shown.size(), 1);
         QCOMPARE(dialogs.shown[0].icon, Dialogs::Icon::Error);
-        QVERIFY2(dialogs.shown[0].text.contains(u"somente para leitura"), qPrintable(dialogs.shown[0].text));
+        QVERIFY2(dialogs.shown[0].text.contains(u"não pode ser gravado"), qPrintable(dialogs.shown[0].text));
         QCOMPARE(editor().ui()->sqls->count(), statements.size());
         windows.reset();
         QCOMPARE(ReadAll(db->path()), before);
@@ -237,6 +237,68 @@ private slots:
         else
             QVERIFY2(written == 0 || written == count, qPrintable(QString::number(written)));
         QCOMPARE(db->scalar(QStringLiteral("select count(*) from tv where programa = 'Jornal'")), 1);
+    }
+
+    // Another program holding the file for a moment at start-up is waited for: the start goes on once it lets
+    // go, within the connection's busy time-out.
+    void briefLockAtStartIsWaitedFor()
+    {
+        QProcess holder;
+        holder.start(QStringLiteral(LOCKHOLDER_PATH),
+                     {db->path(), QStringLiteral("exclusive"), QStringLiteral("1000")});
+        QVERIFY2(WaitForLine(holder, "locked"), holder.readAllStandardError().constData());
+        windows = CreateWindows(*services);
+        QVERIFY2(windows, qPrintable(dialogs.texts().join(u'\n')));
+        QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.texts().join(u'\n')));
+        QVERIFY(holder.canReadLine() || holder.waitForReadyRead(30000));
+        QCOMPARE(holder.readLine().trimmed(), QByteArray("released"));
+        holder.closeWriteChannel();
+        QVERIFY(holder.waitForFinished(30000));
+        QCOMPARE(db->rows(QStringLiteral("select canal from canais")), QStringList{u"Globo"_qs});
+    }
+
+    // The file vanishing or turning unwritable under the running program: the OK fails naming what happened,
+    // keeps its queue, and writes nothing.
+    void fileChangedUnderTheProgram_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("deleted") << QStringLiteral("delete") << QStringLiteral("apagado ou movido");
+        QTest::newRow("made unwritable")
+            << QStringLiteral("protect") << QStringLiteral("não pode ser gravado");
+    }
+    void fileChangedUnderTheProgram()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, expected);
+        windows = CreateWindows(*services);
+        QVERIFY(windows);
+        QByteArray before;
+        if (change == u"delete") {
+            QVERIFY(QFile::remove(db->path()));
+        } else {
+            // An open file stays writable through chmod; only the immutable attribute stops its writes.
+            if (geteuid() != 0 ||
+                QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), db->path()}) != 0)
+                QSKIP("an open file can only be made unwritable by root with chattr +i");
+            madeImmutable = true;
+            before = ReadAll(db->path());
+        }
+        const QStringList statements = {InsertOf(QStringLiteral("Novo")),
+                                        QStringLiteral("delete from tv where programa='Jornal'")};
+        queue(statements);
+        editor().GravarClick();
+
+        QCOMPARE(dialogs.shown.size(), 1);
+        QCOMPARE(dialogs.shown[0].icon, Dialogs::Icon::Error);
+        QVERIFY2(dialogs.shown[0].text.contains(expected), qPrintable(dialogs.shown[0].text));
+        QCOMPARE(editor().ui()->sqls->count(), statements.size());
+        if (change == u"delete") {
+            QVERIFY(!QFile::exists(db->path()));
+        } else {
+            windows.reset();
+            QCOMPARE(ReadAll(db->path()), before);
+        }
     }
 
     void fileThatIsNoDatabaseStopsAtStart_data()

@@ -131,11 +131,6 @@ Tfrm_editpgm::Tfrm_editpgm(Services& services, AppWindows& windows, QWidget* par
 
 Tfrm_editpgm::~Tfrm_editpgm() = default;
 
-template <typename Handler> void Tfrm_editpgm::guarded(Handler&& handler)
-{
-    RunGuarded(m_services.dialogs, std::forward<Handler>(handler));
-}
-
 QListWidget* Tfrm_editpgm::weekdayList(int weekday) const
 {
     const std::array<QListWidget*, 7> lists = {m_ui->lista1, m_ui->lista2, m_ui->lista3, m_ui->lista4,
@@ -153,7 +148,7 @@ MaskedTimeEdit* Tfrm_editpgm::weekdayTimeField(int weekday) const
 // The channel list is read once; channels registered later are typed in the combo's text.
 void Tfrm_editpgm::FormCreate()
 {
-    guarded([this] {
+    RunGuarded(m_services.dialogs, [this] {
         qry_canal.Close();
         qry_canal.SQL.Clear();
         qry_canal.SQL.Add(QStringLiteral("select * from canais"));
@@ -170,7 +165,7 @@ void Tfrm_editpgm::FormCreate()
 
 void Tfrm_editpgm::FormActivate()
 {
-    guarded([this] {
+    RunGuarded(m_services.dialogs, [this] {
         mudou_descricao = false;
         for (int weekday = 1; weekday <= 7; ++weekday)
             weekdayList(weekday)->clear();
@@ -229,7 +224,7 @@ bool Tfrm_editpgm::acceptTime(const MaskedTimeEdit& field, const QString& refusa
 void Tfrm_editpgm::addpgm1Click()
 {
     const int weekday = TagOf(sender());
-    guarded([this, weekday] {
+    RunGuarded(m_services.dialogs, [this, weekday] {
         QListWidget* list = weekdayList(weekday);
         MaskedTimeEdit* field = weekdayTimeField(weekday);
         if (!list || !field)
@@ -270,7 +265,7 @@ int Tfrm_editpgm::achar_horario(const QListWidget& list, const QString& text) co
 void Tfrm_editpgm::SpeedButton1Click()
 {
     const int weekday = TagOf(sender());
-    guarded([this, weekday] {
+    RunGuarded(m_services.dialogs, [this, weekday] {
         if (QListWidget* list = weekdayList(weekday))
             apagar_horario(*list);
     });
@@ -334,7 +329,7 @@ void Tfrm_editpgm::offerToSaveDescription(const QString& caption)
 
 void Tfrm_editpgm::GravarClick()
 {
-    guarded([this] {
+    RunGuarded(m_services.dialogs, [this] {
         gravar_sqls();
         offerToSaveDescription(QStringLiteral("ATENÇÃO"));
         m_ui->sqls->clear();
@@ -345,7 +340,7 @@ void Tfrm_editpgm::GravarClick()
 // The queue is not run; the next activation empties it.
 void Tfrm_editpgm::CancelarClick()
 {
-    guarded([this] {
+    RunGuarded(m_services.dialogs, [this] {
         offerToSaveDescription(kAttention);
         hide();
     });
@@ -353,7 +348,7 @@ void Tfrm_editpgm::CancelarClick()
 
 void Tfrm_editpgm::mudar_descricaoClick()
 {
-    guarded([this] {
+    RunGuarded(m_services.dialogs, [this] {
         if (!acceptTime(*m_ui->duracao, kInvalidDuration))
             return;
         const QString update =
@@ -373,7 +368,7 @@ void Tfrm_editpgm::mudar_descricaoClick()
 // Deleting goes through OK, so whatever was queued before runs first, in the same transaction.
 void Tfrm_editpgm::apagar_programaClick()
 {
-    guarded([this] {
+    RunGuarded(m_services.dialogs, [this] {
         // No blank before "and": the quoted channel ends the word before it.
         const QString remove = QStringLiteral("delete from tv where programa=") + q(m_ui->programa->text()) +
                                QStringLiteral(" and canal=") + q(m_ui->Canal->currentText()) +
@@ -388,7 +383,7 @@ void Tfrm_editpgm::apagar_programaClick()
 
 void Tfrm_editpgm::falarbtnClick()
 {
-    guarded([this] {
+    RunGuarded(m_services.dialogs, [this] {
         m_services.voice.Speak(m_ui->modofalar->text() + QStringLiteral(" . ") + m_ui->Canal->currentText(),
                                Voice::SVSFlagsAsync);
     });

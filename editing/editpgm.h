@@ -83,7 +83,6 @@ private:
     bool acceptTime(const MaskedTimeEdit& field, const QString& refusal);
     bool activatedFromAnotherWindow() const;
     void offerToSaveDescription(const QString& caption);
-    template <typename Handler> void guarded(Handler&& handler);
 
     Services& m_services;
     AppWindows& m_windows;

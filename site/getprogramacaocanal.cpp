@@ -130,8 +130,8 @@ void Tfrm_getprogramacaocanal::ProcurarClick()
                                        Dialogs::Icon::Warning);
             return;
         }
-        const int data = SelectedEntry(*m_ui->combo_data, int(datas_url.size()));
-        if (data < 0) {
+        const int day = SelectedEntry(*m_ui->combo_data, int(datas_url.size()));
+        if (day < 0) {
             m_services.dialogs.message(QStringLiteral("Selecione um dos dias da lista"), kAtencao,
                                        Dialogs::Icon::Warning);
             return;
@@ -150,7 +150,7 @@ void Tfrm_getprogramacaocanal::ProcurarClick()
         });
 
         const QString pagina =
-            EmbeddedWB1->pegar_pagina(montar_url(*baseUrl, ids_canais.at(canal), datas_url.at(data)));
+            EmbeddedWB1->pegar_pagina(montar_url(*baseUrl, ids_canais.at(canal), datas_url.at(day)));
         const QList<ListingRow> linhas = listar_programas(extrair_tabela(pagina, ListingTableScanBound));
 
         QTableWidget& grade = *m_ui->gridprogramas;

@@ -5,6 +5,7 @@
 #include "connection.h"
 #include "jet/translator.h"
 #include "query.h"
+#include "schedulestatements.h"
 #include "strgeneralutils.h"
 
 #include <QDir>
@@ -20,7 +21,7 @@
 namespace {
 
 constexpr int kChannels = 100;
-constexpr int kWeekday = 4;        // Wednesday
+constexpr int kWeekday = 4; // Wednesday, 16/12/2026
 const char* const kNow = "10:00:00";
 constexpr int kNowSeconds = 10 * 3600;
 
@@ -40,10 +41,9 @@ QString DatabaseFor(int events)
 
 QString TodayStatement()
 {
-    return QStringLiteral("select *,trim(hora) as horaini,hora,trim(duracao) as dur,trim(duracao + hora) as horafim "
-                          "from tv,canais where tv.canal = canais.canal and (duracao+hora) >= ") +
-           QuotedWith(QString::fromLatin1(kNow), QStringLiteral("#")) + QStringLiteral(" and diasemana = ") +
-           QString::number(kWeekday) + QStringLiteral(" order by diasemana,hora");
+    const QDateTime now(QDate(2026, 12, 16),
+                        QTime::fromString(QString::fromLatin1(kNow), QStringLiteral("HH:mm:ss")));
+    return TodayScheduleStatement(now).join(u'\n');
 }
 
 void BM_TodaySchedule_Translated(benchmark::State& state)
@@ -93,8 +93,9 @@ void BM_TodaySchedule_PlainSqlite(benchmark::State& state)
                 if (sqlite3_column_type(stmt, c) == SQLITE_INTEGER)
                     cells.append(QVariant(qint64(sqlite3_column_int64(stmt, c))));
                 else
-                    cells.append(QVariant(QString::fromUtf8(
-                        reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)), sqlite3_column_bytes(stmt, c))));
+                    cells.append(QVariant(
+                        QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)),
+                                          sqlite3_column_bytes(stmt, c))));
             }
             ++rows;
         }

@@ -8,22 +8,23 @@
 #include "clock.h"
 #include "dialogs.h"
 #include "editpgm.h"
+#include "errordisplay.h"
 #include "getprogramacaocanal.h"
 #include "guideaddress.h"
-#include "importarxmltv.h"
 #include "icsexport.h"
-#include "errordisplay.h"
+#include "importarxmltv.h"
 #include "onair.h"
 #include "querymodel.h"
 #include "regional.h"
+#include "schedulestatements.h"
 #include "services.h"
 #include "strgeneralutils.h"
 #include "trayicon.h"
-#include "windowhelpers.h"
 #include "verificar_eventos.h"
 #include "voice.h"
 #include "weekdaynames.h"
 #include "weeklyslots.h"
+#include "windowhelpers.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -132,8 +133,7 @@ void Tmain_frm::buildTrayIcon()
     connect(systrayicon, &TrayIcon::doubleClicked, this, &Tmain_frm::systrayiconDblClick);
 }
 
-template <typename Handler>
-void Tmain_frm::guarded(Handler&& handler)
+template <typename Handler> void Tmain_frm::guarded(Handler&& handler)
 {
     // The timers keep ticking while an error box of ours is open; a tick then would only stack another box
     // on top of it. Handlers of this window nest in no other way.
@@ -191,28 +191,16 @@ void Tmain_frm::RefreshToday()
     const QString t = ClockText(now.time());
     const int h = now.time().hour();
 
-    m_ui->label_date->setText(QStringLiteral("Hoje é ") + WeekdayNames[std::size_t(d)] + QStringLiteral(" dia ") +
-                              DateText(now.date()) + QStringLiteral(", ") + t);
+    m_ui->label_date->setText(QStringLiteral("Hoje é ") + WeekdayNames[std::size_t(d)] +
+                              QStringLiteral(" dia ") + DateText(now.date()) + QStringLiteral(", ") + t);
 
     // The grid follows once, after the walk, not every step of the re-run.
     data_src_tvqry->setEnabled(false);
     const auto reattach = qScopeGuard([this] { data_src_tvqry->setEnabled(true); });
     tvqry.Close();
     tvqry.SQL.Clear();
-    const QString b = QStringLiteral("select *,trim(hora) as horaini,hora,trim(duracao) as dur,"
-                                     "trim(duracao + hora) as horafim from tv,canais where "
-                                     "tv.canal = canais.canal and ");
-    const QString q = QuotedWith(t, QStringLiteral("#"));
-    if (h < 18) {
-        tvqry.SQL.Add(b + QStringLiteral("(duracao+hora) >= ") + q + QStringLiteral(" and diasemana = ") +
-                      QString::number(d) + QStringLiteral(" order by diasemana,hora"));
-    } else {
-        tvqry.SQL.Add(b + QStringLiteral("(duracao + hora) >= ") + q + QStringLiteral(" and diasemana = ") +
-                      QString::number(d) + QStringLiteral(" order by diasemana,hora"));
-        tvqry.SQL.Add(QStringLiteral("Union"));
-        tvqry.SQL.Add(b + QStringLiteral("hora <= #6:00#") + QStringLiteral(" and diasemana = ") +
-                      QString::number(NextWeekday(d)) + QStringLiteral(" order by diasemana,hora"));
-    }
+    for (const QString& line : TodayScheduleStatement(now))
+        tvqry.SQL.Add(line);
     tvqry.Open();
     if (h >= 18) {
         // On Saturday the next day is weekday 1, which the ordering would put first: today stays ahead.
@@ -303,14 +291,9 @@ void Tmain_frm::timer_atualizaTimer()
 {
     guarded([this] {
         RefreshToday();
-        const QDateTime now = m_services.clock.now();
         anim_qry.Close();
         anim_qry.SQL.Clear();
-        anim_qry.SQL.Add(QStringLiteral("select duracao,hora,diasemana,programa,trim(hora) as horaini,"
-                                        "trim(duracao) as dur,trim(duracao + hora) as horafim from tv "
-                                        "where (duracao + hora) >=") +
-                         QuotedWith(ClockText(now.time()), QStringLiteral("#")) + QStringLiteral(" and diasemana=") +
-                         QString::number(WeekdayNumber(now.date())) + QStringLiteral(" order by diasemana,hora"));
+        anim_qry.SQL.Add(OnAirStatement(m_services.clock.now()));
         anim_qry.Open();
     });
 }
@@ -378,9 +361,7 @@ void Tmain_frm::gridtvDblClick()
     editor.novo_evento = false;
     const QModelIndex current = m_ui->gridtv->currentIndex();
     const int row = current.isValid() ? current.row() : 0;
-    auto cell = [&](int column) {
-        return data_src_tvqry->index(row, column).data().toString();
-    };
+    auto cell = [&](int column) { return data_src_tvqry->index(row, column).data().toString(); };
     editor.sel_programa = cell(1);
     editor.sel_canal = cell(2);
     editor.sel_duracao = cell(4);

@@ -1,6 +1,7 @@
 #include "errors.h"
 #include "jet/datetime.h"
 #include "jet/translator.h"
+#include "schedulestatements.h"
 #include "schema.h"
 #include "strgeneralutils.h"
 
@@ -23,34 +24,10 @@ QString timeLiteral(const QString& text)
 }
 
 // The statements the windows build, put together the way they put them together.
-QString todaysScheduleOpening()
+// A moment of Wednesday 16/12/2026 (weekday 4), for the main window's two statements.
+QDateTime onWednesdayAt(const QString& clockText)
 {
-    return QStringLiteral("select *,trim(hora) as horaini,hora,trim(duracao) as dur,trim(duracao + hora) as "
-                          "horafim from tv,canais where tv.canal = canais.canal and ");
-}
-
-QString todaysSchedule(const QString& now, int today)
-{
-    return todaysScheduleOpening() + QStringLiteral("(duracao+hora) >= ") + timeLiteral(now) +
-           QStringLiteral(" and diasemana = ") + QString::number(today) +
-           QStringLiteral(" order by diasemana,hora");
-}
-
-QString eveningSchedule(const QString& now, int today, int tomorrow)
-{
-    return todaysScheduleOpening() + QStringLiteral("(duracao + hora) >= ") + timeLiteral(now) +
-           QStringLiteral(" and diasemana = ") + QString::number(today) +
-           QStringLiteral(" order by diasemana,hora\nUnion\n") + todaysScheduleOpening() +
-           QStringLiteral("hora <= #6:00#") + QStringLiteral(" and diasemana = ") +
-           QString::number(tomorrow) + QStringLiteral(" order by diasemana,hora");
-}
-
-QString onAir(const QString& now, int today)
-{
-    return QStringLiteral("select duracao,hora,diasemana,programa,trim(hora) as horaini,trim(duracao) as dur,"
-                          "trim(duracao + hora) as horafim from tv where (duracao + hora) >=") +
-           timeLiteral(now) + QStringLiteral(" and diasemana=") + QString::number(today) +
-           QStringLiteral(" order by diasemana,hora");
+    return QDateTime(QDate(2026, 12, 16), QTime::fromString(clockText, QStringLiteral("HH:mm:ss")));
 }
 
 QString insertAiring(const QString& programa, const QString& canal, const QString& hora, int weekday,
@@ -262,7 +239,7 @@ private slots:
         QCOMPARE(ParseJetDateTime(text), valid ? std::optional<qint64>(seconds) : std::nullopt);
     }
 
-    void todaysScheduleBefore18_data()
+    void todaysSchedule_data()
     {
         QTest::addColumn<QString>("now");
         QTest::addColumn<QStringList>("rows");
@@ -272,22 +249,24 @@ private slots:
                                  << QStringList{u"07:00:00|Jornal|Globo|00:30:00|5|07:30:00"_qs, novela,
                                                 filme};
         QTest::newRow("after the first ended") << u"10:00:00"_qs << QStringList{novela, filme};
-        QTest::newRow("end time counts as on") << u"22:00:00"_qs << QStringList{novela, filme};
-        QTest::newRow("past midnight beats every time") << u"23:59:59"_qs << QStringList{filme};
+        // From 18:00 on, tomorrow's early programs follow today's.
+        const QString madrugada = u"05:00:00|Madrugada|SBT|01:00:00|4|06:00:00"_qs;
+        QTest::newRow("end time counts as on") << u"22:00:00"_qs << QStringList{novela, filme, madrugada};
+        QTest::newRow("past midnight beats every time") << u"23:59:59"_qs << QStringList{filme, madrugada};
     }
-    void todaysScheduleBefore18()
+    void todaysSchedule()
     {
         QFETCH(QString, now);
         QFETCH(QStringList, rows);
         JetDatabase db;
         db.loadSchedule();
-        QCOMPARE(db.read(todaysSchedule(now, 4), scheduleFields), rows);
+        QCOMPARE(db.read(TodayScheduleStatement(onWednesdayAt(now)).join(u'\n'), scheduleFields), rows);
     }
 
     void todaysScheduleColumns()
     {
         JetDatabase db;
-        db.read(todaysSchedule(u"10:00:00"_qs, 4), {});
+        db.read(TodayScheduleStatement(onWednesdayAt(u"10:00:00"_qs)).join(u'\n'), {});
         const QVector<ResultColumn> columns = db.lastColumns();
         QCOMPARE(names(columns),
                  (QStringList{u"programa"_qs, u"modofalar"_qs, u"tv.canal"_qs, u"hora"_qs, u"diasemana"_qs,
@@ -308,7 +287,7 @@ private slots:
         JetDatabase db;
         db.loadSchedule();
         db.plain("insert into tv select * from tv where programa = 'Novela'");
-        QCOMPARE(db.read(eveningSchedule(u"21:05:09"_qs, 4, 5), scheduleFields),
+        QCOMPARE(db.read(TodayScheduleStatement(onWednesdayAt(u"21:05:09"_qs)).join(u'\n'), scheduleFields),
                  (QStringList{u"21:00:00|Novela|Globo|01:00:00|5|22:00:00"_qs,
                               u"23:00:00|Filme|SBT|02:00:00|4|31/12/1899 01:00:00"_qs,
                               u"05:00:00|Madrugada|SBT|01:00:00|4|06:00:00"_qs}));
@@ -319,7 +298,8 @@ private slots:
         JetDatabase db;
         db.loadSchedule();
         QCOMPARE(
-            db.read(onAir(u"21:35:00"_qs, 4), {u"programa"_qs, u"horaini"_qs, u"horafim"_qs, u"duracao"_qs}),
+            db.read(OnAirStatement(onWednesdayAt(u"21:35:00"_qs)),
+                    {u"programa"_qs, u"horaini"_qs, u"horafim"_qs, u"duracao"_qs}),
             (QStringList{u"Novela|21:00:00|22:00:00|01:00:00"_qs, u"Avulso|21:30:00|22:00:00|00:30:00"_qs,
                          u"Filme|23:00:00|31/12/1899 01:00:00|02:00:00"_qs}));
         QCOMPARE(db.lastColumns()[0].kind, ValueKind::DateTime);
@@ -604,8 +584,9 @@ private slots:
     void scheduleReadsRunOnTheCoveringIndex_data()
     {
         QTest::addColumn<QString>("statement");
-        QTest::newRow("today's schedule") << todaysSchedule(u"21:05:09"_qs, 4);
-        QTest::newRow("on air") << onAir(u"21:05:09"_qs, 4);
+        QTest::newRow("today's schedule")
+            << TodayScheduleStatement(onWednesdayAt(u"17:05:09"_qs)).join(u'\n');
+        QTest::newRow("on air") << OnAirStatement(onWednesdayAt(u"21:05:09"_qs));
     }
     void scheduleReadsRunOnTheCoveringIndex()
     {

@@ -3,6 +3,7 @@
 
 #include "connection.h"
 #include "query.h"
+#include "schedulestatements.h"
 #include "strgeneralutils.h"
 #include "testdatabase.h"
 #include "weekdaynames.h"
@@ -31,30 +32,10 @@ QString n(int number)
     return QString::number(number);
 }
 
-// Today's schedule of the main window: one line before 18:00, from 18:00 on three lines adding tomorrow's
-// early programs.
-QStringList TodaySchedule(const QString& now, int today)
+// A moment of Wednesday 16/12/2026 (weekday 4), for the main window's two statements.
+QDateTime OnWednesdayAt(const QString& clockText)
 {
-    const QString opening =
-        u"select *,trim(hora) as horaini,hora,trim(duracao) as dur,trim(duracao + hora) as "
-        "horafim from tv,canais where tv.canal = canais.canal and "_qs;
-    if (now.left(2).toInt() < 18)
-        return {opening + u"(duracao+hora) >= "_qs + t(now) + u" and diasemana = "_qs + n(today) +
-                u" order by diasemana,hora"_qs};
-    const int tomorrow = today == 7 ? 1 : today + 1;
-    return {opening + u"(duracao + hora) >= "_qs + t(now) + u" and diasemana = "_qs + n(today) +
-                u" order by diasemana,hora"_qs,
-            u"Union"_qs,
-            opening + u"hora <= #6:00#"_qs + u" and diasemana = "_qs + n(tomorrow) +
-                u" order by diasemana,hora"_qs};
-}
-
-QString OnAir(const QString& now, int today)
-{
-    return u"select duracao,hora,diasemana,programa,trim(hora) as horaini,trim(duracao) as dur,trim(duracao "
-           u"+ "
-           "hora) as horafim from tv where (duracao + hora) >="_qs +
-           t(now) + u" and diasemana="_qs + n(today) + u" order by diasemana,hora"_qs;
+    return QDateTime(QDate(2026, 12, 16), QTime::fromString(clockText, u"HH:mm:ss"_qs));
 }
 
 QString EditorLoad(const QString& programa, const QString& canal)
@@ -228,7 +209,7 @@ private slots:
         QFETCH(QString, now);
         QFETCH(int, lines);
         QFETCH(QStringList, expected);
-        const QStringList text = TodaySchedule(now, 4);
+        const QStringList text = TodayScheduleStatement(OnWednesdayAt(now));
         QCOMPARE(text.size(), lines);
         read(text);
         QCOMPARE(result({u"programa"_qs, u"tv.canal"_qs, u"numero"_qs, u"horaini"_qs, u"dur"_qs,
@@ -256,7 +237,7 @@ private slots:
     {
         QFETCH(QString, now);
         QFETCH(QStringList, expected);
-        read({OnAir(now, 4)});
+        read({OnAirStatement(OnWednesdayAt(now))});
         QCOMPARE(result({u"programa"_qs, u"horaini"_qs, u"horafim"_qs}), expected);
         m_query->First();
         QCOMPARE(m_query->FieldByName(u"diasemana"_qs).AsInteger(), 4);

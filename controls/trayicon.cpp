@@ -1,14 +1,10 @@
 #include "trayicon.h"
 
 #include "balloonpopup.h"
+#include "desktopnotifier.h"
 
 #include <QMenu>
 #include <QSystemTrayIcon>
-
-#ifdef ZELINTO_HAVE_DBUS
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#endif
 
 namespace {
 
@@ -36,9 +32,10 @@ TrayIcon::TrayIcon(const Desktop& desktop, QObject* parent)
     m_animation.setInterval(AnimationStepMs);
     connect(&m_animation, &QTimer::timeout, this, &TrayIcon::stepAnimation);
 
-    if (!m_desktop.trayAvailable())
-        return;
+    // Made even where no tray runs yet (a tray host starting after the program at login): Qt docks the icon
+    // as soon as one appears.
     m_tray = new QSystemTrayIcon(this);
+    setNotifier(new DesktopNotifier(this));
     connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::DoubleClick)
             emit doubleClicked();
@@ -60,22 +57,6 @@ BalloonPopup* TrayIcon::balloonPopup() const
     return m_popup;
 }
 
-bool TrayIcon::notificationServiceAvailable()
-{
-#ifdef ZELINTO_HAVE_DBUS
-    const QString service = QStringLiteral("org.freedesktop.Notifications");
-    const QDBusConnection session = QDBusConnection::sessionBus();
-    const QDBusConnectionInterface* bus = session.isConnected() ? session.interface() : nullptr;
-    if (!bus)
-        return false;
-    // A service the bus starts on the first call counts as present.
-    return bus->isServiceRegistered(service).value() ||
-           bus->activatableServiceNames().value().contains(service);
-#else
-    return true;
-#endif
-}
-
 void TrayIcon::setIcons(const QVector<QIcon>& icons)
 {
     m_icons = icons;
@@ -87,8 +68,7 @@ void TrayIcon::setIcons(const QVector<QIcon>& icons)
 void TrayIcon::setMenu(QMenu* menu)
 {
     m_menu = menu;
-    if (m_tray)
-        m_tray->setContextMenu(menu);
+    m_tray->setContextMenu(menu);
 }
 
 QMenu* TrayIcon::menu() const
@@ -99,15 +79,29 @@ QMenu* TrayIcon::menu() const
 void TrayIcon::setVisible(bool visible)
 {
     m_visible = visible;
-    if (m_tray)
-        m_tray->setVisible(visible);
+    m_tray->setVisible(visible);
+}
+
+bool TrayIcon::iconShown() const
+{
+    return m_visible && m_desktop.trayAvailable();
+}
+
+void TrayIcon::setNotifier(DesktopNotifier* notifier)
+{
+    if (m_notifier)
+        m_notifier->deleteLater();
+    m_notifier = notifier;
+    if (!m_notifier)
+        return;
+    m_notifier->setParent(this);
+    connect(m_notifier, &DesktopNotifier::showRequested, this, &TrayIcon::showRequested);
 }
 
 void TrayIcon::setHint(const QString& hint)
 {
     m_hint = hint;
-    if (m_tray)
-        m_tray->setToolTip(hint);
+    m_tray->setToolTip(hint);
 }
 
 void TrayIcon::startAnimation()
@@ -141,19 +135,22 @@ void TrayIcon::showBalloon(const QString& title, const QString& body)
     m_balloonTitle = CutAt(title, BalloonTitleLength);
     m_balloonBody = CutAt(body, BalloonBodyLength);
     ++m_balloonCount;
-    if (!m_tray)
-        return;
-    if (m_desktop.notificationService()) {
-        m_tray->showMessage(m_balloonTitle, m_balloonBody, QSystemTrayIcon::Information, BalloonTimeoutMs);
+    const bool service = m_desktop.notificationService ? m_desktop.notificationService()
+                                                       : m_notifier && m_notifier->available();
+    if (m_notifier && service) {
+        m_notifier->notify(m_balloonTitle, m_balloonBody);
         return;
     }
+    // Without the service a tray's own balloon is sent there too and lost without a word (Qt's tray on a
+    // StatusNotifier host does so), so the program's popup shows the notice, near the icon when there is one.
     if (!m_popup)
         m_popup = new BalloonPopup;
-    m_popup->showMessage(m_balloonTitle, m_balloonBody, BalloonTimeoutMs, m_tray->geometry());
+    m_popup->showMessage(m_balloonTitle, m_balloonBody, BalloonTimeoutMs,
+                         iconShown() ? m_tray->geometry() : QRect());
 }
 
 void TrayIcon::applyIcon()
 {
-    if (m_tray && m_iconIndex < m_icons.size())
+    if (m_iconIndex < m_icons.size())
         m_tray->setIcon(m_icons.at(m_iconIndex));
 }

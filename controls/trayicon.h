@@ -10,6 +10,7 @@
 #include <functional>
 
 class BalloonPopup;
+class DesktopNotifier;
 class QMenu;
 class QSystemTrayIcon;
 
@@ -23,11 +24,12 @@ public:
     static constexpr int AnimationStepMs = 200;
     static constexpr int BalloonTimeoutMs = 60000;
 
-    // What the desktop offers; tests hand in their own answers.
+    // What the desktop offers, asked each time it matters (a tray host may start after the program); tests
+    // hand in their own answers.
     struct Desktop
     {
         std::function<bool()> trayAvailable = &TrayIcon::trayAvailable;
-        std::function<bool()> notificationService = &TrayIcon::notificationServiceAvailable;
+        std::function<bool()> notificationService = {}; // unset: the notifier asks its bus
     };
 
     explicit TrayIcon(QObject* parent = nullptr);
@@ -39,6 +41,9 @@ public:
     QMenu* menu() const;
     void setVisible(bool visible);
     bool isVisible() const { return m_visible; }
+    // True while the icon is really in a tray: only then may the main window hide behind it.
+    bool iconShown() const;
+    void setDesktop(const Desktop& desktop) { m_desktop = desktop; }
 
     void setHint(const QString& hint);
     QString hint() const { return m_hint; }
@@ -49,18 +54,21 @@ public:
     void showFirstIcon();
     int iconIndex() const { return m_iconIndex; }
 
-    // Title (cut at 63 characters), body (cut at 255), information icon, 60 s. Where the tray has no
-    // notification service to show it, the program's own popup shows it near the icon instead.
+    // Title (cut at 63 characters), body (cut at 255), information icon, 60 s. It goes to the desktop's
+    // notification service where there is one (replacing the previous notice), else to the program's own
+    // popup.
     void showBalloon(const QString& title, const QString& body);
+    // Where balloons go to the notification service; the tray icon owns it. Tests hand in one on a private
+    // bus.
+    void setNotifier(DesktopNotifier* notifier);
+    DesktopNotifier* notifier() const { return m_notifier; }
     QString lastBalloonTitle() const { return m_balloonTitle; }
     QString lastBalloonBody() const { return m_balloonBody; }
     int balloonCount() const { return m_balloonCount; }
 
-    // True when the desktop shows a tray: without one, hiding the main window would leave nothing to click.
+    // True when the desktop shows a tray now: without one, hiding the main window would leave nothing to
+    // click.
     static bool trayAvailable();
-    // True when something on the desktop displays notifications (on Linux: org.freedesktop.Notifications on
-    // the session bus). Builds without D-Bus leave the balloon to the system and answer true.
-    static bool notificationServiceAvailable();
 
     // The popup that stood in for the system's balloon; null while none was needed.
     BalloonPopup* balloonPopup() const;
@@ -70,11 +78,14 @@ public:
 
 signals:
     void doubleClicked();
+    // The user asked, from a notice, to see the schedule.
+    void showRequested();
 
 private:
     void applyIcon();
 
-    QSystemTrayIcon* m_tray = nullptr; // null where the desktop has no tray
+    QSystemTrayIcon* m_tray = nullptr; // made whatever the tray's state: it docks when a tray appears
+    DesktopNotifier* m_notifier = nullptr;
     Desktop m_desktop;
     QPointer<BalloonPopup> m_popup; // made on first use, deleted with this object
     QPointer<QMenu> m_menu;

@@ -19,3 +19,8 @@ int NextWeekday(int weekday)
 {
     return weekday == 7 ? 1 : weekday + 1;
 }
+
+int PreviousWeekday(int weekday)
+{
+    return weekday == 1 ? 7 : weekday - 1;
+}

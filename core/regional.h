@@ -17,3 +17,5 @@ int WeekdayNumber(const QDate& date);
 
 // The weekday after d, Saturday (7) followed by Sunday (1).
 int NextWeekday(int weekday);
+// The weekday before (Saturday before Sunday).
+int PreviousWeekday(int weekday);

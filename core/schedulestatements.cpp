@@ -3,12 +3,20 @@
 #include "regional.h"
 #include "strgeneralutils.h"
 
+namespace {
+
+const QString ScheduleOpening = QStringLiteral("select *,trim(hora) as horaini,hora,trim(duracao) as dur,"
+                                               "trim(duracao + hora) as horafim from tv,canais where "
+                                               "tv.canal = canais.canal and ");
+// An end past the last second of the start's day.
+const QString EndsAfterMidnight = QStringLiteral("(duracao + hora) > #23:59:59#");
+
+} // namespace
+
 QStringList TodayScheduleStatement(const QDateTime& now)
 {
     const int d = WeekdayNumber(now.date());
-    const QString b = QStringLiteral("select *,trim(hora) as horaini,hora,trim(duracao) as dur,"
-                                     "trim(duracao + hora) as horafim from tv,canais where "
-                                     "tv.canal = canais.canal and ");
+    const QString& b = ScheduleOpening;
     const QString q = QuotedWith(ClockText(now.time()), QStringLiteral("#"));
     if (now.time().hour() < 18)
         return {b + QStringLiteral("(duracao+hora) >= ") + q + QStringLiteral(" and diasemana = ") +
@@ -20,11 +28,22 @@ QStringList TodayScheduleStatement(const QDateTime& now)
                 QString::number(NextWeekday(d)) + QStringLiteral(" order by diasemana,hora")};
 }
 
+QString OvernightStatement(const QDateTime& now)
+{
+    return ScheduleOpening + EndsAfterMidnight + QStringLiteral(" and diasemana = ") +
+           QString::number(PreviousWeekday(WeekdayNumber(now.date()))) +
+           QStringLiteral(" order by diasemana,hora");
+}
+
 QString OnAirStatement(const QDateTime& now)
 {
-    return QStringLiteral("select duracao,hora,diasemana,programa,trim(hora) as horaini,"
-                          "trim(duracao) as dur,trim(duracao + hora) as horafim from tv "
-                          "where (duracao + hora) >=") +
+    const QString opening =
+        QStringLiteral("select duracao,hora,diasemana,programa,trim(hora) as horaini,"
+                       "trim(duracao) as dur,trim(duracao + hora) as horafim from tv where ");
+    const int d = WeekdayNumber(now.date());
+    return opening + QStringLiteral("(duracao + hora) >=") +
            QuotedWith(ClockText(now.time()), QStringLiteral("#")) + QStringLiteral(" and diasemana=") +
-           QString::number(WeekdayNumber(now.date())) + QStringLiteral(" order by diasemana,hora");
+           QString::number(d) + QStringLiteral("\nUnion\n") + opening + EndsAfterMidnight +
+           QStringLiteral(" and diasemana=") + QString::number(PreviousWeekday(d)) +
+           QStringLiteral(" order by diasemana,hora");
 }

@@ -10,5 +10,9 @@
 // 18:00 on also tomorrow's programs up to 06:00, joined by a Union.
 QStringList TodayScheduleStatement(const QDateTime& now);
 
-// Today's programs that have not ended yet, for the pie (anim_qry).
+// Yesterday's programs that run past midnight, with the same columns as today's schedule: after midnight
+// they are still on the air until their end.
+QString OvernightStatement(const QDateTime& now);
+
+// Today's programs that have not ended yet and yesterday's that run past midnight, for the pie (anim_qry).
 QString OnAirStatement(const QDateTime& now);

@@ -68,10 +68,12 @@ QVector<GridColumn> ScheduleColumns()
 Tmain_frm::Tmain_frm(Services& services, AppWindows& windows, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                               Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      tvqry(ADOConnectiontv), anim_qry(ADOConnectiontv), m_services(services), m_windows(windows),
-      SpVoice(services.voice), m_ui(std::make_unique<Ui::Tmain_frm>())
+      tvqry(ADOConnectiontv), anim_qry(ADOConnectiontv), overnightQuery(ADOConnectiontv),
+      m_services(services), m_windows(windows), SpVoice(services.voice),
+      m_ui(std::make_unique<Ui::Tmain_frm>())
 {
     m_ui->setupUi(this);
+    m_baseTitle = windowTitle();
     setWindowIcon(WindowIcon());
 
     data_src_tvqry = new QueryModel(tvqry, ScheduleColumns(), this);
@@ -131,6 +133,7 @@ void Tmain_frm::buildTrayIcon()
     systrayicon->setHint(QStringLiteral("Nada no ar, neste momento..."));
     systrayicon->setVisible(true);
     connect(systrayicon, &TrayIcon::doubleClicked, this, &Tmain_frm::systrayiconDblClick);
+    connect(systrayicon, &TrayIcon::showRequested, this, &Tmain_frm::showFromTray);
 }
 
 template <typename Handler> void Tmain_frm::guarded(Handler&& handler)
@@ -206,6 +209,10 @@ void Tmain_frm::RefreshToday()
         // On Saturday the next day is weekday 1, which the ordering would put first: today stays ahead.
         tvqry.MoveRowsFirst(QStringLiteral("diasemana"), d);
     }
+    overnightQuery.Close();
+    overnightQuery.SQL.Clear();
+    overnightQuery.SQL.Add(OvernightStatement(now));
+    overnightQuery.Open();
     ComputeOnAir();
     WarnAhead();
 }
@@ -240,19 +247,27 @@ void Tmain_frm::ComputeOnAir()
     const auto reattach = qScopeGuard([this] { data_src_tvqry->setEnabled(true); });
     const int now = TimeTextToMinutes(ClockText(m_services.clock.now().time()));
     int n = 0;
-    for (; !tvqry.Eof(); tvqry.Next()) {
-        const AiringMinutes airing = ReadAiring(tvqry.FieldByName(QStringLiteral("horaini")).AsString(),
-                                                tvqry.FieldByName(QStringLiteral("horafim")).AsString());
-        if (!airing.onAirAt(now))
-            continue;
-        a += tvqry.FieldByName(QStringLiteral("programa")).AsString() + QStringLiteral(" no canal: ") +
-             tvqry.FieldByName(QStringLiteral("tv.canal")).AsString() + QStringLiteral(" (") +
-             tvqry.FieldByName(QStringLiteral("numero")).AsString() + QStringLiteral(")   ");
-        m_ui->progresspgm->setProgress(airing.shareLeft(now));
-        ++n;
-        OnAirSpeech.append(tvqry.FieldByName(QStringLiteral("modofalar")).AsString());
-        OnAirChannels.append(tvqry.FieldByName(QStringLiteral("tv.canal")).AsString());
-    }
+    // Yesterday's programs still running after midnight come first, then today's, each in start order.
+    const auto walk = [&](Query& rows, bool fromYesterday) {
+        for (rows.First(); !rows.Eof(); rows.Next()) {
+            AiringMinutes airing = ReadAiring(rows.FieldByName(QStringLiteral("horaini")).AsString(),
+                                              rows.FieldByName(QStringLiteral("horafim")).AsString());
+            if (fromYesterday)
+                airing = airing.nextDay();
+            if (!airing.onAirAt(now))
+                continue;
+            a += rows.FieldByName(QStringLiteral("programa")).AsString() + QStringLiteral(" no canal: ") +
+                 rows.FieldByName(QStringLiteral("tv.canal")).AsString() + QStringLiteral(" (") +
+                 rows.FieldByName(QStringLiteral("numero")).AsString() + QStringLiteral(")   ");
+            m_ui->progresspgm->setProgress(airing.shareLeft(now));
+            ++n;
+            OnAirSpeech.append(rows.FieldByName(QStringLiteral("modofalar")).AsString());
+            OnAirChannels.append(rows.FieldByName(QStringLiteral("tv.canal")).AsString());
+        }
+    };
+    if (overnightQuery.Active())
+        walk(overnightQuery, true);
+    walk(tvqry, false);
     OnAirSpeech[0] = QString::number(n + 1);
     tvqry.First();
 
@@ -273,6 +288,7 @@ void Tmain_frm::ComputeOnAir()
         m_ui->label_pie->setText(kNoProgram);
         m_ui->label_programa->setText(text);
         systrayicon->setHint(text);
+        showInTitle(text);
         m_ui->progresspgm->setProgress(0);
         return;
     }
@@ -283,8 +299,16 @@ void Tmain_frm::ComputeOnAir()
     SwitchOn(timer_continua_animation);
     systrayicon->startAnimation();
     systrayicon->setHint(a);
+    showInTitle(a);
     systrayicon->showBalloon(kBalloonTitle, a);
     SwitchOn(timer_fala);
+}
+
+// The title carries the on-air text too, so a minimised window (or a desktop without a tray) still tells.
+void Tmain_frm::showInTitle(const QString& onAirText)
+{
+    QString line = onAirText.simplified();
+    setWindowTitle(line.isEmpty() ? m_baseTitle : m_baseTitle + QStringLiteral(" - ") + line);
 }
 
 void Tmain_frm::timer_atualizaTimer()
@@ -293,8 +317,11 @@ void Tmain_frm::timer_atualizaTimer()
         RefreshToday();
         anim_qry.Close();
         anim_qry.SQL.Clear();
-        anim_qry.SQL.Add(OnAirStatement(m_services.clock.now()));
+        const QDateTime now = m_services.clock.now();
+        anim_qry.SQL.Add(OnAirStatement(now));
         anim_qry.Open();
+        // Yesterday's rows lead: on Sunday their weekday (7) would otherwise sort them last.
+        anim_qry.MoveRowsFirst(QStringLiteral("diasemana"), PreviousWeekday(WeekdayNumber(now.date())));
     });
 }
 
@@ -305,9 +332,23 @@ void Tmain_frm::timer_pieTimer()
             return;
         if (anim_qry.Eof())
             anim_qry.First();
-        const int now = TimeTextToMinutes(ClockText(m_services.clock.now().time()));
-        const AiringMinutes airing = ReadAiring(anim_qry.FieldByName(QStringLiteral("horaini")).AsString(),
-                                                anim_qry.FieldByName(QStringLiteral("horafim")).AsString());
+        const QDateTime moment = m_services.clock.now();
+        const int now = TimeTextToMinutes(ClockText(moment.time()));
+        const int today = WeekdayNumber(moment.date());
+        const auto airingHere = [this, today] {
+            const AiringMinutes airing =
+                ReadAiring(anim_qry.FieldByName(QStringLiteral("horaini")).AsString(),
+                           anim_qry.FieldByName(QStringLiteral("horafim")).AsString());
+            return anim_qry.FieldByName(QStringLiteral("diasemana")).AsInteger() == today ? airing
+                                                                                          : airing.nextDay();
+        };
+        // Yesterday's programs that ended since midnight are passed over, not a reason to start again.
+        while (!anim_qry.Eof() && anim_qry.FieldByName(QStringLiteral("diasemana")).AsInteger() != today &&
+               !airingHere().onAirAt(now))
+            anim_qry.Next();
+        if (anim_qry.Eof())
+            return;
+        const AiringMinutes airing = airingHere();
         if (airing.onAirAt(now)) {
             m_ui->progresspgm->setProgress(airing.shareLeft(now));
             m_ui->label_pie->setText(anim_qry.FieldByName(QStringLiteral("programa")).AsString());
@@ -456,7 +497,7 @@ void Tmain_frm::systrayiconDblClick()
 
 void Tmain_frm::HideToTray()
 {
-    if (TrayIcon::trayAvailable()) {
+    if (systrayicon->iconShown()) {
         hide();
         return;
     }
@@ -479,7 +520,7 @@ bool Tmain_frm::event(QEvent* event)
 void Tmain_frm::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange && isMinimized() && TrayIcon::trayAvailable())
+    if (event->type() == QEvent::WindowStateChange && isMinimized() && systrayicon->iconShown())
         QMetaObject::invokeMethod(this, &Tmain_frm::HideToTray, Qt::QueuedConnection);
 }
 

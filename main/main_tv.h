@@ -21,8 +21,8 @@ namespace Ui {
 class Tmain_frm;
 }
 
-// The main window: today's remaining schedule, what is on the air, the pie of the current program, the tray icon,
-// and the four timers that watch the clock and announce programs.
+// The main window: today's remaining schedule, what is on the air, the pie of the current program, the tray
+// icon, and the four timers that watch the clock and announce programs.
 class Tmain_frm : public QMainWindow
 {
     Q_OBJECT
@@ -37,6 +37,7 @@ public:
     Connection ADOConnectiontv;
     Query tvqry;
     Query anim_qry;
+    Query overnightQuery; // yesterday's programs that run past midnight, still on the air after it
     QueryModel* data_src_tvqry = nullptr;
     TrayIcon* systrayicon = nullptr;
     QMenu* PopupSystray = nullptr;
@@ -94,16 +95,17 @@ private:
     void FormCreate();
     bool OpenDatabase();
     void buildTrayIcon();
+    void showInTitle(const QString& onAirText);
     void showFromTray();
     void WarnAhead();
     int onAirCount() const;
-    template <typename Handler>
-    void guarded(Handler&& handler);
+    template <typename Handler> void guarded(Handler&& handler);
 
     Services& m_services;
     AppWindows& m_windows;
     Voice& SpVoice;
     std::unique_ptr<Ui::Tmain_frm> m_ui;
+    QString m_baseTitle; // the title of the form, before the on-air text
     bool m_started = false;
     bool m_ignoreNextActivation = false;
     bool m_inHandler = false;

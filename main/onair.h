@@ -14,6 +14,9 @@ struct AiringMinutes
     // The share still to come, 0..100, halves to the even neighbour: 100 in the first minute, 0 in the last.
     // A program shorter than a minute (start == end) shows 100.
     int shareLeft(int now) const;
+
+    // The same airing counted from the next day's midnight: yesterday's program that runs past midnight.
+    AiringMinutes nextDay() const { return {start - 1440, end - 1440}; }
 };
 
 // Reads a row's start and end texts. The end of a program that runs past midnight comes with its day

@@ -82,9 +82,12 @@ private slots:
         QTest::addColumn<bool>("tray");
         QTest::addColumn<bool>("service");
         QTest::addColumn<bool>("popup");
+        // Without the service a tray's balloon may be sent to it anyway and lost: the own popup shows
+        // instead.
         QTest::newRow("tray, no notification service") << true << false << true;
         QTest::newRow("tray and notification service") << true << true << false;
-        QTest::newRow("no tray at all") << false << false << false;
+        QTest::newRow("no tray, notification service") << false << true << false;
+        QTest::newRow("no tray at all") << false << false << true;
     }
     void trayChoosesThePopupOnlyWithoutANotificationService()
     {

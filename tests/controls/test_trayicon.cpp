@@ -1,7 +1,12 @@
 #include "appicons.h"
+#include "balloonpopup.h"
+#include "desktopnotifier.h"
+#include "fakenotificationservice.h"
+#include "privatebus.h"
 #include "trayicon.h"
 
 #include <QMenu>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -124,6 +129,72 @@ private slots:
         tray.showBalloon(u"Atenção para a TV!"_qs, u"segundo"_qs);
         QCOMPARE(tray.balloonCount(), 2);
         QCOMPARE(tray.lastBalloonBody(), u"segundo"_qs);
+    }
+
+    // A tray host that starts after the program (the usual race at login): the icon counts as shown from the
+    // moment the desktop has a tray, and not before, so the window never hides behind an icon nobody sees.
+    void iconShownFollowsTheTrayAsItComesAndGoes()
+    {
+        bool trayRuns = false;
+        TrayIcon tray(TrayIcon::Desktop{[&trayRuns] { return trayRuns; }, [] { return false; }}, nullptr);
+        tray.setVisible(true);
+        QVERIFY(!tray.iconShown());
+        trayRuns = true;
+        QVERIFY(tray.iconShown());
+        tray.setVisible(false);
+        QVERIFY(!tray.iconShown());
+    }
+
+    // Where the desktop has a notification service, notices go there: the program's name and icon, the
+    // action that shows the schedule, and each new notice replacing the last.
+    void noticesGoToTheNotificationService()
+    {
+        PrivateBus bus;
+        if (!bus.isRunning())
+            QSKIP("dbus-daemon could not be started");
+        FakeNotificationService service(bus.connect(u"service"_qs));
+        QVERIFY(service.registered());
+        TrayIcon tray(TrayIcon::Desktop{[] { return false; }, {}}, nullptr);
+        auto* notifier = new DesktopNotifier(bus.connect(u"program"_qs), nullptr);
+        tray.setNotifier(notifier);
+        QSignalSpy shown(&tray, &TrayIcon::showRequested);
+
+        tray.showBalloon(u"Atenção para a TV!"_qs, u"No ar, neste momento: Jornal & cia no canal: Globo"_qs);
+        QTRY_COMPARE(service.calls().size(), 1);
+        QTRY_VERIFY(notifier->lastId() != 0);
+        const FakeNotificationService::Call first = service.calls().at(0);
+        QCOMPARE(first.appName, u"Zelinto"_qs);
+        QCOMPARE(first.appIcon, u"zelinto"_qs);
+        QCOMPARE(first.replacesId, 0u);
+        QCOMPARE(first.summary, u"Atenção para a TV!"_qs);
+        QCOMPARE(first.body, u"No ar, neste momento: Jornal &amp; cia no canal: Globo"_qs);
+        QVERIFY(first.actions.contains(u"Mostrar programação"_qs));
+        QCOMPARE(first.timeout, TrayIcon::BalloonTimeoutMs);
+
+        tray.showBalloon(u"Atenção para a TV!"_qs, u"Em 5 minutos: Novela no canal: Globo"_qs);
+        QTRY_COMPARE(service.calls().size(), 2);
+        QCOMPARE(service.calls().at(1).replacesId, notifier->lastId());
+        QVERIFY(!tray.balloonPopup());
+
+        service.invokeAction(notifier->lastId(), first.actions.at(0));
+        QTRY_COMPARE(shown.count(), 1);
+        service.invokeAction(notifier->lastId() + 100, first.actions.at(0)); // someone else's notice
+        QCoreApplication::processEvents();
+        QCOMPARE(shown.count(), 1);
+    }
+
+    // Neither a notification service nor a tray: the program's own popup shows the notice.
+    void withoutServiceOrTrayTheOwnPopupShows()
+    {
+        PrivateBus bus;
+        if (!bus.isRunning())
+            QSKIP("dbus-daemon could not be started");
+        TrayIcon tray(TrayIcon::Desktop{[] { return false; }, {}}, nullptr);
+        tray.setNotifier(new DesktopNotifier(bus.connect(u"program"_qs), nullptr));
+        tray.setVisible(true);
+        tray.showBalloon(u"Atenção para a TV!"_qs, u"No ar"_qs);
+        QVERIFY(tray.balloonPopup());
+        QCOMPARE(tray.balloonPopup()->body(), u"No ar"_qs);
     }
 
     void iconsLoadFromTheResource()

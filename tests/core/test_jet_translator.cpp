@@ -580,7 +580,7 @@ private slots:
     }
 
     // Today's schedule and the on-air check run every ten seconds: both must be answered from the covering
-    // index, in index order, without touching the table or sorting.
+    // index, in index order, without touching the table or sorting all rows.
     void scheduleReadsRunOnTheCoveringIndex_data()
     {
         QTest::addColumn<QString>("statement");
@@ -596,7 +596,9 @@ private slots:
             db.plain(("explain query plan " + TranslateJet(statement).sql.toUtf8()).constData());
         const QString text = plan.join(u'\n');
         QVERIFY2(text.contains(u"USING COVERING INDEX tv_schedule (diasemana=?)"_qs), qPrintable(text));
-        QVERIFY2(!text.contains(u"TEMP B-TREE"_qs), qPrintable(text));
+        QVERIFY2(!text.contains(u"SCAN"_qs), qPrintable(text));
+        // Each part comes in index order; a union only finishes the order of rows equal in it.
+        QVERIFY2(!text.contains(u"USE TEMP B-TREE FOR ORDER BY"_qs), qPrintable(text));
     }
 };
 

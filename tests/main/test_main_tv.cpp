@@ -1,5 +1,5 @@
-#include "appfixture.h"
 #include "about.h"
+#include "appfixture.h"
 #include "appwindows.h"
 #include "editpgm.h"
 #include "fakeclock.h"
@@ -53,11 +53,12 @@ class TestMainTv : public QObject, public AppFixture
                      .arg(lit(name))
                      .arg(numero));
     }
-    void addEvent(const char* programa, const char* canal, int weekday, const char* start, const char* duration,
-                  const char* modofalar = "")
+    void addEvent(const char* programa, const char* canal, int weekday, const char* start,
+                  const char* duration, const char* modofalar = "")
     {
-        db->exec(QStringLiteral("insert into tv (programa, modofalar, canal, hora, diasemana, diasemanastr, duracao) "
-                                "values ('%1', '%2', '%3', %4, %5, 'x', %6)")
+        db->exec(QStringLiteral(
+                     "insert into tv (programa, modofalar, canal, hora, diasemana, diasemanastr, duracao) "
+                     "values ('%1', '%2', '%3', %4, %5, 'x', %6)")
                      .arg(lit(programa), lit(modofalar), lit(canal))
                      .arg(secs(start))
                      .arg(weekday)
@@ -71,7 +72,8 @@ class TestMainTv : public QObject, public AppFixture
     }
     void refreshAt(const char* time)
     {
-        clock.set(clock.now().date(), QTime::fromString(QString::fromLatin1(time), QStringLiteral("HH:mm:ss")));
+        clock.set(clock.now().date(),
+                  QTime::fromString(QString::fromLatin1(time), QStringLiteral("HH:mm:ss")));
         main().timer_atualizaTimer();
     }
     QStringList gridColumn(int column)
@@ -90,10 +92,7 @@ private slots:
         addChannel("Globo", 5);
         addChannel("SBT", 12);
     }
-    void cleanup()
-    {
-        tearDownProgram();
-    }
+    void cleanup() { tearDownProgram(); }
 
     void missingDatabaseEndsBeforeAnyWindow()
     {
@@ -120,10 +119,11 @@ private slots:
     void windowsAreCreatedWithTheirCaptions()
     {
         start(kWednesday, "10:00:00");
-        QCOMPARE(main().windowTitle(), u"TV"_qs);
+        QCOMPARE(main().windowTitle(), u"TV - Nada no ar, neste momento..."_qs); // the on-air text follows
         QCOMPARE(windows->frm_editpgm->windowTitle(), u"Editar programa"_qs);
         QCOMPARE(windows->AboutBox->windowTitle(), u"About"_qs);
-        QVERIFY(main().timer_atualiza.isActive() && main().timer_pie.isActive() && main().timer_fala.isActive());
+        QVERIFY(main().timer_atualiza.isActive() && main().timer_pie.isActive() &&
+                main().timer_fala.isActive());
         QVERIFY(!main().timer_continua_animation.isActive());
         QCOMPARE(main().timer_atualiza.interval(), 10000);
         QCOMPARE(main().timer_pie.interval(), 1000);
@@ -141,7 +141,8 @@ private slots:
         QTest::addColumn<QString>("nextDayCondition");
         QTest::newRow("17:59:59") << kWednesday << u"17:59:59"_qs << 1 << QString();
         QTest::newRow("18:00:00") << kWednesday << u"18:00:00"_qs << 3 << u" and diasemana = 5 order by"_qs;
-        QTest::newRow("saturday wraps to sunday") << kSaturday << u"18:00:00"_qs << 3 << u" and diasemana = 1 order by"_qs;
+        QTest::newRow("saturday wraps to sunday")
+            << kSaturday << u"18:00:00"_qs << 3 << u" and diasemana = 1 order by"_qs;
     }
     void scheduleStatementSwitchesAtSix()
     {
@@ -167,12 +168,38 @@ private slots:
         QVERIFY(onAirText().contains(u"2 horas para o próximo programa: Sabado Noite (12)"_qs));
     }
 
-    void eventOfYesterdayPastMidnightIsNotToday()
+    // Yesterday's program that runs past midnight is still on the air after it: text, balloon, pie, once;
+    // it is not one of today's rows in the grid. Saturday's case runs across the week's end too.
+    void programOfYesterdayRunsPastMidnight_data()
     {
-        addEvent("Corujao", "Globo", 3, "23:00:00", "02:00:00"); // Tuesday night
-        start(kWednesday, "00:30:00");
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<int>("yesterday");
+        QTest::newRow("Tuesday night into Wednesday") << kWednesday << 3;
+        QTest::newRow("Saturday night into Sunday") << kSaturday.addDays(1) << 7;
+    }
+    void programOfYesterdayRunsPastMidnight()
+    {
+        QFETCH(QDate, today);
+        QFETCH(int, yesterday);
+        addEvent("Corujao", "Globo", yesterday, "23:30:00", "02:00:00");
+        addEvent("Madrugada", "Globo", yesterday, "01:00:00", "00:30:00"); // yesterday, long over
+        start(today, "00:00:06");
+        const QString expected = u"No ar, neste momento: Corujao no canal: Globo (5)   "_qs;
+        QCOMPARE(onAirText(), expected);
+        QCOMPARE(main().systrayicon->lastBalloonBody(), expected);
+        QCOMPARE(main().systrayicon->balloonCount(), 1);
+        QCOMPARE(main().OnAirChannels, (QStringList{QString(), u"Globo"_qs}));
         QCOMPARE(main().ui()->gridtv->model()->rowCount(), 0);
-        QCOMPARE(onAirText(), u"Nada no ar, neste momento... "_qs);
+        refreshAt("00:00:06"); // the tick that also reads the pie's rows
+        main().timer_pieTimer();
+        QCOMPARE(pieLabel(), u"Corujao"_qs);
+        QCOMPARE(gauge(), 75); // 90 of its 120 minutes to go
+
+        refreshAt("01:00:00");
+        QCOMPARE(onAirText(), expected);
+        QCOMPARE(main().systrayicon->balloonCount(), 1);
+        refreshAt("01:31:00");
+        QVERIFY2(onAirText().startsWith(u"Nada no ar"_qs), qPrintable(onAirText()));
     }
 
     void oneProgramOnAirIsAnnouncedOnce()
@@ -182,6 +209,7 @@ private slots:
         const QString expected = u"No ar, neste momento: Jornal no canal: Globo (5)   "_qs;
         QCOMPARE(onAirText(), expected);
         QCOMPARE(main().systrayicon->hint(), expected);
+        QCOMPARE(main().windowTitle(), u"TV - No ar, neste momento: Jornal no canal: Globo (5)"_qs);
         QCOMPARE(main().systrayicon->lastBalloonTitle(), u"Atenção para a TV!"_qs);
         QCOMPARE(main().systrayicon->lastBalloonBody(), expected);
         QCOMPARE(main().systrayicon->balloonCount(), 1);
@@ -272,12 +300,13 @@ private slots:
         QTest::addColumn<QString>("start");
         QTest::addColumn<QString>("now");
         QTest::addColumn<QString>("wait");
-        QTest::newRow("1 hora e 5 minutos") << kWednesday << 4 << u"22:00:00"_qs << u"20:55:40"_qs
-                                            << u"1 hora e 5 minutos"_qs;
-        QTest::newRow("exactly an hour") << kWednesday << 4 << u"22:00:00"_qs << u"21:00:00"_qs << u"1 hora"_qs;
+        QTest::newRow("1 hora e 5 minutos")
+            << kWednesday << 4 << u"22:00:00"_qs << u"20:55:40"_qs << u"1 hora e 5 minutos"_qs;
+        QTest::newRow("exactly an hour")
+            << kWednesday << 4 << u"22:00:00"_qs << u"21:00:00"_qs << u"1 hora"_qs;
         QTest::newRow("one minute") << kWednesday << 4 << u"22:00:00"_qs << u"21:59:00"_qs << u"1 minuto"_qs;
-        QTest::newRow("across midnight") << kWednesday << 5 << u"00:30:00"_qs << u"23:00:00"_qs
-                                         << u"1 hora e 30 minutos"_qs;
+        QTest::newRow("across midnight")
+            << kWednesday << 5 << u"00:30:00"_qs << u"23:00:00"_qs << u"1 hora e 30 minutos"_qs;
     }
     void nothingOnAirTellsTheWait()
     {
@@ -370,15 +399,27 @@ private slots:
         QVERIFY(editor.sel_programa.isEmpty() && editor.sel_canal.isEmpty() && editor.sel_duracao.isEmpty());
     }
 
+    void closeHidesAndOnlySairEnds_data()
+    {
+        QTest::addColumn<bool>("trayRuns");
+        QTest::newRow("no tray (yet)") << false;
+        QTest::newRow("tray shows the icon") << true;
+    }
     void closeHidesAndOnlySairEnds()
     {
+        QFETCH(bool, trayRuns);
         start(kWednesday, "21:00:00");
+        main().systrayicon->setDesktop(
+            TrayIcon::Desktop{[trayRuns] { return trayRuns; }, [] { return false; }});
         QSignalSpy ended(&main(), &Tmain_frm::ended);
         main().show();
         QVERIFY(!main().close());
         QCOMPARE(ended.count(), 0);
-        // Without a tray the window stays reachable, minimised; with one it is hidden.
-        QVERIFY(TrayIcon::trayAvailable() ? !main().isVisible() : main().isMinimized());
+        // Without an icon in a tray the window stays reachable, minimised; with one it is hidden.
+        if (trayRuns)
+            QVERIFY(!main().isVisible());
+        else
+            QVERIFY(main().isVisible() && main().isMinimized());
 
         main().teste1Click();
         QVERIFY(main().isVisible() && !main().isMinimized());

@@ -8,11 +8,14 @@
 #include "pageloader.h"
 #include "qtdialogs.h"
 #include "services.h"
+#include "singleinstance.h"
 #include "sitesettings.h"
+#include "soundoutput.h"
 #include "startingvoice.h"
 #include "startupreport.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -30,6 +33,11 @@ int main(int argc, char* argv[])
     if (qtTranslation.load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"),
                            QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTranslation);
+
+    // A second start in the same data folder shows the running program's window and ends.
+    SingleInstance instance(QDir::currentPath());
+    if (!instance.becomePrimary())
+        return 0;
 
     QtDialogs dialogs;
     SystemClock clock;
@@ -49,6 +57,11 @@ int main(int argc, char* argv[])
         return 1;
     }
     QObject::connect(windows->main_frm.get(), &Tmain_frm::ended, &app, &QCoreApplication::quit);
+    QObject::connect(&instance, &SingleInstance::showRequested, windows->main_frm.get(),
+                     &Tmain_frm::teste1Click);
+    const QString noSound = MissingSoundOutputReason();
+    if (!noSound.isEmpty())
+        windows->main_frm->reportSpeechUnavailable(noSound);
     InstallStartupReport(*windows->main_frm);
     windows->main_frm->show();
     return QApplication::exec();

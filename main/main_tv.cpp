@@ -304,6 +304,15 @@ void Tmain_frm::ComputeOnAir()
     SwitchOn(timer_fala);
 }
 
+void Tmain_frm::reportSpeechUnavailable(const QString& reason)
+{
+    systrayicon->showBalloon(
+        ApplicationTitle(),
+        QStringLiteral("A voz não está disponível: %1. Os programas continuam sendo anunciados "
+                       "por escrito.")
+            .arg(reason));
+}
+
 // The title carries the on-air text too, so a minimised window (or a desktop without a tray) still tells.
 void Tmain_frm::showInTitle(const QString& onAirText)
 {

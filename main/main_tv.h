@@ -58,6 +58,9 @@ public:
 
     Ui::Tmain_frm* ui() const { return m_ui.get(); }
 
+    // Tells the user once that speech cannot be heard, and why; announcements go on in writing.
+    void reportSpeechUnavailable(const QString& reason);
+
 public slots:
     void timer_atualizaTimer();
     void timer_pieTimer();

@@ -6,6 +6,7 @@
 #include "dialogs.h"
 #include "editpgm.h"
 #include "errordisplay.h"
+#include "guidedownload.h"
 #include "importstatements.h"
 #include "main_tv.h"
 #include "seleciona_nome_correto.h"
@@ -16,15 +17,12 @@
 #include "ui_seleciona_nome_correto.h"
 #include "xmltvloader.h"
 #include "xmltvmapping.h"
+#include "xmltvsettings.h"
 
 #include <QComboBox>
 #include <QFileDialog>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QSet>
 #include <QShowEvent>
-#include <QTemporaryFile>
-#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -53,7 +51,7 @@ bool IsWebAddress(const QString& text)
 Tfrm_importarxmltv::Tfrm_importarxmltv(Services& services, AppWindows& windows, QWidget* parent)
     : QWidget(parent, Qt::Window), qry_canal(windows.main_frm->ADOConnectiontv), m_services(services),
       m_windows(windows), m_ui(std::make_unique<Ui::Tfrm_importarxmltv>()),
-      m_loader(std::make_unique<XmltvLoader>())
+      m_loader(std::make_unique<XmltvLoader>()), m_download(new GuideDownload(this))
 {
     m_ui->setupUi(this);
     m_ui->grid_canais->horizontalHeader()->setStretchLastSection(true);
@@ -64,6 +62,7 @@ Tfrm_importarxmltv::Tfrm_importarxmltv(Services& services, AppWindows& windows, 
 
     connect(m_ui->btn_abrir, &QPushButton::clicked, this, &Tfrm_importarxmltv::btn_abrirClick);
     connect(m_ui->btn_carregar, &QPushButton::clicked, this, &Tfrm_importarxmltv::btn_carregarClick);
+    connect(m_ui->btn_cancelar, &QPushButton::clicked, this, &Tfrm_importarxmltv::btn_cancelarClick);
     connect(m_ui->edt_arquivo, &QLineEdit::returnPressed, this, &Tfrm_importarxmltv::btn_carregarClick);
     connect(m_ui->btn_procura, &QPushButton::clicked, this, &Tfrm_importarxmltv::Button1Click);
     connect(m_ui->btn_insere_grade, &QPushButton::clicked, this, &Tfrm_importarxmltv::Button2Click);
@@ -72,17 +71,20 @@ Tfrm_importarxmltv::Tfrm_importarxmltv(Services& services, AppWindows& windows, 
     });
     connect(m_loader.get(), &XmltvLoader::loaded, this, &Tfrm_importarxmltv::onGuideLoaded);
     connect(m_loader.get(), &XmltvLoader::failed, this, &Tfrm_importarxmltv::onGuideFailed);
+    connect(m_download, &GuideDownload::progress, this, [this](qint64 done, qint64 total) {
+        // The download fills the first half of the bar when its size is known.
+        if (total > 0)
+            m_ui->ProgressBar1->setValue(int(done * 500 / total));
+    });
+    connect(m_download, &GuideDownload::finished, this, [this] { startReading(m_download->fileName()); });
+    connect(m_download, &GuideDownload::failed, this, &Tfrm_importarxmltv::onGuideFailed);
 }
 
-Tfrm_importarxmltv::~Tfrm_importarxmltv()
-{
-    if (m_reply)
-        m_reply->abort();
-}
+Tfrm_importarxmltv::~Tfrm_importarxmltv() = default;
 
 bool Tfrm_importarxmltv::loading() const
 {
-    return m_reply != nullptr || m_loader->running();
+    return m_download->running() || m_loader->running();
 }
 
 void Tfrm_importarxmltv::showEvent(QShowEvent* event)
@@ -139,6 +141,7 @@ void Tfrm_importarxmltv::setBusy(bool busy)
     m_ui->btn_carregar->setEnabled(!busy);
     m_ui->btn_procura->setEnabled(!busy);
     m_ui->btn_insere_grade->setEnabled(!busy);
+    m_ui->btn_cancelar->setEnabled(busy);
 }
 
 void Tfrm_importarxmltv::btn_carregarClick()
@@ -152,6 +155,7 @@ void Tfrm_importarxmltv::btn_carregarClick()
         return;
     }
     m_ui->ProgressBar1->setValue(0);
+    m_cancelPressed = false;
     setBusy(true);
     if (IsWebAddress(source)) {
         startDownload(source);
@@ -161,60 +165,20 @@ void Tfrm_importarxmltv::btn_carregarClick()
     startReading(url.isLocalFile() ? url.toLocalFile() : source);
 }
 
-void Tfrm_importarxmltv::startDownload(const QString& address)
+void Tfrm_importarxmltv::btn_cancelarClick()
 {
-    m_download = std::make_unique<QTemporaryFile>();
-    if (!m_download->open()) {
-        setBusy(false);
-        onGuideFailed(QStringLiteral("Não foi possível criar um arquivo temporário para o guia."));
+    if (!loading())
         return;
-    }
-    if (!m_network)
-        m_network = new QNetworkAccessManager(this);
-    m_reply = m_network->get(QNetworkRequest(QUrl(address)));
-    connect(m_reply, &QNetworkReply::readyRead, this, [this] { m_download->write(m_reply->readAll()); });
-    connect(m_reply, &QNetworkReply::downloadProgress, this, [this](qint64 done, qint64 total) {
-        // The download fills the first half of the bar when its size is known.
-        if (total > 0)
-            m_ui->ProgressBar1->setValue(int(done * 500 / total));
-    });
-    connect(m_reply, &QNetworkReply::finished, this, &Tfrm_importarxmltv::downloadFinished);
-    // The transfer time-out only watches for silence; a slow trickle needs a deadline of its own.
-    if (!m_downloadDeadline) {
-        m_downloadDeadline = new QTimer(this);
-        m_downloadDeadline->setSingleShot(true);
-        connect(m_downloadDeadline, &QTimer::timeout, this, [this] {
-            if (m_reply)
-                m_reply->abort();
-        });
-    }
-    m_downloadDeadline->start(m_downloadTimeoutMs);
+    m_cancelPressed = true;
+    m_download->cancel();
+    m_loader->cancel();
 }
 
-void Tfrm_importarxmltv::downloadFinished()
+void Tfrm_importarxmltv::startDownload(const QString& address)
 {
-    m_downloadDeadline->stop();
-    QNetworkReply* reply = m_reply;
-    m_reply = nullptr;
-    reply->deleteLater();
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() != QNetworkReply::NoError) {
-        const QString why = reply->error() == QNetworkReply::OperationCanceledError
-                                ? QStringLiteral("o tempo de espera acabou")
-                                : reply->errorString();
-        m_download.reset();
-        onGuideFailed(QStringLiteral("Não foi possível baixar o guia de %1: %2.")
-                          .arg(reply->url().toDisplayString(), why));
-        return;
-    }
-    m_download->write(reply->readAll());
-    m_download->flush();
-    if (status != 0 && status != 200) {
-        m_download.reset();
-        onGuideFailed(QStringLiteral("Não foi possível baixar o guia: o servidor respondeu %1.").arg(status));
-        return;
-    }
-    startReading(m_download->fileName());
+    m_download->setTimeoutMs(m_downloadTimeoutMs);
+    m_download->setMaxBytes(xmltvMaxDownloadBytes());
+    m_download->start(QUrl(address));
 }
 
 void Tfrm_importarxmltv::startReading(const QString& path)
@@ -224,7 +188,7 @@ void Tfrm_importarxmltv::startReading(const QString& path)
 
 void Tfrm_importarxmltv::readingEnded()
 {
-    m_download.reset();
+    m_download->discard();
     setBusy(false);
 }
 
@@ -247,7 +211,11 @@ void Tfrm_importarxmltv::onGuideFailed(const QString& message)
 {
     readingEnded();
     m_ui->ProgressBar1->setValue(0);
-    m_services.dialogs.message(message, kErro, Dialogs::Icon::Error);
+    // A read the user stopped is no error.
+    if (m_cancelPressed)
+        m_services.dialogs.message(message, kAtencao, Dialogs::Icon::Information);
+    else
+        m_services.dialogs.message(message, kErro, Dialogs::Icon::Error);
     emit guideFailed();
 }
 

@@ -12,11 +12,8 @@
 
 struct AppWindows;
 struct Services;
-class QNetworkAccessManager;
-class QNetworkReply;
+class GuideDownload;
 class QShowEvent;
-class QTemporaryFile;
-class QTimer;
 class XmltvLoader;
 
 namespace Ui {
@@ -49,6 +46,7 @@ public slots:
     void FormShow();
     void btn_abrirClick();
     void btn_carregarClick(); // reads the file or address typed in edt_arquivo
+    void btn_cancelarClick(); // stops the running download or read
     void Button1Click();      // btn_procura: the search
     void Button2Click();      // btn_insere_grade: the insert
 
@@ -61,7 +59,6 @@ protected:
 
 private:
     void startDownload(const QString& address);
-    void downloadFinished();
     void startReading(const QString& path);
     void readingEnded();
     void onGuideLoaded();
@@ -77,11 +74,9 @@ private:
     AppWindows& m_windows;
     std::unique_ptr<Ui::Tfrm_importarxmltv> m_ui;
     std::unique_ptr<XmltvLoader> m_loader;
-    QNetworkAccessManager* m_network = nullptr;
-    QNetworkReply* m_reply = nullptr;
-    std::unique_ptr<QTemporaryFile> m_download;
-    QTimer* m_downloadDeadline = nullptr;
+    GuideDownload* m_download;
     int m_downloadTimeoutMs = 60000;
+    bool m_cancelPressed = false; // since the last Carregar
     bool m_haveGuide = false;
     QHash<QString, QString> m_mapping; // guide channel id -> canal ("" when the user chose none)
 };

@@ -26,6 +26,17 @@ void XmltvLoader::finishThread()
     m_thread = nullptr;
 }
 
+void XmltvLoader::postFailure(const QString& message)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, message] {
+            finishThread();
+            emit failed(message);
+        },
+        Qt::QueuedConnection);
+}
+
 void XmltvLoader::start(const QString& path)
 {
     if (m_thread)
@@ -39,6 +50,7 @@ void XmltvLoader::start(const QString& path)
             QMetaObject::invokeMethod(
                 this, [this, done, total] { emit progress(done, total); }, Qt::QueuedConnection);
         });
+        // Nothing may leave the thread: an exception there would end the program.
         try {
             auto guide = std::make_shared<XmltvGuide>(reader.readFile(path));
             QMetaObject::invokeMethod(
@@ -50,14 +62,14 @@ void XmltvLoader::start(const QString& path)
                 },
                 Qt::QueuedConnection);
         } catch (const Error& e) {
-            const QString message = e.message();
-            QMetaObject::invokeMethod(
-                this,
-                [this, message] {
-                    finishThread();
-                    emit failed(message);
-                },
-                Qt::QueuedConnection);
+            postFailure(e.message());
+        } catch (const std::bad_alloc&) {
+            postFailure(QStringLiteral("Não há memória suficiente para ler o guia."));
+        } catch (const std::exception& e) {
+            postFailure(
+                QStringLiteral("A leitura do guia falhou: %1.").arg(QString::fromLocal8Bit(e.what())));
+        } catch (...) {
+            postFailure(QStringLiteral("A leitura do guia falhou por um erro desconhecido."));
         }
     });
     m_thread->start();

@@ -35,6 +35,7 @@ signals:
 
 private:
     void finishThread();
+    void postFailure(const QString& message); // from the worker thread
 
     QThread* m_thread = nullptr;
     std::atomic_bool m_cancel{false};

@@ -1,5 +1,6 @@
 #include "xmltvreader.h"
 
+#include "xmltvbudget.h"
 #include "xmltvtime.h"
 
 #include <QFile>
@@ -13,6 +14,8 @@
 namespace {
 
 constexpr int kChunkBytes = 256 * 1024;
+// Tokens between looks at the cancel flag inside one chunk.
+constexpr int kTokensPerCancelCheck = 4096;
 
 struct GzCloser
 {
@@ -29,32 +32,56 @@ bool StartsWithGzipMagic(const QString& path)
     return head.size() == 2 && quint8(head[0]) == 0x1f && quint8(head[1]) == 0x8b;
 }
 
+void ThrowIfCancelled(const std::atomic_bool* cancel)
+{
+    if (cancel && cancel->load())
+        throw XmltvError(QStringLiteral("A leitura do guia foi cancelada."));
+}
+
 // Builds the guide from the reader's tokens as the chunks arrive.
 class GuideBuilder
 {
 public:
-    explicit GuideBuilder(QXmlStreamReader& xml) : m_xml(xml) {}
-
-    // Consumes every token the data given so far allows.
-    void consume()
+    GuideBuilder(QXmlStreamReader& xml, XmltvBudget& budget, const std::atomic_bool* cancel)
+        : m_xml(xml), m_budget(budget), m_cancel(cancel)
     {
+    }
+
+    // Consumes every token the data given so far allows; returns how many there were.
+    qint64 consume()
+    {
+        qint64 tokens = 0;
         while (!m_xml.atEnd()) {
             const QXmlStreamReader::TokenType token = m_xml.readNext();
             if (token == QXmlStreamReader::Invalid)
-                return;
+                break;
+            if (++tokens % kTokensPerCancelCheck == 0)
+                ThrowIfCancelled(m_cancel);
             if (token == QXmlStreamReader::StartElement)
                 startElement();
             else if (token == QXmlStreamReader::EndElement)
                 endElement();
-            else if (token == QXmlStreamReader::Characters && m_text)
-                m_text->append(m_xml.text());
+            else if (token == QXmlStreamReader::Characters)
+                characters();
+            else if (token == QXmlStreamReader::DTD)
+                m_budget.entitiesDeclared(m_xml.entityDeclarations());
         }
+        return tokens;
     }
 
     bool sawRoot() const { return m_sawRoot; }
     XmltvGuide take() { return std::move(m_guide); }
 
 private:
+    void characters()
+    {
+        const QStringView text = m_xml.text();
+        const qint64 kept = m_text ? m_text->size() + text.size() : 0;
+        m_budget.textRead(text.size(), m_textElement, kept);
+        if (m_text)
+            m_text->append(text);
+    }
+
     void startElement()
     {
         const QStringView name = m_xml.name();
@@ -72,12 +99,11 @@ private:
             m_inChannel = true;
         } else if (m_depth == 2 && name == u"programme") {
             startProgramme();
-        } else if (m_depth == 3 && m_inChannel && name == u"display-name") {
+        } else if ((m_depth == 3 && m_inChannel && name == u"display-name") ||
+                   (m_depth == 3 && m_inProgramme && name == u"title")) {
             m_collected.clear();
             m_text = &m_collected;
-        } else if (m_depth == 3 && m_inProgramme && name == u"title") {
-            m_collected.clear();
-            m_text = &m_collected;
+            m_textElement = name.toString();
         }
     }
 
@@ -132,10 +158,13 @@ private:
     }
 
     QXmlStreamReader& m_xml;
+    XmltvBudget& m_budget;
+    const std::atomic_bool* m_cancel;
     XmltvGuide m_guide;
     XmltvProgramme m_programme;
     QString m_collected;
     QString* m_text = nullptr;
+    QString m_textElement; // the name of the element m_text collects
     int m_depth = 0;
     bool m_sawRoot = false;
     bool m_inChannel = false;
@@ -160,11 +189,12 @@ XmltvGuide XmltvReader::readFile(const QString& path) const
     gzbuffer(gz.get(), kChunkBytes);
 
     QXmlStreamReader xml;
-    GuideBuilder builder(xml);
+    xml.setEntityExpansionLimit(m_limits.entityChars);
+    XmltvBudget budget(m_limits);
+    GuideBuilder builder(xml, budget, m_cancel);
     QByteArray chunk(kChunkBytes, Qt::Uninitialized);
     for (;;) {
-        if (m_cancel && m_cancel->load())
-            throw XmltvError(QStringLiteral("A leitura do guia foi cancelada."));
+        ThrowIfCancelled(m_cancel);
         const int got = gzread(gz.get(), chunk.data(), unsigned(chunk.size()));
         if (got < 0) {
             int code = 0;
@@ -174,10 +204,12 @@ XmltvGuide XmltvReader::readFile(const QString& path) const
         }
         if (got == 0)
             break;
+        budget.chunkDecoded(got);
         xml.addData(QByteArray(chunk.constData(), got));
-        builder.consume();
+        const qint64 tokens = builder.consume();
         if (xml.hasError() && xml.error() != QXmlStreamReader::PrematureEndOfDocumentError)
             break;
+        budget.chunkParsed(got, tokens);
         if (m_progress)
             m_progress(qMin<qint64>(gzoffset(gz.get()), total), total);
     }

@@ -68,6 +68,16 @@ void LocalHttpServer::stall(const QByteArray& target)
     m_routes[target].mode = Mode::Stall;
 }
 
+void LocalHttpServer::cutShort(const QByteArray& target, qsizetype bytes)
+{
+    m_routes[target].response.bytesSent = bytes;
+}
+
+void LocalHttpServer::withoutLength(const QByteArray& target)
+{
+    m_routes[target].response.announceLength = false;
+}
+
 void LocalHttpServer::release(const QByteArray& target)
 {
     Route& route = m_routes[target];
@@ -138,11 +148,13 @@ void LocalHttpServer::onReadyRead(QTcpSocket* socket)
 
 void LocalHttpServer::send(QTcpSocket* socket, const Response& response)
 {
-    QByteArray head =
-        "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonPhrase(response.status) +
-        "\r\nContent-Length: " + QByteArray::number(response.body.size()) + "\r\nConnection: close\r\n";
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' +
+                      reasonPhrase(response.status) + "\r\nConnection: close\r\n";
+    if (response.announceLength)
+        head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
     for (const auto& [name, value] : response.headers)
         head += name + ": " + value + "\r\n";
-    socket->write(head + "\r\n" + response.body);
+    socket->write(head + "\r\n" +
+                  (response.bytesSent < 0 ? response.body : response.body.left(response.bytesSent)));
     socket->disconnectFromHost();
 }

@@ -39,6 +39,10 @@ public:
     void hold(const QByteArray& target);    // keep the answers to target until release(target)
     void release(const QByteArray& target); // send them now, and answer later requests at once
     void stall(const QByteArray& target);   // read requests for target and never answer them
+    // After serve(): send only the first bytes of the body, though Content-Length announces all of it.
+    void cutShort(const QByteArray& target, qsizetype bytes);
+    // After serve(): send the body without Content-Length, its end told by closing the connection.
+    void withoutLength(const QByteArray& target);
 
     QList<Request> requests() const { return m_requests; }
 
@@ -51,6 +55,8 @@ private:
         int status = 200;
         QList<std::pair<QByteArray, QByteArray>> headers;
         QByteArray body;
+        qsizetype bytesSent = -1; // all of the body
+        bool announceLength = true;
     };
     enum class Mode { Answer, Hold, Stall };
     struct Route

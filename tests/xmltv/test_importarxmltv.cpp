@@ -17,11 +17,16 @@
 #include "xmltvfixture.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <csignal>
+#include <sys/resource.h>
 
 namespace {
 
@@ -30,6 +35,49 @@ const QString kTwoFound =
 const QString kOneFound = u"Apenas um programa foi encontrado com este nome, verifique se está correto!"_qs;
 const QString kNoneFound = u"Nenhum programa encontrado"_qs;
 const QString kNoTimes = u"Nenhum horário para este programa foi encontrado no guia XMLTV..."_qs;
+
+// How a hostile guide reaches the window.
+enum class Delivery { File, Download, DownloadWithoutLength, DownloadCutShort };
+
+const QByteArray kGuideHead =
+    "<?xml version=\"1.0\"?>\n<tv>\n<channel id=\"a\"><display-name>A</display-name>"
+    "</channel>\n";
+const QByteArray kProgrammeHead = "<programme start=\"20261215203000 -0300\" channel=\"a\"><title>";
+const QByteArray kProgrammeTail = "</title></programme>\n</tv>\n";
+
+QByteArray EntityBomb(int entityChars)
+{
+    const QByteArray head = "<?xml version=\"1.0\"?>\n<!DOCTYPE tv [<!ENTITY a \"" +
+                            QByteArray(entityChars, 'x') + "\">]>\n<tv>\n" + kProgrammeHead;
+    return GzippedRepeat(head, "&a;", 1500000, kProgrammeTail);
+}
+
+qint64 PeakResidentMb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+// While one lives, a write that would make a file longer than the given bytes fails (EFBIG), as on a full
+// disk; 0 leaves files unlimited.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        if (bytes == 0)
+            return;
+        rlimit limit = m_saved;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_saved); }
+
+private:
+    rlimit m_saved{};
+};
 
 // tv's times are seconds from midnight.
 const QStringList kJornalNacionalRows = {
@@ -40,6 +88,8 @@ const QStringList kJornalNacionalRows = {
 };
 
 } // namespace
+
+Q_DECLARE_METATYPE(Delivery)
 
 class TestImportarXmltv : public QObject
 {
@@ -53,6 +103,7 @@ class TestImportarXmltv : public QObject
     std::unique_ptr<AppWindows> windows;
     std::unique_ptr<QTimer> dialogPoll;
     QTemporaryDir tmp;
+    QTemporaryDir settingsDir;
     QStringList namesOffered;
 
     Tfrm_importarxmltv& window() { return *windows->frm_importarxmltv; }
@@ -144,9 +195,40 @@ class TestImportarXmltv : public QObject
                         "order by canal, diasemana, hora, programa"_qs);
     }
     QString guidePath() { return XmltvFixture(u"guia.xml"_qs); }
+    QStringList storedRows()
+    {
+        return tvRows() + db->rows(u"select xmltv_id, canal from xmltv_canais order by xmltv_id"_qs);
+    }
+    // Loads source and presses Cancelar the first time signal comes from sender while the guide is being
+    // fetched; gives the milliseconds from that press to the end of the read, or -1 when the read was not
+    // stopped by it.
+    template <typename Sender, typename Signal>
+    qint64 cancelOn(const Sender* sender, Signal signal, const QString& source)
+    {
+        QElapsedTimer sincePress;
+        bool enabledWhenPressed = false;
+        QMetaObject::Connection press = connect(sender, signal, this, [&] {
+            if (sincePress.isValid() || !window().loading())
+                return;
+            enabledWhenPressed = ui().btn_cancelar->isEnabled();
+            sincePress.start();
+            ui().btn_cancelar->click();
+        });
+        const bool loaded = load(source);
+        disconnect(press);
+        if (loaded || !sincePress.isValid() || !enabledWhenPressed)
+            return -1;
+        return sincePress.elapsed();
+    }
 
 private slots:
-    void initTestCase() { UseBrazilianTime(); }
+    void initTestCase()
+    {
+        UseBrazilianTime();
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
+        // A write past RLIMIT_FSIZE then fails with EFBIG instead of ending the process.
+        std::signal(SIGXFSZ, SIG_IGN);
+    }
 
     void init()
     {
@@ -160,6 +242,7 @@ private slots:
         windows = CreateWindows(*services);
         QVERIFY(windows);
         namesOffered.clear();
+        QSettings().clear();
     }
     void cleanup()
     {
@@ -349,6 +432,123 @@ private slots:
         QCOMPARE(dialogs.shown.size(), 1);
         QVERIFY2(dialogs.shown[0].text.startsWith(u"Não foi possível baixar o guia"_qs),
                  qPrintable(dialogs.shown[0].text));
+        QCOMPARE(ui().grid_canais->rowCount(), 5);
+    }
+
+    // Guides built to exhaust memory or time, from a file or an address: each is refused quickly with a
+    // message, in bounded memory, and what the guide read before showed and stored stays.
+    void hostileGuideIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<Delivery>("delivery");
+        QTest::addColumn<int>("maxDownloadMb"); // 0: the default
+        QTest::addColumn<int>("fileSizeLimit"); // bytes a file may reach; 0: no limit
+        QTest::addColumn<QString>("expected");  // a piece of the message
+
+        const QByteArray comment = GzippedRepeat(kGuideHead + "<!--", "c", 32 << 20, "-->\n</tv>\n");
+        const QByteArray cdata =
+            GzippedRepeat(kGuideHead + kProgrammeHead + "<![CDATA[", "]", 32 << 20, "]]>" + kProgrammeTail);
+        const QByteArray whitespace = GzippedRepeat(kGuideHead, " ", 64 << 20, "</tv>\n");
+        const QByteArray pieces =
+            GzippedRepeat(kGuideHead + kProgrammeHead, "<![CDATA[" + QByteArray(64 * 1024, 'x') + "]]>", 64,
+                          kProgrammeTail);
+        // Whole as XML where it is cut: only the announced length tells it is not all there.
+        const QByteArray complete = ReadAll(guidePath()) + QByteArray(512 * 1024, '\n');
+        const QString piece = u"um único trecho do arquivo"_qs;
+
+        QTest::newRow("entity bomb") << EntityBomb(4000) << Delivery::File << 0 << 0 << u"entidade &a;"_qs;
+        QTest::newRow("entity bomb, short entity") << EntityBomb(60) << Delivery::File << 0 << 0 << piece;
+        QTest::newRow("long comment") << comment << Delivery::File << 0 << 0 << piece;
+        QTest::newRow("long CDATA") << cdata << Delivery::File << 0 << 0 << piece;
+        QTest::newRow("whitespace bomb") << whitespace << Delivery::File << 0 << 0 << piece;
+        QTest::newRow("title in many pieces")
+            << pieces << Delivery::File << 0 << 0 << u"o texto de um elemento <title> passa de 1 MB"_qs;
+        QTest::newRow("long comment, downloaded") << comment << Delivery::Download << 0 << 0 << piece;
+        QTest::newRow("download over the limit")
+            << QByteArray(3 << 20, ' ') << Delivery::Download << 1 << 0 << u"passa do limite de 1 MB"_qs;
+        QTest::newRow("download over the limit, no length")
+            << QByteArray(3 << 20, ' ') << Delivery::DownloadWithoutLength << 1 << 0
+            << u"passa do limite de 1 MB"_qs;
+        QTest::newRow("download cut short")
+            << complete << Delivery::DownloadCutShort << 0 << 0 << u"antes do fim"_qs;
+        QTest::newRow("download onto a full disk")
+            << complete << Delivery::Download << 0 << 64 * 1024 << u"Não foi possível gravar o guia"_qs;
+    }
+    void hostileGuideIsRefused()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(Delivery, delivery);
+        QFETCH(int, maxDownloadMb);
+        QFETCH(int, fileSizeLimit);
+        QFETCH(QString, expected);
+        show(true);
+        QVERIFY(load(guidePath()));
+        const QStringList stored = storedRows();
+        QVERIFY(!stored.isEmpty());
+
+        LocalHttpServer server;
+        QString source;
+        if (delivery == Delivery::File) {
+            source = tmp.filePath(u"hostil.xml.gz"_qs);
+            WriteFile(source, bytes);
+        } else {
+            server.serve("/guia", "application/octet-stream", bytes);
+            if (delivery == Delivery::DownloadWithoutLength)
+                server.withoutLength("/guia");
+            if (delivery == Delivery::DownloadCutShort)
+                server.cutShort("/guia", bytes.size() - 1000);
+            source = server.url("/guia");
+        }
+        if (maxDownloadMb > 0)
+            QSettings().setValue(u"xmltv/max_download_mb"_qs, maxDownloadMb);
+
+        dialogs.clear();
+        QElapsedTimer elapsed;
+        elapsed.start();
+        bool loaded = true;
+        {
+            const FileSizeLimit limit{rlim_t(fileSizeLimit)};
+            loaded = load(source);
+        }
+        QVERIFY(!loaded);
+        QVERIFY2(elapsed.elapsed() < 10000, qPrintable(QString::number(elapsed.elapsed())));
+        QVERIFY2(PeakResidentMb() < 1024, qPrintable(QString::number(PeakResidentMb())));
+        QCOMPARE(dialogs.shown.size(), 1);
+        QCOMPARE(dialogs.shown[0].caption, u"Erro!"_qs);
+        QVERIFY2(dialogs.shown[0].text.contains(expected), qPrintable(dialogs.shown[0].text));
+        QCOMPARE(ui().grid_canais->rowCount(), 5);
+        QVERIFY(ui().btn_carregar->isEnabled());
+        QVERIFY(!ui().btn_cancelar->isEnabled());
+        QCOMPARE(storedRows(), stored);
+    }
+
+    // Cancelar, enabled only while a guide is being fetched, stops a long read or a download that never
+    // ends within a second, and says so; the guide read before stays.
+    void cancelStopsALongRead()
+    {
+        show(true);
+        QVERIFY(!ui().btn_cancelar->isEnabled());
+        QVERIFY(load(guidePath()));
+        QVERIFY(!ui().btn_cancelar->isEnabled());
+        // Small comments, a read of some seconds; the first step of the bar presses Cancelar.
+        const QString path = tmp.filePath(u"longo.xml.gz"_qs);
+        WriteFile(path, GzippedRepeat(kGuideHead, "<!-- comentario comentario comentario -->\n",
+                                      (128 << 20) / 42, "</tv>\n"));
+        dialogs.clear();
+        const qint64 readStopped = cancelOn(ui().ProgressBar1, &QProgressBar::valueChanged, path);
+        QVERIFY2(readStopped >= 0 && readStopped < 1000, qPrintable(QString::number(readStopped)));
+        QCOMPARE(dialogs.texts(), QStringList{u"A leitura do guia foi cancelada."_qs});
+        QCOMPARE(dialogs.shown[0].caption, u"Atenção"_qs);
+
+        LocalHttpServer server;
+        server.stall("/guia.xml");
+        dialogs.clear();
+        const qint64 downloadStopped =
+            cancelOn(&server, &LocalHttpServer::requestReceived, server.url("/guia.xml"));
+        QVERIFY2(downloadStopped >= 0 && downloadStopped < 1000,
+                 qPrintable(QString::number(downloadStopped)));
+        QCOMPARE(dialogs.texts(), QStringList{u"O download do guia foi cancelado."_qs});
+        QVERIFY(!ui().btn_cancelar->isEnabled());
         QCOMPARE(ui().grid_canais->rowCount(), 5);
     }
 };

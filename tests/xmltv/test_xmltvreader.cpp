@@ -144,6 +144,48 @@ private slots:
         }
     }
 
+    // The limits on the whole guide, with small values so that a guide of a few megabytes meets them: the
+    // size after decompression, the text after entity expansion, and entities that expand too far.
+    void limitsBoundTheWholeGuide_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("expected"); // a piece of the message
+        QTest::addColumn<bool>("readsUnderDefaults");
+
+        const QByteArray head = "<?xml version=\"1.0\"?>\n<!DOCTYPE tv [<!ENTITY a \"" + QByteArray(60, 'x') +
+                                "\"><!ENTITY b \"&a;&a;&a;&a;&a;\">]>\n<tv>\n";
+        const QByteArray programme =
+            "<programme start=\"20261215203000 -0300\" channel=\"a\"><title>X</title>";
+        QTest::newRow("decompressed size")
+            << GzippedRepeat(head, programme + "</programme>\n", 40000, "</tv>\n") << u"descompactado"_qs
+            << true;
+        QTest::newRow("text after entities")
+            << GzippedRepeat(head, programme + "<desc>&a;&a;&a;&a;&a;&a;&a;&a;</desc></programme>\n", 4000,
+                             "</tv>\n")
+            << u"entidades expandidas"_qs << true;
+        QTest::newRow("nested entity over the limit")
+            << head + programme + "<desc>&b;</desc></programme></tv>" << u"XML válido"_qs << false;
+    }
+    void limitsBoundTheWholeGuide()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, expected);
+        QFETCH(bool, readsUnderDefaults);
+        XmltvLimits limits;
+        limits.decodedSize = 1 << 20;
+        XmltvReader reader;
+        reader.setLimits(limits);
+        const QString path = writeTemp(u"grande.xml.gz"_qs, bytes);
+        try {
+            reader.readFile(path);
+            QFAIL("a guide past a limit was read");
+        } catch (const XmltvError& e) {
+            QVERIFY2(e.message().contains(expected), qPrintable(e.message()));
+        }
+        if (readsUnderDefaults)
+            QVERIFY(!XmltvReader().readFile(path).programmes.isEmpty());
+    }
+
     void missingFileIsAnError()
     {
         QVERIFY_THROWS_EXCEPTION(XmltvError, XmltvReader().readFile(tmp.filePath(u"nao_existe.xml"_qs)));

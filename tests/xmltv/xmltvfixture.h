@@ -53,3 +53,35 @@ inline QByteArray Gzipped(const QByteArray& bytes)
     deflateEnd(&stream);
     return out;
 }
+
+// head, unit count times, then tail, gzip-compressed a block at a time, so that a guide of hundreds of
+// megabytes never sits whole in the test's memory.
+inline QByteArray GzippedRepeat(const QByteArray& head, const QByteArray& unit, qint64 count,
+                                const QByteArray& tail)
+{
+    z_stream stream{};
+    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        qFatal("deflateInit2 failed");
+    QByteArray out;
+    QByteArray buffer(64 * 1024, Qt::Uninitialized);
+    auto feed = [&](const QByteArray& bytes, int flush) {
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.constData()));
+        stream.avail_in = uInt(bytes.size());
+        do {
+            stream.next_out = reinterpret_cast<Bytef*>(buffer.data());
+            stream.avail_out = uInt(buffer.size());
+            deflate(&stream, flush);
+            out.append(buffer.constData(), buffer.size() - qsizetype(stream.avail_out));
+        } while (stream.avail_out == 0);
+    };
+    feed(head, Z_NO_FLUSH);
+    const qint64 unitsPerBlock = qMax<qint64>(1, (1 << 20) / qMax<qsizetype>(1, unit.size()));
+    const QByteArray block = unit.repeated(qsizetype(qMin(count, unitsPerBlock)));
+    qint64 left = count;
+    for (; left >= unitsPerBlock; left -= unitsPerBlock)
+        feed(block, Z_NO_FLUSH);
+    feed(unit.repeated(qsizetype(left)), Z_NO_FLUSH);
+    feed(tail, Z_FINISH);
+    deflateEnd(&stream);
+    return out;
+}

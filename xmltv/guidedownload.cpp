@@ -1,0 +1,147 @@
+#include "guidedownload.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTemporaryFile>
+#include <QTimer>
+#include <QUrl>
+
+#include <utility>
+
+GuideDownload::GuideDownload(QObject* parent)
+    : QObject(parent), m_network(new QNetworkAccessManager(this)), m_deadline(new QTimer(this))
+{
+    // The transfer time-out only watches for silence; a slow trickle needs a deadline of its own.
+    m_deadline->setSingleShot(true);
+    connect(m_deadline, &QTimer::timeout, this, [this] {
+        stop(QStringLiteral("Não foi possível baixar o guia de %1: o tempo de espera acabou.")
+                 .arg(m_reply->url().toDisplayString()));
+    });
+}
+
+GuideDownload::~GuideDownload()
+{
+    if (m_reply) {
+        m_reply->disconnect(this);
+        m_reply->abort();
+    }
+}
+
+QString GuideDownload::fileName() const
+{
+    return m_file ? m_file->fileName() : QString();
+}
+
+void GuideDownload::discard()
+{
+    m_file.reset();
+}
+
+void GuideDownload::start(const QUrl& url)
+{
+    if (m_reply)
+        return;
+    m_stopReason.clear();
+    m_received = 0;
+    m_file = std::make_unique<QTemporaryFile>();
+    if (!m_file->open()) {
+        fail(QStringLiteral("Não foi possível criar um arquivo temporário para o guia: %1.")
+                 .arg(m_file->errorString()));
+        return;
+    }
+    m_reply = m_network->get(QNetworkRequest(url));
+    connect(m_reply, &QNetworkReply::metaDataChanged, this, &GuideDownload::onMetaDataChanged);
+    connect(m_reply, &QNetworkReply::readyRead, this, &GuideDownload::onReadyRead);
+    connect(m_reply, &QNetworkReply::downloadProgress, this, &GuideDownload::progress);
+    connect(m_reply, &QNetworkReply::finished, this, &GuideDownload::onFinished);
+    m_deadline->start(m_timeoutMs);
+}
+
+void GuideDownload::cancel()
+{
+    if (m_reply)
+        stop(QStringLiteral("O download do guia foi cancelado."));
+}
+
+QString GuideDownload::tooLargeMessage() const
+{
+    return QStringLiteral("O guia foi recusado: o download passa do limite de %1 MB.")
+        .arg((m_maxBytes + (1 << 20) - 1) >> 20);
+}
+
+void GuideDownload::onMetaDataChanged()
+{
+    // A body announced as too large is refused before any of it is stored.
+    bool known = false;
+    const qint64 announced = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+    if (known && announced > m_maxBytes)
+        stop(tooLargeMessage());
+}
+
+void GuideDownload::onReadyRead()
+{
+    if (!m_stopReason.isEmpty())
+        return;
+    const QString refusal = store(m_reply->readAll());
+    if (!refusal.isEmpty())
+        stop(refusal);
+}
+
+QString GuideDownload::store(const QByteArray& data)
+{
+    m_received += data.size();
+    if (m_received > m_maxBytes)
+        return tooLargeMessage();
+    // QFile buffers its writes: a full disk shows only when the buffer is flushed.
+    if (m_file->write(data) != data.size() || !m_file->flush())
+        return QStringLiteral("Não foi possível gravar o guia baixado em %1: %2.")
+            .arg(m_file->fileName(), m_file->errorString());
+    return {};
+}
+
+void GuideDownload::stop(const QString& message)
+{
+    if (m_stopReason.isEmpty())
+        m_stopReason = message;
+    m_reply->abort(); // finishes the reply, and onFinished reports the reason
+}
+
+void GuideDownload::fail(const QString& message)
+{
+    m_file.reset();
+    emit failed(message);
+}
+
+void GuideDownload::onFinished()
+{
+    m_deadline->stop();
+    QNetworkReply* reply = std::exchange(m_reply, nullptr);
+    reply->deleteLater();
+    if (!m_stopReason.isEmpty())
+        return fail(m_stopReason);
+    if (reply->error() != QNetworkReply::NoError) {
+        const QString why = reply->error() == QNetworkReply::RemoteHostClosedError
+                                ? QStringLiteral("o servidor fechou a conexão antes do fim do guia")
+                                : reply->errorString();
+        return fail(QStringLiteral("Não foi possível baixar o guia de %1: %2.")
+                        .arg(reply->url().toDisplayString(), why));
+    }
+    const QString refusal = store(reply->readAll());
+    if (!refusal.isEmpty())
+        return fail(refusal);
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status != 0 && status != 200)
+        return fail(QStringLiteral("Não foi possível baixar o guia: o servidor respondeu %1.").arg(status));
+    // The announced length counts the bytes on the wire, which are the stored ones unless the body came
+    // compressed for the transfer and was expanded on arrival.
+    bool known = false;
+    const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+    const bool expanded = !reply->rawHeader("Content-Encoding").isEmpty() &&
+                          reply->rawHeader("Content-Encoding").compare("identity", Qt::CaseInsensitive) != 0;
+    if (known && !expanded && m_received != announced)
+        return fail(QStringLiteral("O download do guia terminou antes do fim: chegaram %1 de %2 bytes, e o "
+                                   "guia não foi lido.")
+                        .arg(m_received)
+                        .arg(announced));
+    emit finished();
+}

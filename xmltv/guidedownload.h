@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+class QTemporaryFile;
+class QTimer;
+class QUrl;
+
+// Downloads a guide into a temporary file. A download counts as finished only when the whole body is on
+// disk: one that passes the size limit, cannot be written, runs past its deadline, is cancelled, fails, or
+// ends before the length the server announced is reported as failed and its file removed. One at a time.
+class GuideDownload : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit GuideDownload(QObject* parent = nullptr);
+    ~GuideDownload() override; // aborts a running download
+
+    void setTimeoutMs(int ms) { m_timeoutMs = ms; }
+    void setMaxBytes(qint64 bytes) { m_maxBytes = bytes; }
+
+    // Ignored while a download is running.
+    void start(const QUrl& url);
+    void cancel();
+    bool running() const { return m_reply != nullptr; }
+
+    // The finished download's file, kept until discard() or the next start().
+    QString fileName() const;
+    void discard();
+
+signals:
+    void progress(qint64 bytesReceived, qint64 bytesTotal); // total is -1 when unknown
+    void finished();
+    void failed(const QString& message);
+
+private:
+    void onMetaDataChanged();
+    void onReadyRead();
+    void onFinished();
+    QString store(const QByteArray& data); // empty, or why the download must not go on
+    void stop(const QString& message);
+    void fail(const QString& message);
+    QString tooLargeMessage() const;
+
+    QNetworkAccessManager* m_network;
+    QTimer* m_deadline;
+    QNetworkReply* m_reply = nullptr;
+    std::unique_ptr<QTemporaryFile> m_file;
+    QString m_stopReason; // why this side stopped the transfer, if it did
+    qint64 m_received = 0;
+    qint64 m_maxBytes = 200LL << 20;
+    int m_timeoutMs = 60000;
+};

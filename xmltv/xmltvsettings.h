@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QtGlobal>
+
+class QSettings;
+
+// The XMLTV import's settings.
+
+// The largest guide download accepted, in bytes: the setting xmltv/max_download_mb (megabytes, as the
+// server sends them, compressed or not), or 200 MB when it is missing, not a number or not above zero.
+qint64 xmltvMaxDownloadBytes(const QSettings& settings);
+qint64 xmltvMaxDownloadBytes(); // from the application's settings

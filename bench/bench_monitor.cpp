@@ -5,12 +5,14 @@
 #include "benchdata.h"
 #include "clock.h"
 #include "dialogs.h"
+#include "filechooser.h"
 #include "main_tv.h"
 #include "services.h"
 #include "voice.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -63,7 +65,9 @@ void RefreshTick(benchmark::State& state, bool shown)
     FixedClock clock;
     SilentVoice voice;
     FailingDialogs dialogs;
-    Services services{clock, voice, dialogs};
+    NoFileChooser files;
+    QSettings settings(dir.filePath(QStringLiteral("zelinto.ini")), QSettings::IniFormat);
+    Services services{clock, voice, dialogs, files, settings};
     {
         const std::unique_ptr<AppWindows> windows = CreateWindows(services);
         Tmain_frm& main = *windows->main_frm;

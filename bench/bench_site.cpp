@@ -13,6 +13,7 @@
 #include "appwindows.h"
 #include "clock.h"
 #include "dialogs.h"
+#include "filechooser.h"
 #include "getfromsitenet.h"
 #include "guidepageserver.h"
 #include "htmlserializer.h"
@@ -29,6 +30,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -225,7 +227,14 @@ void BM_whole_import_search(benchmark::State& state)
     FixedClock clock;
     SilentVoice voice;
     NoticeDialogs dialogs;
-    Services services{clock, voice, dialogs, networkPageLoaderFactory(),
+    NoFileChooser files;
+    QSettings settings(dir.filePath(QStringLiteral("zelinto.ini")), QSettings::IniFormat);
+    Services services{clock,
+                      voice,
+                      dialogs,
+                      files,
+                      settings,
+                      networkPageLoaderFactory(),
                       [] { return SlowGuide().baseUrl(); }};
     {
         const std::unique_ptr<AppWindows> windows = CreateWindows(services);

@@ -4,9 +4,11 @@
 #include "clock.h"
 #include "errordisplay.h"
 #include "espeakvoice.h"
+#include "guidedownload.h"
 #include "main_tv.h"
 #include "pageloader.h"
 #include "qtdialogs.h"
+#include "qtfilechooser.h"
 #include "services.h"
 #include "singleinstance.h"
 #include "sitesettings.h"
@@ -18,6 +20,7 @@
 #include <QDir>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QSettings>
 #include <QTranslator>
 
 int main(int argc, char* argv[])
@@ -39,13 +42,21 @@ int main(int argc, char* argv[])
     if (!instance.becomePrimary())
         return 0;
 
+    QSettings settings;
     QtDialogs dialogs;
+    QtFileChooser files;
     SystemClock clock;
-    const QString voiceName = ConfiguredVoiceName();
+    const QString voiceName = ConfiguredVoiceName(settings);
     StartingVoice voice([voiceName] { return std::make_unique<EspeakVoice>(voiceName); });
 
-    Services services{clock, voice, dialogs, networkPageLoaderFactory(sitePageTimeoutMs()),
-                      [] { return siteBaseUrl(); }};
+    Services services{clock,
+                      voice,
+                      dialogs,
+                      files,
+                      settings,
+                      networkPageLoaderFactory(sitePageTimeoutMs(settings)),
+                      [&settings] { return siteBaseUrl(settings); },
+                      networkGuideDownloads(settings)};
     const std::unique_ptr<AppWindows> windows = CreateWindows(services);
     if (!windows)
         return 1;

@@ -9,6 +9,7 @@
 #include "dialogs.h"
 #include "editpgm.h"
 #include "errordisplay.h"
+#include "filechooser.h"
 #include "getprogramacaocanal.h"
 #include "guideaddress.h"
 #include "icsexport.h"
@@ -28,13 +29,13 @@
 
 #include <QCloseEvent>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QMenu>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTimeZone>
 
 namespace {
@@ -99,11 +100,6 @@ Tmain_frm::Tmain_frm(Services& services, AppWindows& windows, QWidget* parent)
     connect(m_ui->ImportarXmltv1, &QAction::triggered, this, &Tmain_frm::ImportarXmltv1Click);
     connect(m_ui->AvisoAntes1, &QAction::triggered, this, &Tmain_frm::AvisoAntes1Click);
     connect(m_ui->ExportarAgenda1, &QAction::triggered, this, &Tmain_frm::ExportarAgenda1Click);
-    askCalendarFileName = [this] {
-        return QFileDialog::getSaveFileName(this, QStringLiteral("Exportar agenda"),
-                                            QDir::current().filePath(QStringLiteral("agenda.ics")),
-                                            QStringLiteral("iCalendar (*.ics)"));
-    };
 
     buildTrayIcon();
 
@@ -219,7 +215,7 @@ void Tmain_frm::RefreshToday()
 
 void Tmain_frm::WarnAhead()
 {
-    QSettings settings;
+    QSettings& settings = m_services.settings;
     const int lead = AdvanceWarningMinutes(settings);
     if (lead == 0)
         return;
@@ -446,24 +442,22 @@ void Tmain_frm::Sobreoprograma1Click()
 
 void Tmain_frm::EnderecoGuia1Click()
 {
-    guarded([this] {
-        QSettings settings;
-        AskSiteBaseUrl(m_services.dialogs, settings);
-    });
+    guarded([this] { AskSiteBaseUrl(m_services.dialogs, m_services.settings); });
 }
 
 void Tmain_frm::AvisoAntes1Click()
 {
-    guarded([this] {
-        QSettings settings;
-        AskAdvanceWarningMinutes(m_services.dialogs, settings);
-    });
+    guarded([this] { AskAdvanceWarningMinutes(m_services.dialogs, m_services.settings); });
 }
 
 void Tmain_frm::ExportarAgenda1Click()
 {
     guarded([this] {
-        const QString path = askCalendarFileName ? askCalendarFileName() : QString();
+        // Calendars are the user's documents, not the program's data: the dialog starts there.
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        const QString path = m_services.files.saveFileName(
+            QStringLiteral("Exportar agenda"), QDir(documents).filePath(QStringLiteral("agenda.ics")),
+            QStringLiteral("iCalendar (*.ics)"));
         if (path.isEmpty())
             return;
         const QDateTime now = m_services.clock.now();

@@ -53,9 +53,6 @@ public:
     QStringList OnAirChannels;
     int timer_fala_tag = 1; // the speech index, kept with timer_fala
 
-    // Asks where to write the calendar export (a save dialog); an empty name cancels. Tests replace it.
-    std::function<QString()> askCalendarFileName;
-
     Ui::Tmain_frm* ui() const { return m_ui.get(); }
 
     // Tells the user once that speech cannot be heard, and why; announcements go on in writing.

@@ -12,21 +12,9 @@ QString siteBaseUrl(const QSettings& settings)
     return settings.value(QStringLiteral("site/base_url")).toString().trimmed();
 }
 
-QString siteBaseUrl()
-{
-    const QSettings settings;
-    return siteBaseUrl(settings);
-}
-
 int sitePageTimeoutMs(const QSettings& settings)
 {
     bool ok = false;
     const int milliseconds = settings.value(QStringLiteral("site/timeout_ms")).toInt(&ok);
     return ok && milliseconds > 0 ? milliseconds : PageLoader::DefaultTimeoutMs;
-}
-
-int sitePageTimeoutMs()
-{
-    const QSettings settings;
-    return sitePageTimeoutMs(settings);
 }

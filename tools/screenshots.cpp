@@ -8,6 +8,7 @@
 #include "clock.h"
 #include "dialogs.h"
 #include "editpgm.h"
+#include "filechooser.h"
 #include "getfromsitenet.h"
 #include "getprogramacaocanal.h"
 #include "htmlserializer.h"
@@ -26,6 +27,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QProcess>
+#include <QSettings>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -187,7 +189,13 @@ int main(int argc, char* argv[])
     FixedClock clock;
     SilentVoice voice;
     UnattendedDialogs dialogs;
-    Services services{clock, voice, dialogs,
+    NoFileChooser files;
+    QSettings settings(work.filePath(QStringLiteral("zelinto.ini")), QSettings::IniFormat);
+    Services services{clock,
+                      voice,
+                      dialogs,
+                      files,
+                      settings,
                       [fixtures] { return std::make_unique<FixturePageLoader>(fixtures); },
                       [] { return kGuideBase; }};
     const std::unique_ptr<AppWindows> windows = CreateWindows(services);

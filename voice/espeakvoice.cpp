@@ -62,12 +62,12 @@ void StopEngine(bool workerStarted)
 
 } // namespace
 
-QString ConfiguredVoiceName()
+QString ConfiguredVoiceName(const QSettings& settings)
 {
     const QString fromEnvironment = qEnvironmentVariable("ZELINTO_VOICE").trimmed();
     if (!fromEnvironment.isEmpty())
         return fromEnvironment;
-    const QString fromSettings = QSettings().value(QStringLiteral("voice/name")).toString().trimmed();
+    const QString fromSettings = settings.value(QStringLiteral("voice/name")).toString().trimmed();
     if (!fromSettings.isEmpty())
         return fromSettings;
     return QStringLiteral("pt-br");

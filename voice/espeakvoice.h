@@ -8,9 +8,11 @@
 #include <atomic>
 #include <functional>
 
+class QSettings;
+
 // The voice name to use: the environment variable ZELINTO_VOICE, else the setting `voice/name`,
 // else "pt-br" (Brazilian Portuguese). Empty values count as unset.
-QString ConfiguredVoiceName();
+QString ConfiguredVoiceName(const QSettings& settings);
 
 // The system voice through espeak-ng: texts are queued behind the one being spoken, never purged.
 //

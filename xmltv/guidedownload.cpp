@@ -1,5 +1,7 @@
 #include "guidedownload.h"
 
+#include "xmltvsettings.h"
+
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTemporaryFile>
@@ -144,4 +146,14 @@ void GuideDownload::onFinished()
                         .arg(m_received)
                         .arg(announced));
     emit finished();
+}
+
+GuideDownloadFactory networkGuideDownloads(const QSettings& settings)
+{
+    return [&settings] {
+        auto download = std::make_unique<GuideDownload>();
+        download->setTimeoutMs(xmltvDownloadTimeoutMs(settings));
+        download->setMaxBytes(xmltvMaxDownloadBytes(settings));
+        return download;
+    };
 }

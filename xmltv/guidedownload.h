@@ -3,9 +3,11 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QNetworkAccessManager;
+class QSettings;
 class QNetworkReply;
 class QTemporaryFile;
 class QTimer;
@@ -57,3 +59,10 @@ private:
     qint64 m_maxBytes = 200LL << 20;
     int m_timeoutMs = 60000;
 };
+
+// Makes the downloader of each guide download.
+using GuideDownloadFactory = std::function<std::unique_ptr<GuideDownload>()>;
+
+// The factory of real downloaders, each with the deadline and size cap the settings give at that moment.
+// settings must outlive the factory.
+GuideDownloadFactory networkGuideDownloads(const QSettings& settings);

@@ -6,6 +6,7 @@
 #include "dialogs.h"
 #include "editpgm.h"
 #include "errordisplay.h"
+#include "filechooser.h"
 #include "guidedownload.h"
 #include "importstatements.h"
 #include "main_tv.h"
@@ -20,7 +21,6 @@
 #include "xmltvsettings.h"
 
 #include <QComboBox>
-#include <QFileDialog>
 #include <QSet>
 #include <QShowEvent>
 #include <QUrl>
@@ -51,7 +51,7 @@ bool IsWebAddress(const QString& text)
 Tfrm_importarxmltv::Tfrm_importarxmltv(Services& services, AppWindows& windows, QWidget* parent)
     : QWidget(parent, Qt::Window), qry_canal(windows.main_frm->ADOConnectiontv), m_services(services),
       m_windows(windows), m_ui(std::make_unique<Ui::Tfrm_importarxmltv>()),
-      m_loader(std::make_unique<XmltvLoader>()), m_download(new GuideDownload(this))
+      m_loader(std::make_unique<XmltvLoader>())
 {
     m_ui->setupUi(this);
     m_ui->grid_canais->horizontalHeader()->setStretchLastSection(true);
@@ -71,20 +71,13 @@ Tfrm_importarxmltv::Tfrm_importarxmltv(Services& services, AppWindows& windows, 
     });
     connect(m_loader.get(), &XmltvLoader::loaded, this, &Tfrm_importarxmltv::onGuideLoaded);
     connect(m_loader.get(), &XmltvLoader::failed, this, &Tfrm_importarxmltv::onGuideFailed);
-    connect(m_download, &GuideDownload::progress, this, [this](qint64 done, qint64 total) {
-        // The download fills the first half of the bar when its size is known.
-        if (total > 0)
-            m_ui->ProgressBar1->setValue(int(done * 500 / total));
-    });
-    connect(m_download, &GuideDownload::finished, this, [this] { startReading(m_download->fileName()); });
-    connect(m_download, &GuideDownload::failed, this, &Tfrm_importarxmltv::onGuideFailed);
 }
 
 Tfrm_importarxmltv::~Tfrm_importarxmltv() = default;
 
 bool Tfrm_importarxmltv::loading() const
 {
-    return m_download->running() || m_loader->running();
+    return (m_download && m_download->running()) || m_loader->running();
 }
 
 void Tfrm_importarxmltv::showEvent(QShowEvent* event)
@@ -126,9 +119,9 @@ void Tfrm_importarxmltv::FormShow()
 
 void Tfrm_importarxmltv::btn_abrirClick()
 {
-    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Abrir guia XMLTV"), QString(),
-                                                      QStringLiteral("Guias XMLTV (*.xml *.xml.gz *.gz);;"
-                                                                     "Todos os arquivos (*)"));
+    const QString path = m_services.files.openFileName(
+        QStringLiteral("Abrir guia XMLTV"), QString(),
+        QStringLiteral("Guias XMLTV (*.xml *.xml.gz *.gz);;Todos os arquivos (*)"));
     if (path.isEmpty())
         return;
     m_ui->edt_arquivo->setText(path);
@@ -170,14 +163,23 @@ void Tfrm_importarxmltv::btn_cancelarClick()
     if (!loading())
         return;
     m_cancelPressed = true;
-    m_download->cancel();
+    if (m_download)
+        m_download->cancel();
     m_loader->cancel();
 }
 
 void Tfrm_importarxmltv::startDownload(const QString& address)
 {
-    m_download->setTimeoutMs(m_downloadTimeoutMs);
-    m_download->setMaxBytes(xmltvMaxDownloadBytes());
+    // A downloader per download, so each one takes the deadline and size cap the settings give now.
+    m_download.reset(m_services.guideDownloads ? m_services.guideDownloads().release() : new GuideDownload);
+    connect(m_download.get(), &GuideDownload::progress, this, [this](qint64 done, qint64 total) {
+        // The download fills the first half of the bar when its size is known.
+        if (total > 0)
+            m_ui->ProgressBar1->setValue(int(done * 500 / total));
+    });
+    connect(m_download.get(), &GuideDownload::finished, this,
+            [this] { startReading(m_download->fileName()); });
+    connect(m_download.get(), &GuideDownload::failed, this, &Tfrm_importarxmltv::onGuideFailed);
     m_download->start(QUrl(address));
 }
 
@@ -188,7 +190,8 @@ void Tfrm_importarxmltv::startReading(const QString& path)
 
 void Tfrm_importarxmltv::readingEnded()
 {
-    m_download->discard();
+    if (m_download)
+        m_download->discard();
     setBusy(false);
 }
 

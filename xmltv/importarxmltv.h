@@ -35,8 +35,6 @@ public:
 
     Ui::Tfrm_importarxmltv* ui() const { return m_ui.get(); }
 
-    // How long an address may take to download before the import gives up.
-    void setDownloadTimeoutMs(int ms) { m_downloadTimeoutMs = ms; }
     bool loading() const;
 
     Query qry_canal;
@@ -74,9 +72,8 @@ private:
     AppWindows& m_windows;
     std::unique_ptr<Ui::Tfrm_importarxmltv> m_ui;
     std::unique_ptr<XmltvLoader> m_loader;
-    GuideDownload* m_download;
-    int m_downloadTimeoutMs = 60000;
-    bool m_cancelPressed = false; // since the last Carregar
+    std::unique_ptr<GuideDownload> m_download; // the running or last download, from the services' factory
+    bool m_cancelPressed = false;              // since the last Carregar
     bool m_haveGuide = false;
     QHash<QString, QString> m_mapping; // guide channel id -> canal ("" when the user chose none)
 };

@@ -6,6 +6,8 @@ namespace {
 
 constexpr qint64 kDefaultMaxDownloadMb = 200;
 constexpr qint64 kLargestMaxDownloadMb = qint64(1) << 20; // keeps the byte count far from overflowing
+constexpr int kDefaultDownloadTimeoutS = 60;
+constexpr int kLongestDownloadTimeoutS = 24 * 3600; // keeps the milliseconds within an int
 
 } // namespace
 
@@ -18,8 +20,11 @@ qint64 xmltvMaxDownloadBytes(const QSettings& settings)
     return qMin(megabytes, kLargestMaxDownloadMb) << 20;
 }
 
-qint64 xmltvMaxDownloadBytes()
+int xmltvDownloadTimeoutMs(const QSettings& settings)
 {
-    const QSettings settings;
-    return xmltvMaxDownloadBytes(settings);
+    bool ok = false;
+    const int seconds = settings.value(QStringLiteral("xmltv/download_timeout_s")).toInt(&ok);
+    if (!ok || seconds <= 0)
+        return kDefaultDownloadTimeoutS * 1000;
+    return qMin(seconds, kLongestDownloadTimeoutS) * 1000;
 }

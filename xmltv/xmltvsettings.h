@@ -9,4 +9,7 @@ class QSettings;
 // The largest guide download accepted, in bytes: the setting xmltv/max_download_mb (megabytes, as the
 // server sends them, compressed or not), or 200 MB when it is missing, not a number or not above zero.
 qint64 xmltvMaxDownloadBytes(const QSettings& settings);
-qint64 xmltvMaxDownloadBytes(); // from the application's settings
+
+// How long a guide download may take, in milliseconds: the setting xmltv/download_timeout_s (seconds), or
+// 60 s when it is missing, not a number or not above zero.
+int xmltvDownloadTimeoutMs(const QSettings& settings);

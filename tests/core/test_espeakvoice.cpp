@@ -272,16 +272,15 @@ private slots:
         QFETCH(QString, expected);
         QTemporaryDir settingsDir;
         QVERIFY(settingsDir.isValid());
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
-        QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, settingsDir.path());
+        QSettings settings(settingsDir.filePath(QStringLiteral("zelinto.ini")), QSettings::IniFormat);
         if (!setting.isNull())
-            QSettings().setValue(QStringLiteral("voice/name"), setting);
+            settings.setValue(QStringLiteral("voice/name"), setting);
         if (environment.isNull())
             qunsetenv("ZELINTO_VOICE");
         else
             qputenv("ZELINTO_VOICE", environment.toUtf8());
 
-        const QString name = ConfiguredVoiceName();
+        const QString name = ConfiguredVoiceName(settings);
         qunsetenv("ZELINTO_VOICE");
         QCOMPARE(name, expected);
     }

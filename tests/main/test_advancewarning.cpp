@@ -1,17 +1,10 @@
 #include "advancewarning.h"
-#include "appwindows.h"
-#include "fakeclock.h"
+#include "appfixture.h"
 #include "main_tv.h"
-#include "recordingvoice.h"
-#include "scripteddialogs.h"
-#include "services.h"
-#include "testdatabase.h"
 #include "trayicon.h"
 #include "ui_main_tv.h"
 
 #include <QSettings>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -31,17 +24,9 @@ QString lit(const char* text)
 
 } // namespace
 
-class TestAdvanceWarning : public QObject
+class TestAdvanceWarning : public QObject, public AppFixture
 {
     Q_OBJECT
-
-    QTemporaryDir settingsDir;
-    std::unique_ptr<TestDatabase> db;
-    FakeClock clock;
-    RecordingVoice voice;
-    ScriptedDialogs dialogs;
-    std::unique_ptr<Services> services;
-    std::unique_ptr<AppWindows> windows;
 
     Tmain_frm& main() { return *windows->main_frm; }
     TrayIcon& tray() { return *main().systrayicon; }
@@ -57,7 +42,7 @@ class TestAdvanceWarning : public QObject
                      .arg(weekday)
                      .arg(at(duration).msecsSinceStartOfDay() / 1000));
     }
-    void setLead(int minutes) { QSettings().setValue(QStringLiteral("aviso/minutos"), minutes); }
+    void setLead(int minutes) { settings.settings().setValue(QStringLiteral("aviso/minutos"), minutes); }
     // Starts the program as main() does: a fresh set of windows on the same settings and database.
     void start(const QDate& date, const char* time)
     {
@@ -73,26 +58,12 @@ class TestAdvanceWarning : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        QStandardPaths::setTestModeEnabled(true);
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
-    }
     void init()
     {
-        QSettings().clear();
-        db = std::make_unique<TestDatabase>();
-        db->enter();
-        voice.spoken.clear();
-        dialogs.clear();
-        services = std::make_unique<Services>(Services{clock, voice, dialogs});
+        setUpProgram();
         db->exec(QStringLiteral("insert into canais (canal, numero) values ('Globo', 5), ('SBT', 12)"));
     }
-    void cleanup()
-    {
-        windows.reset();
-        db.reset();
-    }
+    void cleanup() { tearDownProgram(); }
 
     void warnsOnceAtTheLeadTime()
     {
@@ -230,13 +201,13 @@ private slots:
     {
         QFETCH(QVariant, lead);
         if (lead.isValid())
-            QSettings().setValue(QStringLiteral("aviso/minutos"), lead);
+            settings.settings().setValue(QStringLiteral("aviso/minutos"), lead);
         addEvent("Jornal", "Globo", 4, "21:30:00", "00:30:00", "jor nau");
         start(kWednesday, "21:20:00");
         refreshAt(kWednesday, "21:29:00");
         QCOMPARE(tray().balloonCount(), 0);
         QVERIFY(voice.spoken.isEmpty());
-        QVERIFY(!QSettings().contains(QStringLiteral("aviso/anunciados")));
+        QVERIFY(!settings.settings().contains(QStringLiteral("aviso/anunciados")));
         QVERIFY(main().ui()->label_programa->text().startsWith(u"Nada no ar, neste momento... "_qs));
     }
 
@@ -268,13 +239,11 @@ private slots:
         QCOMPARE(dialogs.shown.size(), refused ? 2 : 1);
         if (refused)
             QCOMPARE(dialogs.shown.last().icon, Dialogs::Icon::Error);
-        QSettings settings;
         QCOMPARE(AdvanceWarningMinutes(settings), stored);
     }
 
     void memoryForgetsAiringsBeforeYesterday()
     {
-        QSettings settings;
         AnnouncedAirings announced(settings);
         auto airing = [](const QDate& date) {
             return ScheduledAiring{at("21:30:00"), u"Jornal"_qs, u"Globo"_qs, QString(), 4, date};
@@ -286,7 +255,7 @@ private slots:
         QVERIFY(!announced.contains(airing(today.addDays(-2))));
         QVERIFY(announced.contains(airing(today.addDays(-1))));
         QVERIFY(announced.contains(airing(today)));
-        QCOMPARE(settings.value(QStringLiteral("aviso/anunciados")).toStringList().size(), 2);
+        QCOMPARE(settings.settings().value(QStringLiteral("aviso/anunciados")).toStringList().size(), 2);
     }
 };
 

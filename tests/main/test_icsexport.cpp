@@ -1,15 +1,12 @@
-#include "appwindows.h"
-#include "fakeclock.h"
+#include "appfixture.h"
 #include "icsexport.h"
 #include "main_tv.h"
-#include "recordingvoice.h"
-#include "scripteddialogs.h"
-#include "services.h"
-#include "testdatabase.h"
 #include "ui_main_tv.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <libical/ical.h>
@@ -80,16 +77,9 @@ QStringList Occurrences(icalcomponent* calendar, const QDate& from, int days)
 
 } // namespace
 
-class TestIcsExport : public QObject
+class TestIcsExport : public QObject, public AppFixture
 {
     Q_OBJECT
-
-    std::unique_ptr<TestDatabase> db;
-    FakeClock clock;
-    RecordingVoice voice;
-    ScriptedDialogs dialogs;
-    std::unique_ptr<Services> services;
-    std::unique_ptr<AppWindows> windows;
 
     Tmain_frm& main() { return *windows->main_frm; }
 
@@ -108,7 +98,7 @@ class TestIcsExport : public QObject
     QByteArray exportThroughMenu()
     {
         const QString path = db->dir() + QStringLiteral("/agenda.ics");
-        main().askCalendarFileName = [path] { return path; };
+        files.answer = path;
         main().ui()->ExportarAgenda1->trigger();
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
@@ -147,10 +137,7 @@ private slots:
     }
     void init()
     {
-        db = std::make_unique<TestDatabase>();
-        db->enter();
-        dialogs.clear();
-        services = std::make_unique<Services>(Services{clock, voice, dialogs});
+        setUpProgram();
         db->exec(QStringLiteral(
             "insert into canais (canal, numero) values ('Globo', 5), ('SBT, Rede; \"A\"', 12)"));
         clock.set(kWednesday, at("10:00:00"));
@@ -259,12 +246,17 @@ private slots:
     void cancelWritesNothingAndAFailedWriteSaysSo()
     {
         addEvent("Jornal", "Globo", 4, "21:30:00", "00:30:00");
-        main().askCalendarFileName = [] { return QString(); };
+        files.answer.clear();
         main().ui()->ExportarAgenda1->trigger();
         QVERIFY(dialogs.shown.isEmpty());
+        // The save dialog starts in the user's documents, not the program's data folder.
+        QCOMPARE(files.asked.size(), 1);
+        QCOMPARE(QFileInfo(files.asked[0].path).fileName(), u"agenda.ics"_qs);
+        QCOMPARE(QFileInfo(files.asked[0].path).absolutePath(),
+                 QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
 
         const QString unwritable = db->dir() + QStringLiteral("/no/such/folder/agenda.ics");
-        main().askCalendarFileName = [unwritable] { return unwritable; };
+        files.answer = unwritable;
         main().ui()->ExportarAgenda1->trigger();
         QCOMPARE(dialogs.shown.size(), 1);
         QCOMPARE(dialogs.shown[0].icon, Dialogs::Icon::Error);

@@ -10,7 +10,9 @@
 #include "main_tv.h"
 #include "recordingvoice.h"
 #include "scripteddialogs.h"
+#include "scriptedfilechooser.h"
 #include "services.h"
+#include "testsettings.h"
 #include "ui_editpgm.h"
 
 #include <QApplication>
@@ -61,7 +63,9 @@ int main(int argc, char** argv)
     FakeClock clock;
     RecordingVoice voice;
     ScriptedDialogs dialogs;
-    Services services{clock, voice, dialogs};
+    ScriptedFileChooser files;
+    TestSettings settings;
+    Services services{clock, voice, dialogs, files, settings};
     const std::unique_ptr<AppWindows> windows = CreateWindows(services);
     if (!windows) {
         std::fprintf(stderr, "longok: the program did not start\n");

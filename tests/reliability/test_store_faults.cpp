@@ -1,11 +1,6 @@
-#include "appwindows.h"
+#include "appfixture.h"
 #include "editpgm.h"
-#include "fakeclock.h"
 #include "main_tv.h"
-#include "recordingvoice.h"
-#include "scripteddialogs.h"
-#include "services.h"
-#include "testdatabase.h"
 #include "ui_editpgm.h"
 
 #include <QApplication>
@@ -62,16 +57,10 @@ QString InsertOf(const QString& programa)
 
 } // namespace
 
-class TestStoreFaults : public QObject
+class TestStoreFaults : public QObject, public AppFixture
 {
     Q_OBJECT
 
-    std::unique_ptr<TestDatabase> db;
-    FakeClock clock{kStart};
-    RecordingVoice voice;
-    ScriptedDialogs dialogs;
-    std::unique_ptr<Services> services;
-    std::unique_ptr<AppWindows> windows;
     bool madeImmutable = false;
 
     Tfrm_editpgm& editor() { return *windows->frm_editpgm; }
@@ -85,10 +74,8 @@ class TestStoreFaults : public QObject
 private slots:
     void init()
     {
-        db = std::make_unique<TestDatabase>();
-        db->enter();
-        dialogs.clear();
-        services = std::make_unique<Services>(Services{clock, voice, dialogs});
+        clock.set(kStart.date(), kStart.time());
+        setUpProgram();
         db->exec(QStringLiteral("insert into canais (canal, numero) values ('Globo', 5)"));
         db->exec(QStringLiteral("insert into tv (programa, modofalar, canal, hora, diasemana, diasemanastr, "
                                 "duracao) values ('Jornal', '', 'Globo', 72000, 4, 'quarta', 3600)"));

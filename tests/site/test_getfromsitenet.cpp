@@ -7,9 +7,11 @@
 #include "main_tv.h"
 #include "recordingvoice.h"
 #include "scripteddialogs.h"
+#include "scriptedfilechooser.h"
 #include "seleciona_nome_correto.h"
 #include "services.h"
 #include "testdatabase.h"
+#include "testsettings.h"
 #include "textgrid.h"
 #include "ui_editpgm.h"
 #include "ui_getfromsitenet.h"
@@ -45,6 +47,8 @@ class TestGetFromSiteNet : public QObject
     FakeClock clock;
     RecordingVoice voice;
     ScriptedDialogs dialogs;
+    ScriptedFileChooser files;
+    TestSettings settings;
     std::unique_ptr<LocalHttpServer> server;
     QSet<QString> stalled;
     QString baseUrl;
@@ -167,9 +171,9 @@ private slots:
         QVERIFY(server->isListening());
         baseUrl = server->baseUrl();
         stalled.clear();
-        services = std::make_unique<Services>(
-            Services{clock, voice, dialogs, [this] { return std::make_unique<StallEndingLoader>(stalled); },
-                     [this] { return baseUrl; }});
+        services = std::make_unique<Services>(Services{
+            clock, voice, dialogs, files, settings,
+            [this] { return std::make_unique<StallEndingLoader>(stalled); }, [this] { return baseUrl; }});
         windows = CreateWindows(*services);
         QVERIFY(windows);
         namesOffered.clear();

@@ -7,9 +7,11 @@
 #include "importfixture.h"
 #include "recordingvoice.h"
 #include "scripteddialogs.h"
+#include "scriptedfilechooser.h"
 #include "seleciona_nome_correto.h"
 #include "services.h"
 #include "testdatabase.h"
+#include "testsettings.h"
 #include "textgrid.h"
 #include "ui_getfromsitenet.h"
 #include "ui_getprogramacaocanal.h"
@@ -39,6 +41,8 @@ class TestGetProgramacaoCanal : public QObject
     FakeClock clock;
     RecordingVoice voice;
     ScriptedDialogs dialogs;
+    ScriptedFileChooser files;
+    TestSettings settings;
     std::unique_ptr<LocalHttpServer> server;
     QSet<QString> stalled;
     QString baseUrl;
@@ -90,9 +94,9 @@ private slots:
         server = std::make_unique<LocalHttpServer>();
         QVERIFY(server->isListening());
         baseUrl = server->baseUrl();
-        services = std::make_unique<Services>(
-            Services{clock, voice, dialogs, [this] { return std::make_unique<StallEndingLoader>(stalled); },
-                     [this] { return baseUrl; }});
+        services = std::make_unique<Services>(Services{
+            clock, voice, dialogs, files, settings,
+            [this] { return std::make_unique<StallEndingLoader>(stalled); }, [this] { return baseUrl; }});
     }
     void cleanup()
     {

@@ -4,6 +4,7 @@
 #include "main_tv.h"
 #include "recordingvoice.h"
 #include "scripteddialogs.h"
+#include "scriptedfilechooser.h"
 #include "services.h"
 #include "sitesettings.h"
 #include "testdatabase.h"
@@ -23,12 +24,6 @@ class TestGuideAddress : public QObject
     QSettings settingsFile() { return {settingsDir.filePath(u"zelinto.ini"_qs), QSettings::IniFormat}; }
 
 private slots:
-    void initTestCase()
-    {
-        // The program's own settings land in this folder, never in the user's.
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
-        QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, settingsDir.path());
-    }
     void init()
     {
         dialogs = ScriptedDialogs();
@@ -80,7 +75,9 @@ private slots:
         db.enter();
         FakeClock clock;
         RecordingVoice voice;
-        Services services{clock, voice, dialogs};
+        ScriptedFileChooser files;
+        QSettings settings = settingsFile();
+        Services services{clock, voice, dialogs, files, settings};
         const std::unique_ptr<AppWindows> windows = CreateWindows(services);
         QVERIFY(windows);
         QAction& item = *windows->main_frm->ui()->EnderecoGuia1;
@@ -89,8 +86,8 @@ private slots:
 
         dialogs.answerInput(u"http://127.0.0.1:9"_qs);
         item.trigger();
-        QCOMPARE(QSettings().value(u"site/base_url"_qs).toString(), u"http://127.0.0.1:9"_qs);
-        QCOMPARE(siteBaseUrl(), u"http://127.0.0.1:9"_qs);
+        QCOMPARE(settingsFile().value(u"site/base_url"_qs).toString(), u"http://127.0.0.1:9"_qs);
+        QCOMPARE(siteBaseUrl(settings), u"http://127.0.0.1:9"_qs);
     }
 };
 

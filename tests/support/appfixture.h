@@ -2,11 +2,19 @@
 
 #include "appwindows.h"
 #include "fakeclock.h"
+#include "guidedownload.h"
+#include "pageloader.h"
 #include "recordingvoice.h"
 #include "scripteddialogs.h"
+#include "scriptedfilechooser.h"
 #include "services.h"
 #include "testdatabase.h"
+#include "testsettings.h"
 
+#include <QAbstractItemModel>
+#include <QStringList>
+
+#include <functional>
 #include <memory>
 
 // The program on a fresh temporary tv.mdb, with the fakes a window test drives it through.
@@ -17,10 +25,15 @@ struct AppFixture
     FakeClock clock;
     RecordingVoice voice;
     ScriptedDialogs dialogs;
+    ScriptedFileChooser files;
+    TestSettings settings;
+    // What the windows reach the network with; tests that serve pages set these before setUpProgram.
+    std::function<std::unique_ptr<PageLoader>()> pageLoaders = {};
+    std::function<QString()> siteBaseUrl = {};
     std::unique_ptr<Services> services;
     std::unique_ptr<AppWindows> windows;
 
-    // A new empty database as the working folder and fresh fakes; no windows yet.
+    // A new empty database as the working folder, empty settings and fresh fakes; no windows yet.
     void setUpProgram()
     {
         windows.reset();
@@ -28,7 +41,10 @@ struct AppFixture
         db->enter();
         voice = RecordingVoice();
         dialogs = ScriptedDialogs();
-        services = std::make_unique<Services>(Services{clock, voice, dialogs});
+        files = ScriptedFileChooser();
+        settings.settings().clear();
+        services = std::make_unique<Services>(Services{clock, voice, dialogs, files, settings, pageLoaders,
+                                                       siteBaseUrl, networkGuideDownloads(settings)});
     }
 
     // The windows, created as at start-up; false when the program did not start.
@@ -44,3 +60,12 @@ struct AppFixture
         db.reset();
     }
 };
+
+// The texts of one column of a grid's model, top to bottom.
+inline QStringList gridColumn(const QAbstractItemModel& model, int column)
+{
+    QStringList values;
+    for (int r = 0; r < model.rowCount(); ++r)
+        values.append(model.index(r, column).data().toString());
+    return values;
+}

@@ -1,14 +1,17 @@
 #include "appwindows.h"
 #include "editpgm.h"
 #include "fakeclock.h"
+#include "guidedownload.h"
 #include "importarxmltv.h"
 #include "localhttpserver.h"
 #include "main_tv.h"
 #include "recordingvoice.h"
 #include "scripteddialogs.h"
+#include "scriptedfilechooser.h"
 #include "seleciona_nome_correto.h"
 #include "services.h"
 #include "testdatabase.h"
+#include "testsettings.h"
 #include "textgrid.h"
 #include "ui_editpgm.h"
 #include "ui_importarxmltv.h"
@@ -99,11 +102,12 @@ class TestImportarXmltv : public QObject
     FakeClock clock;
     RecordingVoice voice;
     ScriptedDialogs dialogs;
+    ScriptedFileChooser files;
+    TestSettings settings;
     std::unique_ptr<Services> services;
     std::unique_ptr<AppWindows> windows;
     std::unique_ptr<QTimer> dialogPoll;
     QTemporaryDir tmp;
-    QTemporaryDir settingsDir;
     QStringList namesOffered;
 
     Tfrm_importarxmltv& window() { return *windows->frm_importarxmltv; }
@@ -225,7 +229,6 @@ private slots:
     void initTestCase()
     {
         UseBrazilianTime();
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
         // A write past RLIMIT_FSIZE then fails with EFBIG instead of ending the process.
         std::signal(SIGXFSZ, SIG_IGN);
     }
@@ -238,11 +241,12 @@ private slots:
                  "('Cultura Educação', 2, 56)"_qs);
         clock.set(QDate(2026, 12, 15), QTime(10, 0));
         dialogs = ScriptedDialogs();
-        services = std::make_unique<Services>(Services{clock, voice, dialogs});
+        services = std::make_unique<Services>(
+            Services{clock, voice, dialogs, files, settings, {}, {}, networkGuideDownloads(settings)});
         windows = CreateWindows(*services);
         QVERIFY(windows);
         namesOffered.clear();
-        QSettings().clear();
+        settings.settings().clear();
     }
     void cleanup()
     {
@@ -500,7 +504,7 @@ private slots:
             source = server.url("/guia");
         }
         if (maxDownloadMb > 0)
-            QSettings().setValue(u"xmltv/max_download_mb"_qs, maxDownloadMb);
+            settings.settings().setValue(u"xmltv/max_download_mb"_qs, maxDownloadMb);
 
         dialogs.clear();
         QElapsedTimer elapsed;

@@ -7,17 +7,25 @@
 
 class Clock;
 class Dialogs;
+class FileChooser;
+class GuideDownload;
 class PageLoader;
+class QSettings;
 class Voice;
 
-// The services every window is handed at creation; main() passes the real ones, tests pass fakes.
+// The services every window is handed at creation; main() passes the real ones, tests pass fakes. Windows
+// reach the clock, the voice, message boxes, file dialogs, settings and the network only through here.
 struct Services
 {
     Clock& clock;
     Voice& voice;
     Dialogs& dialogs;
+    FileChooser& files;
+    QSettings& settings;
     // Makes the page loader (EmbeddedWB1) of each window that reads the operator's guide.
     std::function<std::unique_ptr<PageLoader>()> pageLoaders = {};
     // The guide's base address (scheme and host); empty while the user has not set one.
     std::function<QString()> siteBaseUrl = {};
+    // Makes the downloader of XMLTV guides given by address.
+    std::function<std::unique_ptr<GuideDownload>()> guideDownloads = {};
 };

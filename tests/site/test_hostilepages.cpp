@@ -115,7 +115,7 @@ private slots:
 
     void searchStaysBounded_data()
     {
-        QTest::addColumn<QByteArray>("page");
+        QTest::addColumn<QByteArray>("page"); // empty: an endless chunked body
         QTest::addColumn<int>("namesExpected");
         QTest::addColumn<QString>("lastName");
 
@@ -125,6 +125,7 @@ private slots:
             << hiddenNesting("<svg><title>", "</title></svg>") << 0 << QString();
         QTest::newRow("nesting after > in a quoted value")
             << hiddenNesting("<p title=\"><!--\">", "-->") << 0 << QString();
+        QTest::newRow("endless chunked body") << QByteArray() << 0 << QString();
     }
     void searchStaysBounded()
     {
@@ -135,7 +136,11 @@ private slots:
             server->serve(PageTarget(kGlobo, kToday.addDays(k)), kUtf8Html,
                           SitePage(u"grade_sem_cinema.html"_qs));
         const QByteArray hostileDay = PageTarget(kGlobo, kToday);
-        server->serve(hostileDay, kUtf8Html, page);
+        if (page.isEmpty())
+            server->serveEndless(hostileDay, kUtf8Html, kPageStart + kScheduleTable,
+                                 QByteArray("<p>Cinema em Casa 10h00</p>\n").repeated(2048));
+        else
+            server->serve(hostileDay, kUtf8Html, page);
 
         windows->frm_editpgm->novo_evento = true;
         import().show();

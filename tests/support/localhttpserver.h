@@ -39,6 +39,10 @@ public:
     void hold(const QByteArray& target);    // keep the answers to target until release(target)
     void release(const QByteArray& target); // send them now, and answer later requests at once
     void stall(const QByteArray& target);   // read requests for target and never answer them
+    // Answers target with a chunked body that never ends: head, then chunk after chunk for as long as the
+    // client takes them, as fast as it takes them (no more than about a megabyte waits in the socket).
+    void serveEndless(const QByteArray& target, const QByteArray& contentType, const QByteArray& head,
+                      const QByteArray& chunk);
 
     QList<Request> requests() const { return m_requests; }
 
@@ -52,18 +56,20 @@ private:
         QList<std::pair<QByteArray, QByteArray>> headers;
         QByteArray body;
     };
-    enum class Mode { Answer, Hold, Stall };
+    enum class Mode { Answer, Hold, Stall, Endless };
     struct Route
     {
         Response response;
         Mode mode = Mode::Answer;
         QList<QTcpSocket*> waiting;
+        QByteArray endlessChunk; // for Mode::Endless, already framed as an HTTP chunk
     };
 
     void onNewConnection();
     void onReadyRead(QTcpSocket* socket);
     Route* routeFor(const QByteArray& target);
     static void send(QTcpSocket* socket, const Response& response);
+    static void sendEndless(QTcpSocket* socket, const Response& response, const QByteArray& chunk);
 
     QTcpServer m_server;
     QHash<QByteArray, Route> m_routes;

@@ -49,6 +49,17 @@ QByteArray hiddenNesting(const QByteArray& opening, const QByteArray& closing)
            "</body></html>";
 }
 
+// One table with 60000 different names that match the search, all through the table's end.
+QByteArray manyNames()
+{
+    QByteArray rows;
+    for (int i = 0; i < 60000; ++i)
+        rows += "<tr><td>10h00</td><td><a href=\"/p.jsp?programaid=" + QByteArray::number(i) + "\">Cinema " +
+                QByteArray::number(i) + "</a></td></tr>";
+    return kPageStart + "<table><tr><td>Hor&aacute;rio</td><td>Programa</td></tr>" + rows +
+           "</table></body></html>";
+}
+
 long peakRssKb()
 {
     rusage usage{};
@@ -126,6 +137,7 @@ private slots:
         QTest::newRow("nesting after > in a quoted value")
             << hiddenNesting("<p title=\"><!--\">", "-->") << 0 << QString();
         QTest::newRow("endless chunked body") << QByteArray() << 0 << QString();
+        QTest::newRow("60000 matching names") << manyNames() << 60000 << u"Cinema 59999"_qs;
     }
     void searchStaysBounded()
     {

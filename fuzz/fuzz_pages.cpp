@@ -1,8 +1,10 @@
 // The schedule page readers on any page text. The first byte picks the table's scan bound, the first line
 // after it is the searched name and the rest is the page; the page goes through the readers both as it
-// stands and as the serializer gives it back.
+// stands and as the serializer gives it back. A page the serializer accepts must also be one whose parsed
+// tree, measured on its own, keeps within the nesting cap.
 #include "htmlserializer.h"
 #include "schedulepage.h"
+#include "treedepth.h"
 
 #include <QString>
 
@@ -69,6 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString serialized = HtmlSerializer::pageText(page);
     if (!serialized.isEmpty() && !serialized.endsWith(QLatin1String("\r\n")))
         Fail("a page text without its line break", serialized);
+    if (!serialized.isEmpty() && parsedElementDepth(page.toUtf8()) > HtmlSerializer::MaxNestingDepth)
+        Fail("a page text from a tree deeper than the nesting cap", page);
     ReadTable(serialized, scanBound, name);
     return 0;
 }

@@ -48,6 +48,7 @@ void Tnomes_possiveis::clear()
 {
     nomes.clear();
     count = 0;
+    knownNames.clear();
 }
 
 Tfrm_getfromsitenet::Tfrm_getfromsitenet(Services& services, AppWindows& windows, QWidget* parent)
@@ -185,8 +186,9 @@ QString Tfrm_getfromsitenet::procurar_nomes(const QString& baseUrl, int idcanal,
 
 void Tfrm_getfromsitenet::adicionar_nome(const QString& nome)
 {
-    if (nomes_possiveis.nomes.contains(nome, Qt::CaseSensitive))
+    if (nomes_possiveis.knownNames.contains(nome))
         return;
+    nomes_possiveis.knownNames.insert(nome);
     nomes_possiveis.nomes.append(nome);
     ++nomes_possiveis.count;
 }

@@ -3,6 +3,7 @@
 #include "query.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -32,11 +33,12 @@ struct horarios
 };
 
 // The candidate names a search collected: all different from each other (letter case counts), in the order
-// met.
+// met. The set holds the same names, so that a page with many of them is not searched once per name.
 struct Tnomes_possiveis
 {
     QStringList nomes;
     int count = 0;
+    QSet<QString> knownNames;
 
     void clear();
 };

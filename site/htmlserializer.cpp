@@ -1,5 +1,6 @@
 #include "htmlserializer.h"
 
+#include "boundedparse.h"
 #include "markupdepth.h"
 
 #include <QByteArray>
@@ -10,26 +11,6 @@
 #include <vector>
 
 namespace {
-
-// Owns a parse result and frees it with the options it was made with.
-class ParsedDocument
-{
-public:
-    explicit ParsedDocument(const QByteArray& utf8) : m_options(kGumboDefaultOptions)
-    {
-        m_options.max_errors = 0; // the error list is never read; keeping it costs memory on broken pages
-        m_output = gumbo_parse_with_options(&m_options, utf8.constData(), static_cast<size_t>(utf8.size()));
-    }
-    ~ParsedDocument() { gumbo_destroy_output(&m_options, m_output); }
-    ParsedDocument(const ParsedDocument&) = delete;
-    ParsedDocument& operator=(const ParsedDocument&) = delete;
-
-    const GumboNode* root() const { return m_output->root; }
-
-private:
-    GumboOptions m_options;
-    GumboOutput* m_output = nullptr;
-};
 
 bool isElement(const GumboNode* node)
 {
@@ -130,9 +111,10 @@ void appendStartTag(QByteArray& out, const GumboElement& element, const QByteArr
     out += '>';
 }
 
-// The children of root, serialised in document order. An explicit stack stands in for recursion, so the
-// depth of the page never reaches the depth of the call stack.
-void appendInnerHtml(QByteArray& out, const GumboNode* root)
+// The children of root, serialised in document order; false, with the output left unfinished, when an
+// element lies deeper than MaxNestingDepth (the root element counting 1). An explicit stack stands in for
+// recursion, so the depth of the page never reaches the depth of the call stack.
+bool appendInnerHtml(QByteArray& out, const GumboNode* root)
 {
     struct Open
     {
@@ -158,6 +140,9 @@ void appendInnerHtml(QByteArray& out, const GumboNode* root)
         switch (child->type) {
         case GUMBO_NODE_ELEMENT:
         case GUMBO_NODE_TEMPLATE: {
+            // The pre-scan only estimates the depth; this is the depth of the tree the parser built.
+            if (stack.size() >= static_cast<std::size_t>(HtmlSerializer::MaxNestingDepth))
+                return false;
             const GumboElement& element = child->v.element;
             QByteArray name = tagName(element);
             appendStartTag(out, element, name);
@@ -182,6 +167,7 @@ void appendInnerHtml(QByteArray& out, const GumboNode* root)
             break;
         }
     }
+    return true;
 }
 
 } // namespace
@@ -196,11 +182,13 @@ QString pageText(const QString& html)
     if (utf8.size() > MaxPageBytes || estimatedNestingDepth(utf8, MaxNestingDepth) > MaxNestingDepth)
         return {};
 
-    const ParsedDocument document(utf8);
+    const BoundedParse document(utf8, ParseBudget{parseTimeBudget(utf8.size()), ParseByteBudget});
+    if (!document.root())
+        return {};
     QByteArray out;
     out.reserve(utf8.size() + utf8.size() / 8 + 64);
-    if (isElement(document.root()))
-        appendInnerHtml(out, document.root());
+    if (isElement(document.root()) && !appendInnerHtml(out, document.root()))
+        return {};
     out += "\r\n";
     return QString::fromUtf8(out);
 }

@@ -11,14 +11,26 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
 
 constexpr int MaxRedirects = 10;
 constexpr int ConnectionsPerManager = 6; // Qt's limit of connections to one host
+// What Qt may hold of a reply's body before we take it; past this it stops reading from the connection.
+constexpr qint64 ReplyBufferBytes = 256 * 1024;
 
-QString pageTextOf(QNetworkReply& reply)
+// The body received so far, from readyRead on; the reply is aborted as soon as the body outgrows the
+// parser's cap. Qt's downloadProgress cannot serve as that check: it falls silent while data waits unread.
+void takeBody(QNetworkReply& reply, QByteArray& body)
+{
+    body += reply.read(HtmlSerializer::MaxPageBytes + 1 - body.size());
+    if (body.size() > HtmlSerializer::MaxPageBytes)
+        reply.abort();
+}
+
+QString pageTextOf(QNetworkReply& reply, QByteArray body)
 {
     if (reply.error() != QNetworkReply::NoError)
         return {};
@@ -28,7 +40,7 @@ QString pageTextOf(QNetworkReply& reply)
     const QByteArray contentType = reply.rawHeader("Content-Type");
     if (!isHtmlContentType(contentType))
         return {};
-    const QByteArray body = reply.readAll();
+    takeBody(reply, body);
     if (body.size() > HtmlSerializer::MaxPageBytes)
         return {};
     return HtmlSerializer::pageText(decodePage(body, contentType));
@@ -62,17 +74,13 @@ QNetworkReply* PageLoader::request(const QString& url, int slot)
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setMaximumRedirectsAllowed(MaxRedirects);
     QNetworkReply* reply = manager(slot).get(request);
+    reply->setReadBufferSize(ReplyBufferBytes);
 
-    // The deadline covers the whole page, not just silences between bytes; a body past the parser's cap
-    // is not worth receiving.
+    // The deadline covers the whole page, not just silences between bytes.
     auto* deadline = new QTimer(reply);
     deadline->setSingleShot(true);
     connect(deadline, &QTimer::timeout, reply, &QNetworkReply::abort);
     deadline->start(m_timeoutMs);
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
-        if (received > HtmlSerializer::MaxPageBytes)
-            reply->abort();
-    });
     return reply;
 }
 
@@ -85,6 +93,7 @@ QStringList PageLoader::pegar_paginas(const QStringList& urls, const PageDone& p
 {
     const int count = static_cast<int>(urls.size());
     QStringList pages(count);
+    std::vector<QByteArray> bodies(static_cast<std::size_t>(count));
     std::vector<bool> done(static_cast<std::size_t>(count), false);
     int remaining = count;
     int reported = 0;
@@ -94,7 +103,7 @@ QStringList PageLoader::pegar_paginas(const QStringList& urls, const PageDone& p
         if (done[static_cast<std::size_t>(index)])
             return;
         done[static_cast<std::size_t>(index)] = true;
-        pages[index] = pageTextOf(*reply);
+        pages[index] = pageTextOf(*reply, std::exchange(bodies[static_cast<std::size_t>(index)], {}));
         reply->deleteLater();
         --remaining;
         while (reported < count && done[static_cast<std::size_t>(reported)]) {
@@ -108,6 +117,8 @@ QStringList PageLoader::pegar_paginas(const QStringList& urls, const PageDone& p
 
     for (int i = 0; i < count; ++i) {
         QNetworkReply* reply = request(urls[i], i);
+        QByteArray& body = bodies[static_cast<std::size_t>(i)];
+        connect(reply, &QNetworkReply::readyRead, &loop, [reply, &body] { takeBody(*reply, body); });
         connect(reply, &QNetworkReply::finished, &loop, [&complete, i, reply] { complete(i, reply); });
         if (reply->isFinished())
             complete(i, reply);

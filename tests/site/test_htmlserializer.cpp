@@ -1,4 +1,6 @@
 #include "htmlserializer.h"
+#include "markupdepth.h"
+#include "treedepth.h"
 
 #include <QTest>
 
@@ -95,6 +97,33 @@ private slots:
     {
         QFETCH(QString, html);
         QCOMPARE(HtmlSerializer::pageText(html), QString());
+    }
+
+    // Markup that the parser reads as nesting while the estimate sees a comment or a title; the depth is
+    // that of the tree the parser built, checked against the cap on both sides of it.
+    void refusesTreesDeeperThanTheCap_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<int>("treeDepth");
+        const auto hidden = [](const QString& opening, int divs) {
+            return u"<html><body>"_qs + opening + repeated(u"<div>"_qs, divs) + u"x"_qs;
+        };
+        QTest::newRow("after <!-->, at the cap") << hidden(u"<!-->"_qs, 510) << 512;
+        QTest::newRow("after <!-->, one past the cap") << hidden(u"<!-->"_qs, 511) << 513;
+        QTest::newRow("after <!-- --!>") << hidden(u"<!-- --!>"_qs, 2000) << 2002;
+        QTest::newRow("inside svg title") << hidden(u"<svg><title>"_qs, 2000) << 2004;
+        QTest::newRow("after > in a quoted value")
+            << hidden(u"<p title=\"><!--\">"_qs, 2000) << 2002; // a div closes the p
+    }
+    void refusesTreesDeeperThanTheCap()
+    {
+        QFETCH(QString, html);
+        QFETCH(int, treeDepth);
+        const QByteArray utf8 = html.toUtf8();
+        QVERIFY(estimatedNestingDepth(utf8, HtmlSerializer::MaxNestingDepth) <=
+                HtmlSerializer::MaxNestingDepth);
+        QCOMPARE(parsedElementDepth(utf8), treeDepth);
+        QCOMPARE(HtmlSerializer::pageText(html).isEmpty(), treeDepth > HtmlSerializer::MaxNestingDepth);
     }
 
     void refusesPagesOverTheSizeCap()

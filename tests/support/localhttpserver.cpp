@@ -78,6 +78,15 @@ void LocalHttpServer::withoutLength(const QByteArray& target)
     m_routes[target].response.announceLength = false;
 }
 
+void LocalHttpServer::serveEndless(const QByteArray& target, const QByteArray& contentType,
+                                   const QByteArray& head, const QByteArray& chunk)
+{
+    Route& route = m_routes[target];
+    route.response = Response{200, {{"Content-Type", contentType}}, head};
+    route.mode = Mode::Endless;
+    route.endlessChunk = QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n";
+}
+
 void LocalHttpServer::release(const QByteArray& target)
 {
     Route& route = m_routes[target];
@@ -141,6 +150,8 @@ void LocalHttpServer::onReadyRead(QTcpSocket* socket)
         send(socket, route->response);
     else if (route->mode == Mode::Hold)
         route->waiting.append(socket);
+    else if (route->mode == Mode::Endless)
+        sendEndless(socket, route->response, route->endlessChunk);
     // A stalled request is read and left unanswered.
 
     emit requestReceived(request.target);
@@ -157,4 +168,22 @@ void LocalHttpServer::send(QTcpSocket* socket, const Response& response)
     socket->write(head + "\r\n" +
                   (response.bytesSent < 0 ? response.body : response.body.left(response.bytesSent)));
     socket->disconnectFromHost();
+}
+
+void LocalHttpServer::sendEndless(QTcpSocket* socket, const Response& response, const QByteArray& chunk)
+{
+    constexpr qint64 MaxQueued = 1024 * 1024;
+    QByteArray head = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n";
+    for (const auto& [name, value] : response.headers)
+        head += name + ": " + value + "\r\n";
+    head += "\r\n";
+    if (!response.body.isEmpty())
+        head += QByteArray::number(response.body.size(), 16) + "\r\n" + response.body + "\r\n";
+    socket->write(head);
+    const auto topUp = [socket, chunk] {
+        while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < MaxQueued)
+            socket->write(chunk);
+    };
+    connect(socket, &QTcpSocket::bytesWritten, socket, topUp);
+    topUp();
 }

@@ -43,6 +43,10 @@ public:
     void cutShort(const QByteArray& target, qsizetype bytes);
     // After serve(): send the body without Content-Length, its end told by closing the connection.
     void withoutLength(const QByteArray& target);
+    // Answers target with a chunked body that never ends: head, then chunk after chunk for as long as the
+    // client takes them, as fast as it takes them (no more than about a megabyte waits in the socket).
+    void serveEndless(const QByteArray& target, const QByteArray& contentType, const QByteArray& head,
+                      const QByteArray& chunk);
 
     QList<Request> requests() const { return m_requests; }
 
@@ -58,18 +62,20 @@ private:
         qsizetype bytesSent = -1; // all of the body
         bool announceLength = true;
     };
-    enum class Mode { Answer, Hold, Stall };
+    enum class Mode { Answer, Hold, Stall, Endless };
     struct Route
     {
         Response response;
         Mode mode = Mode::Answer;
         QList<QTcpSocket*> waiting;
+        QByteArray endlessChunk; // for Mode::Endless, already framed as an HTTP chunk
     };
 
     void onNewConnection();
     void onReadyRead(QTcpSocket* socket);
     Route* routeFor(const QByteArray& target);
     static void send(QTcpSocket* socket, const Response& response);
+    static void sendEndless(QTcpSocket* socket, const Response& response, const QByteArray& chunk);
 
     QTcpServer m_server;
     QHash<QByteArray, Route> m_routes;

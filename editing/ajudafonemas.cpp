@@ -6,7 +6,6 @@
 #include "editpgm.h"
 #include "errordisplay.h"
 #include "services.h"
-#include "ui_editpgm.h"
 #include "voice.h"
 
 #include <QMouseEvent>
@@ -84,7 +83,7 @@ void Tfrm_ajudafonemas::fillGrid()
 void Tfrm_ajudafonemas::FormActivate()
 {
     fillGrid();
-    m_ui->modofalar->setText(m_windows.frm_editpgm->ui()->modofalar->text());
+    m_ui->modofalar->setText(m_windows.frm_editpgm->speechForm());
 }
 
 void Tfrm_ajudafonemas::fonemagridSelectCell(int column, int row)
@@ -111,7 +110,7 @@ void Tfrm_ajudafonemas::gravarClick()
     Tfrm_editpgm& editor = *m_windows.frm_editpgm;
     editor.mudou_descricao = true;
     hide();
-    editor.ui()->modofalar->setText(m_ui->modofalar->text());
+    editor.setSpeechForm(m_ui->modofalar->text());
 }
 
 void Tfrm_ajudafonemas::BitBtn2Click()

@@ -131,6 +131,51 @@ Tfrm_editpgm::Tfrm_editpgm(Services& services, AppWindows& windows, QWidget* par
 
 Tfrm_editpgm::~Tfrm_editpgm() = default;
 
+QString Tfrm_editpgm::programName() const
+{
+    return m_ui->programa->text();
+}
+
+QString Tfrm_editpgm::channelName() const
+{
+    return m_ui->Canal->currentText();
+}
+
+QString Tfrm_editpgm::durationText() const
+{
+    return m_ui->duracao->text();
+}
+
+QString Tfrm_editpgm::speechForm() const
+{
+    return m_ui->modofalar->text();
+}
+
+void Tfrm_editpgm::setSpeechForm(const QString& text)
+{
+    m_ui->modofalar->setText(text);
+}
+
+void Tfrm_editpgm::clearQueue()
+{
+    m_ui->sqls->clear();
+}
+
+void Tfrm_editpgm::queueStatement(const QString& statement)
+{
+    m_ui->sqls->addItem(statement);
+}
+
+int Tfrm_editpgm::queuedCount() const
+{
+    return m_ui->sqls->count();
+}
+
+void Tfrm_editpgm::pressGravar()
+{
+    m_ui->gravar->click();
+}
+
 QListWidget* Tfrm_editpgm::weekdayList(int weekday) const
 {
     const std::array<QListWidget*, 7> lists = {m_ui->lista1, m_ui->lista2, m_ui->lista3, m_ui->lista4,

@@ -19,8 +19,9 @@ class Tfrm_editpgm;
 }
 
 // The program editor: one program's weekly airings, its description and its pending statements.
-// Other windows read and write its controls (ui()) and public fields directly: the import window fills the
-// queue ui()->sqls and presses ui()->gravar, the phoneme picker writes ui()->modofalar and mudou_descricao.
+// Other windows work on it through its public fields and the face below: the imports fill the statement
+// queue and press OK, the phoneme picker writes the speech form and sets mudou_descricao. Only tests reach
+// its form (ui()).
 class Tfrm_editpgm : public QWidget
 {
     Q_OBJECT
@@ -30,6 +31,19 @@ public:
     ~Tfrm_editpgm() override;
 
     Ui::Tfrm_editpgm* ui() const { return m_ui.get(); }
+
+    // The program in the editor, as its fields show it now.
+    QString programName() const;
+    QString channelName() const;
+    QString durationText() const;
+    QString speechForm() const;
+    void setSpeechForm(const QString& text);
+
+    // The pending-statement queue (sqls) and the OK that runs it, pressed as the user would press it.
+    void clearQueue();
+    void queueStatement(const QString& statement);
+    int queuedCount() const; // what the last OK left (a failed OK keeps its queue)
+    void pressGravar();
 
     // Set by the openers before showing the window.
     bool novo_evento = false;

@@ -7,7 +7,6 @@
 #include "main_tv.h"
 #include "services.h"
 #include "strgeneralutils.h"
-#include "ui_editpgm.h"
 
 #include <limits>
 
@@ -31,7 +30,7 @@ Tfrm_seletordecanal::~Tfrm_seletordecanal() = default;
 
 void Tfrm_seletordecanal::FormActivate()
 {
-    m_ui->canal->setText(m_windows.frm_editpgm->ui()->Canal->currentText());
+    m_ui->canal->setText(m_windows.frm_editpgm->channelName());
 }
 
 void Tfrm_seletordecanal::Button1Click()

@@ -15,8 +15,6 @@
 #include "seleciona_nome_correto.h"
 #include "services.h"
 #include "textgrid.h"
-#include "ui_editpgm.h"
-#include "ui_seleciona_nome_correto.h"
 
 #include <QScopeGuard>
 #include <QShowEvent>
@@ -84,8 +82,8 @@ void Tfrm_getfromsitenet::FormShow()
         const Tfrm_editpgm& editor = *m_windows.frm_editpgm;
         limpar_grade();
         m_ui->edt_nomepgm->setReadOnly(!editor.novo_evento);
-        m_ui->edt_nomepgm->setText(editor.ui()->programa->text());
-        const QString canalDoEditor = editor.ui()->Canal->currentText();
+        m_ui->edt_nomepgm->setText(editor.programName());
+        const QString canalDoEditor = editor.channelName();
 
         qry_canal.Close();
         qry_canal.SQL.Clear();
@@ -111,6 +109,26 @@ void Tfrm_getfromsitenet::FormShow()
         if (selecionado < 0)
             m_ui->canal->setEditText(QString());
     });
+}
+
+void Tfrm_getfromsitenet::setProgramName(const QString& name)
+{
+    m_ui->edt_nomepgm->setText(name);
+}
+
+bool Tfrm_getfromsitenet::selectChannel(const QString& canal)
+{
+    const int entrada = m_ui->canal->findText(canal, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (entrada < 0)
+        return false;
+    m_ui->canal->setCurrentIndex(entrada);
+    m_ui->canal->setEditText(canal);
+    return true;
+}
+
+void Tfrm_getfromsitenet::pressProcura()
+{
+    m_ui->btn_procura->click();
 }
 
 int Tfrm_getfromsitenet::selectedChannel() const
@@ -263,12 +281,11 @@ void Tfrm_getfromsitenet::Button2Click()
 {
     RunGuarded(m_services.dialogs, [this] {
         Tfrm_editpgm& editor = *m_windows.frm_editpgm;
-        Ui::Tfrm_editpgm& campos = *editor.ui();
-        const QString programa = campos.programa->text();
-        const QString canalDoEditor = campos.Canal->currentText();
-        const QString duracaoDoEditor = campos.duracao->text();
-        const QString modofalar = campos.modofalar->text();
-        campos.sqls->clear();
+        const QString programa = editor.programName();
+        const QString canalDoEditor = editor.channelName();
+        const QString duracaoDoEditor = editor.durationText();
+        const QString modofalar = editor.speechForm();
+        editor.clearQueue();
 
         if (horarios_encontrados.total <= 0) {
             m_services.dialogs.message(
@@ -302,9 +319,9 @@ void Tfrm_getfromsitenet::Button2Click()
             canalApagado = canal;
         }
 
-        campos.sqls->addItem(ImportDeleteStatement(nome, canalApagado, duracao));
+        editor.queueStatement(ImportDeleteStatement(nome, canalApagado, duracao));
         gerar_inserts(canal, nome, fala, duracao);
-        campos.gravar->click();
+        editor.pressGravar();
         close();
     });
 }
@@ -312,10 +329,10 @@ void Tfrm_getfromsitenet::Button2Click()
 void Tfrm_getfromsitenet::gerar_inserts(const QString& canal, const QString& nome, const QString& modofalar,
                                         const QString& duracao)
 {
-    QListWidget& sqls = *m_windows.frm_editpgm->ui()->sqls;
+    Tfrm_editpgm& editor = *m_windows.frm_editpgm;
     for (int d = 1; d <= 7; ++d) {
         for (const QString& hora : horarios_encontrados.dia[std::size_t(d)]) {
-            sqls.addItem(ImportInsertStatement(nome, modofalar, canal, hora, d, duracao));
+            editor.queueStatement(ImportInsertStatement(nome, modofalar, canal, hora, d, duracao));
         }
     }
 }

@@ -69,6 +69,12 @@ public:
     // The entry of canal that is selected; -1 when none is, or when the text typed there is no entry.
     int selectedChannel() const;
 
+    // What the channel day listing hands over: the name to search, the channel (false when it is not one
+    // of this window's channels, which then stay as they were), and the search button, pressed.
+    void setProgramName(const QString& name);
+    bool selectChannel(const QString& canal);
+    void pressProcura();
+
 public slots:
     void FormShow();
     void Button1Click(); // btn_procura: the search

@@ -14,7 +14,6 @@
 #include "schedulepage.h"
 #include "services.h"
 #include "textgrid.h"
-#include "ui_getfromsitenet.h"
 #include "weekdaynames.h"
 #include "windowhelpers.h"
 
@@ -168,18 +167,14 @@ void Tfrm_getprogramacaocanal::gridprogramasDblClick()
 {
     RunGuarded(m_services.dialogs, [this] {
         Tfrm_getfromsitenet& importacao = *m_windows.frm_getfromsitenet;
-        Ui::Tfrm_getfromsitenet& campos = *importacao.ui();
         ShowWindow(importacao);
 
         // The grid's current row counts from the title row; with no current row it is the first row below.
         const int linha = std::max(m_ui->gridprogramas->currentRow(), 0) + 1;
-        campos.edt_nomepgm->setText(TextGrid::cell(*m_ui->gridprogramas, 1, linha));
+        importacao.setProgramName(TextGrid::cell(*m_ui->gridprogramas, 1, linha));
 
         const QString canal = m_ui->canal->currentText();
-        int entrada = 0;
-        while (entrada < campos.canal->count() && campos.canal->itemText(entrada) != canal)
-            ++entrada;
-        if (entrada == campos.canal->count()) {
+        if (!importacao.selectChannel(canal)) {
             m_services.dialogs.message(
                 QStringLiteral("O canal \"%1\" não está entre os canais da importação; a busca não foi "
                                "iniciada.")
@@ -187,10 +182,8 @@ void Tfrm_getprogramacaocanal::gridprogramasDblClick()
                 kAtencao, Dialogs::Icon::Warning);
             return;
         }
-        campos.canal->setCurrentIndex(entrada);
-        campos.canal->setEditText(canal);
 
         m_windows.frm_editpgm->novo_evento = true;
-        campos.btn_procura->click();
+        importacao.pressProcura();
     });
 }

@@ -14,8 +14,6 @@
 #include "services.h"
 #include "strgeneralutils.h"
 #include "textgrid.h"
-#include "ui_editpgm.h"
-#include "ui_seleciona_nome_correto.h"
 #include "xmltvloader.h"
 #include "xmltvmapping.h"
 #include "xmltvsettings.h"
@@ -107,11 +105,11 @@ void Tfrm_importarxmltv::FormShow()
         TextGrid::clearCells(*m_ui->grideventos);
         airings_encontrados.clear();
         m_ui->edt_nomepgm->setReadOnly(!editor.novo_evento);
-        m_ui->edt_nomepgm->setText(editor.ui()->programa->text());
+        m_ui->edt_nomepgm->setText(editor.programName());
         const QStringList canais = registeredChannels();
         m_ui->canal->clear();
         m_ui->canal->addItems(canais);
-        m_ui->canal->setCurrentIndex(canais.indexOf(editor.ui()->Canal->currentText()));
+        m_ui->canal->setCurrentIndex(canais.indexOf(editor.channelName()));
         if (m_haveGuide)
             fillChannelTable(); // the channel list may have changed since the guide was read
     });
@@ -321,8 +319,7 @@ void Tfrm_importarxmltv::Button2Click()
 {
     RunGuarded(m_services.dialogs, [this] {
         Tfrm_editpgm& editor = *m_windows.frm_editpgm;
-        Ui::Tfrm_editpgm& campos = *editor.ui();
-        campos.sqls->clear();
+        editor.clearQueue();
         if (airings_encontrados.isEmpty()) {
             m_services.dialogs.message(
                 QStringLiteral("Nenhum horário para este programa foi encontrado no guia XMLTV..."),
@@ -337,8 +334,8 @@ void Tfrm_importarxmltv::Button2Click()
 
         const QString canal = m_ui->canal->currentText();
         const bool novo = editor.novo_evento;
-        const QString nome = novo ? m_ui->edt_nomepgm->text() : campos.programa->text();
-        const QString fala = novo ? nome : campos.modofalar->text();
+        const QString nome = novo ? m_ui->edt_nomepgm->text() : editor.programName();
+        const QString fala = novo ? nome : editor.speechForm();
 
         // The program being edited goes, and so does any program of this name and channel with one of the
         // durations found: importing the same guide twice then leaves the same events, not twice as many.
@@ -349,20 +346,19 @@ void Tfrm_importarxmltv::Button2Click()
                    q(duracao);
         };
         if (!novo)
-            apagar << deleteStatement(campos.programa->text(), campos.Canal->currentText(),
-                                      campos.duracao->text());
+            apagar << deleteStatement(editor.programName(), editor.channelName(), editor.durationText());
         for (const Airing& a : airings_encontrados) {
             const QString statement = deleteStatement(nome, canal, a.duracao);
             if (!apagar.contains(statement))
                 apagar << statement;
         }
-        campos.sqls->addItems(apagar);
-        for (const Airing& a : airings_encontrados) {
-            campos.sqls->addItem(ImportInsertStatement(nome, fala, canal, a.hora, a.diasemana, a.duracao));
-        }
-        campos.gravar->click();
+        for (const QString& statement : apagar)
+            editor.queueStatement(statement);
+        for (const Airing& a : airings_encontrados)
+            editor.queueStatement(ImportInsertStatement(nome, fala, canal, a.hora, a.diasemana, a.duracao));
+        editor.pressGravar();
         // A failed OK keeps the editor open with its queue; this window then stays too.
-        if (campos.sqls->count() == 0)
+        if (editor.queuedCount() == 0)
             close();
     });
 }

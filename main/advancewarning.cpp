@@ -19,6 +19,12 @@ QDateTime StartOfMinute(const QDateTime& moment)
     return QDateTime(moment.date(), QTime(t.hour(), t.minute()));
 }
 
+// "1 minuto", "5 minutos".
+QString MinutesLeftText(int minutes)
+{
+    return QString::number(minutes) + (minutes == 1 ? QStringLiteral(" minuto") : QStringLiteral(" minutos"));
+}
+
 QDate KeyDate(const QString& key)
 {
     return QDate::fromString(key.section(kKeySeparator, 0, 0), Qt::ISODate);
@@ -116,14 +122,14 @@ void AnnouncedAirings::remember(const ScheduledAiring& airing, const QDateTime& 
 
 QString WarningBalloonText(const DueWarning& warning)
 {
-    return QStringLiteral("Em %1 minutos: ").arg(warning.minutesLeft) + warning.airing.program +
-           QStringLiteral(" no canal: ") + warning.airing.channel;
+    return QStringLiteral("Em ") + MinutesLeftText(warning.minutesLeft) + QStringLiteral(": ") +
+           warning.airing.program + QStringLiteral(" no canal: ") + warning.airing.channel;
 }
 
 QString WarningSpeechText(const DueWarning& warning)
 {
-    return QStringLiteral("Em %1 minutos, ").arg(warning.minutesLeft) + warning.airing.speech +
-           QStringLiteral(" . ") + warning.airing.channel;
+    return QStringLiteral("Em ") + MinutesLeftText(warning.minutesLeft) + QStringLiteral(", ") +
+           warning.airing.speech + QStringLiteral(" . ") + warning.airing.channel;
 }
 
 void AskAdvanceWarningMinutes(Dialogs& dialogs, QSettings& settings)

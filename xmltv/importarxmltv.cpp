@@ -7,7 +7,9 @@
 #include "editpgm.h"
 #include "errordisplay.h"
 #include "filechooser.h"
+#include "guidechannels.h"
 #include "guidedownload.h"
+#include "guidesummary.h"
 #include "importstatements.h"
 #include "main_tv.h"
 #include "seleciona_nome_correto.h"
@@ -18,6 +20,7 @@
 #include "xmltvmapping.h"
 #include "xmltvsettings.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QSet>
 #include <QShowEvent>
@@ -28,6 +31,12 @@ namespace {
 const QString kAtencao = QStringLiteral("Atenção");
 const QString kAtencaoInsert = QStringLiteral("ATENÇÂO");
 const QString kErro = QStringLiteral("Erro!");
+
+// The columns of the channel table.
+constexpr int kColumnGuideId = 0;
+constexpr int kColumnGuideNames = 1;
+constexpr int kColumnProgrammes = 2;
+constexpr int kColumnCanal = 3;
 
 const std::array<QString, 7> kWeekdayTitles = {
     QStringLiteral("Domingo"), QStringLiteral("Segunda"), QStringLiteral("Terça"), QStringLiteral("Quarta"),
@@ -64,6 +73,10 @@ Tfrm_importarxmltv::Tfrm_importarxmltv(Services& services, AppWindows& windows, 
     connect(m_ui->edt_arquivo, &QLineEdit::returnPressed, this, &Tfrm_importarxmltv::btn_carregarClick);
     connect(m_ui->btn_procura, &QPushButton::clicked, this, &Tfrm_importarxmltv::Button1Click);
     connect(m_ui->btn_insere_grade, &QPushButton::clicked, this, &Tfrm_importarxmltv::Button2Click);
+    connect(m_ui->showEmptyChannels, &QCheckBox::toggled, this, [this] {
+        if (m_haveGuide)
+            RunGuarded(m_services.dialogs, [this] { fillChannelTable(); });
+    });
     connect(m_loader.get(), &XmltvLoader::progress, this, [this](qint64 done, qint64 total) {
         m_ui->ProgressBar1->setValue(total > 0 ? int(done * 1000 / total) : 0);
     });
@@ -202,6 +215,7 @@ void Tfrm_importarxmltv::onGuideLoaded()
         // A new guide is a new search: nothing found for the old one may be inserted.
         airings_encontrados.clear();
         TextGrid::clearCells(*m_ui->grideventos);
+        m_ui->readResult->setText(GuideReadSummary(m_loader->guide()));
         m_mapping = XmltvMapping(m_windows.main_frm->ADOConnectiontv.handle()).load();
         fillChannelTable();
     });
@@ -225,20 +239,32 @@ void Tfrm_importarxmltv::fillChannelTable()
     const XmltvGuide& guide = m_loader->guide();
     const QStringList canais = registeredChannels();
     const QHash<QString, QString> matched = MatchChannels(guide.channels, canais);
+    const QHash<QString, int> counts = ProgrammeCounts(guide);
     XmltvMapping store(m_windows.main_frm->ADOConnectiontv.handle());
 
-    QTableWidget& grid = *m_ui->grid_canais;
-    grid.clearContents();
-    grid.setRowCount(int(guide.channels.size()));
-    for (int row = 0; row < guide.channels.size(); ++row) {
-        const XmltvChannel& channel = guide.channels[row];
+    // Guides list many channels without a single programme; they are shown only when asked for.
+    QList<const XmltvChannel*> shown;
+    for (const XmltvChannel& channel : guide.channels) {
         // What the user chose before wins over a match by name, "no channel" included.
         if (!m_mapping.contains(channel.id) && matched.contains(channel.id)) {
             m_mapping.insert(channel.id, matched.value(channel.id));
             store.store(channel.id, matched.value(channel.id));
         }
-        grid.setItem(row, 0, new QTableWidgetItem(channel.id));
-        grid.setItem(row, 1, new QTableWidgetItem(channel.displayNames.join(QStringLiteral(", "))));
+        if (counts.value(channel.id) > 0 || m_ui->showEmptyChannels->isChecked())
+            shown.append(&channel);
+    }
+
+    QTableWidget& grid = *m_ui->grid_canais;
+    grid.setRowCount(0);
+    grid.setRowCount(int(shown.size()));
+    for (int row = 0; row < shown.size(); ++row) {
+        const XmltvChannel& channel = *shown[row];
+        grid.setItem(row, kColumnGuideId, new QTableWidgetItem(channel.id));
+        grid.setItem(row, kColumnGuideNames,
+                     new QTableWidgetItem(channel.displayNames.join(QStringLiteral(", "))));
+        auto* count = new QTableWidgetItem(QString::number(counts.value(channel.id)));
+        count->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        grid.setItem(row, kColumnProgrammes, count);
         auto* combo = new QComboBox(&grid);
         combo->addItem(QString());
         combo->addItems(canais);
@@ -246,7 +272,7 @@ void Tfrm_importarxmltv::fillChannelTable()
         const QString id = channel.id;
         connect(combo, &QComboBox::currentTextChanged, this,
                 [this, id](const QString& canal) { channelMappingChanged(id, canal); });
-        grid.setCellWidget(row, 2, combo);
+        grid.setCellWidget(row, kColumnCanal, combo);
     }
     grid.resizeColumnsToContents();
 }

@@ -14,7 +14,8 @@ struct XmltvChannel
     QStringList displayNames;
 };
 
-// One programme of a guide. stop is invalid when the guide gives none.
+// One programme of a guide. stop is invalid when the guide gives none, an empty one, or one that is not
+// after start.
 struct XmltvProgramme
 {
     QString channel;
@@ -23,14 +24,17 @@ struct XmltvProgramme
     QDateTime stop;
 };
 
-// What a guide file holds, in file order.
+// What a guide file holds, in file order. A channel that programmes refer to but the guide does not
+// declare is listed after the declared ones, its id standing for its name.
 struct XmltvGuide
 {
     QList<XmltvChannel> channels;
     QList<XmltvProgramme> programmes;
+    // Programmes left out because a time of theirs could not be read.
+    qint64 skippedProgrammes = 0;
 };
 
-// A guide that cannot be read: not XML, not a guide, truncated, a broken compressed stream, a bad time.
+// A guide that cannot be read: not XML, not a guide, truncated, a broken compressed stream.
 // The message is meant for the user.
 class XmltvError : public Error
 {

@@ -1,5 +1,6 @@
 #include "xmltvreader.h"
 
+#include "guidechannels.h"
 #include "xmltvbudget.h"
 #include "xmltvtime.h"
 
@@ -30,6 +31,20 @@ bool StartsWithGzipMagic(const QString& path)
         return false;
     const QByteArray head = file.read(2);
     return head.size() == 2 && quint8(head[0]) == 0x1f && quint8(head[1]) == 0x8b;
+}
+
+// The XML reader's own description (English unless Qt's translation has it) only follows ours as a detail.
+QString MalformedXmlMessage(const QXmlStreamReader& xml)
+{
+    const QString what = xml.error() == QXmlStreamReader::NotWellFormedError
+                             ? QStringLiteral("há um erro de sintaxe")
+                             : QStringLiteral("há um erro de estrutura");
+    return QStringLiteral("O arquivo não é um XML válido: %1 na linha %2, coluna %3 (detalhe do leitor de "
+                          "XML: %4)")
+        .arg(what)
+        .arg(xml.lineNumber())
+        .arg(xml.columnNumber())
+        .arg(xml.errorString());
 }
 
 void ThrowIfCancelled(const std::atomic_bool* cancel)
@@ -70,7 +85,11 @@ public:
     }
 
     bool sawRoot() const { return m_sawRoot; }
-    XmltvGuide take() { return std::move(m_guide); }
+    XmltvGuide take()
+    {
+        AddUndeclaredChannels(m_guide);
+        return std::move(m_guide);
+    }
 
 private:
     void characters()
@@ -120,35 +139,38 @@ private:
             }
             m_text = nullptr;
         }
-        if (m_depth == 2 && m_inProgramme) {
-            m_guide.programmes.append(std::move(m_programme));
+        if (m_depth == 2) {
+            if (m_inProgramme)
+                m_guide.programmes.append(std::move(m_programme));
             m_inProgramme = false;
-        }
-        if (m_depth == 2)
             m_inChannel = false;
+        }
         --m_depth;
     }
 
+    // A programme whose start, or whose stop when it gives one, cannot be read is left out and counted: one
+    // bad time is no reason to refuse the rest of the guide.
     void startProgramme()
     {
         const QXmlStreamAttributes attributes = m_xml.attributes();
         m_programme = XmltvProgramme{};
         m_programme.channel = attributes.value(QLatin1String("channel")).toString();
-        const QString start = attributes.value(QLatin1String("start")).toString();
-        m_programme.start = ParseXmltvTime(start);
-        if (!m_programme.start.isValid())
-            throw XmltvError(QStringLiteral("Horário de início inválido na linha %1 do guia: \"%2\". "
-                                            "O formato esperado é AAAAMMDDhhmmss +HHMM.")
-                                 .arg(m_xml.lineNumber())
-                                 .arg(start));
-        if (attributes.hasAttribute(QLatin1String("stop"))) {
-            const QString stop = attributes.value(QLatin1String("stop")).toString();
-            m_programme.stop = ParseXmltvTime(stop);
-            if (!m_programme.stop.isValid())
-                throw XmltvError(QStringLiteral("Horário de término inválido na linha %1 do guia: \"%2\". "
-                                                "O formato esperado é AAAAMMDDhhmmss +HHMM.")
-                                     .arg(m_xml.lineNumber())
-                                     .arg(stop));
+        m_programme.start = ParseXmltvTime(attributes.value(QLatin1String("start")).toString());
+        if (!m_programme.start.isValid()) {
+            ++m_guide.skippedProgrammes;
+            return;
+        }
+        // An empty stop is a missing one; so is a stop not after the start (a grabber's slip at midnight),
+        // which would give no duration.
+        const QString stop = attributes.value(QLatin1String("stop")).toString();
+        if (!stop.trimmed().isEmpty()) {
+            const QDateTime parsed = ParseXmltvTime(stop);
+            if (!parsed.isValid()) {
+                ++m_guide.skippedProgrammes;
+                return;
+            }
+            if (parsed > m_programme.start)
+                m_programme.stop = parsed;
         }
         if (m_programme.channel.isEmpty())
             throw XmltvError(
@@ -199,7 +221,7 @@ XmltvGuide XmltvReader::readFile(const QString& path) const
         if (got < 0) {
             int code = 0;
             const char* why = gzerror(gz.get(), &code);
-            throw XmltvError(QStringLiteral("O arquivo compactado (gzip) está corrompido: %1.")
+            throw XmltvError(QStringLiteral("O arquivo compactado (gzip) está corrompido (zlib: %1).")
                                  .arg(QString::fromLocal8Bit(why)));
         }
         if (got == 0)
@@ -226,10 +248,7 @@ XmltvGuide XmltvReader::readFile(const QString& path) const
                                         "elemento <tv>)."));
     }
     if (xml.hasError())
-        throw XmltvError(QStringLiteral("O arquivo não é um XML válido (linha %1, coluna %2): %3")
-                             .arg(xml.lineNumber())
-                             .arg(xml.columnNumber())
-                             .arg(xml.errorString()));
+        throw XmltvError(MalformedXmlMessage(xml));
     if (!builder.sawRoot())
         throw XmltvError(QStringLiteral("O arquivo não é um guia XMLTV: não contém o elemento <tv>."));
     if (m_progress)

@@ -100,6 +100,32 @@ private slots:
                  (QStringList{u"Em 5 minutos,  . Globo"_qs, u"Em 8 minutos, no vé la . SBT"_qs}));
     }
 
+    void warningTexts_data()
+    {
+        QTest::addColumn<int>("minutesLeft");
+        QTest::addColumn<QString>("balloon");
+        QTest::addColumn<QString>("speech");
+        QTest::newRow("one minute") << 1 << u"Em 1 minuto: Jornal no canal: Globo"_qs
+                                    << u"Em 1 minuto, jor nau . Globo"_qs;
+        QTest::newRow("two minutes") << 2 << u"Em 2 minutos: Jornal no canal: Globo"_qs
+                                     << u"Em 2 minutos, jor nau . Globo"_qs;
+        QTest::newRow("eleven minutes")
+            << 11 << u"Em 11 minutos: Jornal no canal: Globo"_qs << u"Em 11 minutos, jor nau . Globo"_qs;
+    }
+    void warningTexts()
+    {
+        QFETCH(int, minutesLeft);
+        QFETCH(QString, balloon);
+        QFETCH(QString, speech);
+        DueWarning warning;
+        warning.airing.program = u"Jornal"_qs;
+        warning.airing.channel = u"Globo"_qs;
+        warning.airing.speech = u"jor nau"_qs;
+        warning.minutesLeft = minutesLeft;
+        QCOMPARE(WarningBalloonText(warning), balloon);
+        QCOMPARE(WarningSpeechText(warning), speech);
+    }
+
     void restartWithinTheWindowDoesNotWarnAgain()
     {
         setLead(15);

@@ -180,9 +180,20 @@ class TestImportarXmltv : public QObject
         QTableWidget& grid = *ui().grid_canais;
         for (int row = 0; row < grid.rowCount(); ++row) {
             if (grid.item(row, 0)->text() == xmltvId)
-                return *qobject_cast<QComboBox*>(grid.cellWidget(row, 2));
+                return *qobject_cast<QComboBox*>(grid.cellWidget(row, 3));
         }
         qFatal("no row for %s", qPrintable(xmltvId));
+    }
+    // The channel table's rows as "id|names|programmes".
+    QStringList channelRows()
+    {
+        QTableWidget& grid = *ui().grid_canais;
+        QStringList rows;
+        for (int row = 0; row < grid.rowCount(); ++row)
+            rows << QStringList{grid.item(row, 0)->text(), grid.item(row, 1)->text(),
+                                grid.item(row, 2)->text()}
+                        .join(u'|');
+        return rows;
     }
     QStringList gridColumn(int column)
     {
@@ -273,6 +284,7 @@ private slots:
         show(true);
         QVERIFY(load(guidePath()));
         QCOMPARE(ui().ProgressBar1->value(), ui().ProgressBar1->maximum());
+        QCOMPARE(ui().readResult->text(), u"Guia lido: 15 programas"_qs);
         QCOMPARE(ui().grid_canais->rowCount(), 5);
         QCOMPARE(mappingCombo(u"globo.sd"_qs).currentText(), u"Globo"_qs);
         QCOMPARE(mappingCombo(u"globo.hd"_qs).currentText(), u"Globo"_qs);
@@ -329,6 +341,55 @@ private slots:
         QCOMPARE(tvRows(), (QStringList{u"Telejornal|Telejornal falado|Globo|84600|3|terça|3600"_qs,
                                         u"Outro||SBT|3600|2|segunda|3600"_qs,
                                         u"Telejornal|tele|SBT|72000|3|terça|1800"_qs}));
+    }
+
+    // A guide without <channel>, with zones by name, empty and backwards stops and three unreadable times:
+    // read, its left-out programmes told, its channel ids offered and matched as names, and each missing
+    // stop given by the channel's next programme.
+    void realWorldGuideIsRead()
+    {
+        show(true);
+        QVERIFY(load(XmltvFixture(u"guia_sem_canais.xml"_qs)));
+        QVERIFY(dialogs.shown.isEmpty());
+        QCOMPARE(ui().readResult->text(), u"Guia lido: 5 programas; 3 ignorados (horário inválido)"_qs);
+        QCOMPARE(channelRows(), (QStringList{u"Globo|Globo|4"_qs, u"sbt.br|sbt.br|1"_qs}));
+        QCOMPARE(mappingCombo(u"Globo"_qs).currentText(), u"Globo"_qs);
+        search(u"Globo"_qs, u"novela"_qs);
+        QCOMPARE(gridColumn(2), QStringList{u"21:15:00 (01:15:00)"_qs});
+        search(u"Globo"_qs, u"futebol"_qs);
+        QCOMPARE(gridColumn(2), QStringList{u"22:30:00 (01:15:00)"_qs});
+
+        // A bad guide after it is refused and leaves the summary of the guide still loaded.
+        const QString path = tmp.filePath(u"malformado.xml"_qs);
+        WriteFile(path, "<tv><programme></tv>");
+        dialogs.clear();
+        QVERIFY(!load(path));
+        QVERIFY2(dialogs.shown[0].text.startsWith(u"O arquivo não é um XML válido: há um erro de sintaxe"_qs),
+                 qPrintable(dialogs.shown[0].text));
+        QCOMPARE(ui().readResult->text(), u"Guia lido: 5 programas; 3 ignorados (horário inválido)"_qs);
+    }
+
+    // Channels without programmes are left out of the table unless asked for; showing or hiding them keeps
+    // the mapping the user chose.
+    void emptyChannelsAreHiddenUnlessAsked()
+    {
+        show(true);
+        QVERIFY(!ui().showEmptyChannels->isChecked());
+        QVERIFY(load(XmltvFixture(u"guia_canais_vazios.xml"_qs)));
+        const QStringList withProgrammes = {u"globo.br|Globo|2"_qs, u"cultura.br|Cultura Educação|1"_qs};
+        QCOMPARE(channelRows(), withProgrammes);
+        mappingCombo(u"globo.br"_qs).setCurrentText(u"SBT"_qs);
+
+        ui().showEmptyChannels->setChecked(true);
+        QCOMPARE(channelRows(), (QStringList{u"globo.br|Globo|2"_qs, u"vazio.br|Canal Vazio|0"_qs,
+                                             u"sbt.br|SBT|0"_qs, u"cultura.br|Cultura Educação|1"_qs}));
+        QCOMPARE(mappingCombo(u"globo.br"_qs).currentText(), u"SBT"_qs);
+        QCOMPARE(mappingCombo(u"sbt.br"_qs).currentText(), u"SBT"_qs);
+
+        ui().showEmptyChannels->setChecked(false);
+        QCOMPARE(channelRows(), withProgrammes);
+        QCOMPARE(mappingCombo(u"globo.br"_qs).currentText(), u"SBT"_qs);
+        QVERIFY(dialogs.shown.isEmpty());
     }
 
     void titleWithQuotesAndHashIsStoredLiterally()

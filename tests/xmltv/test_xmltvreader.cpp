@@ -1,3 +1,4 @@
+#include "guidesummary.h"
 #include "xmltvfixture.h"
 #include "xmltvloader.h"
 #include "xmltvreader.h"
@@ -9,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
+#include <QXmlStreamReader>
 
 class TestXmltvReader : public QObject
 {
@@ -39,12 +41,26 @@ private slots:
         QTest::newRow("+0530 half hour") << u"20261215203000 +0530"_qs << utc(2026, 12, 15, 15, 0, 0);
         QTest::newRow("no offset is UTC") << u"20261215203000"_qs << utc(2026, 12, 15, 20, 30, 0);
         QTest::newRow("no seconds") << u"202612152030 -0300"_qs << utc(2026, 12, 15, 23, 30, 0);
+        QTest::newRow("hours only") << u"2026121520 -0300"_qs << utc(2026, 12, 15, 23, 0, 0);
+        QTest::newRow("date only") << u"20261215"_qs << utc(2026, 12, 15, 0, 0, 0);
+        QTest::newRow("date only with zone") << u"20261215 BST"_qs << utc(2026, 12, 14, 23, 0, 0);
+        QTest::newRow("the DTD's example") << u"200007281733 BST"_qs << utc(2000, 7, 28, 16, 33, 0);
+        QTest::newRow("zone name without blank") << u"20261215203000Z"_qs << utc(2026, 12, 15, 20, 30, 0);
+        QTest::newRow("zone name in lower case") << u"20261215203000 brt"_qs << utc(2026, 12, 15, 23, 30, 0);
         QTest::newRow("offset without blank") << u"20261215203015-0300"_qs << utc(2026, 12, 15, 23, 30, 15);
         QTest::newRow("crosses into next year") << u"20261231223000 -0300"_qs << utc(2027, 1, 1, 1, 30, 0);
         QTest::newRow("month 13") << u"20261315203000 -0300"_qs << none;
         QTest::newRow("30 February") << u"20260230203000 -0300"_qs << none;
         QTest::newRow("hour 24") << u"20261215240000 -0300"_qs << none;
-        QTest::newRow("date only") << u"20261215"_qs << none;
+        QTest::newRow("odd digit count") << u"202612152 -0300"_qs << none;
+        QTest::newRow("minutes without a second digit") << u"20261215203 -0300"_qs << none;
+        QTest::newRow("seconds without a second digit") << u"2026121520300 -0300"_qs << none;
+        QTest::newRow("past the seconds") << u"202612152030001 -0300"_qs << none;
+        QTest::newRow("year only") << u"2026"_qs << none;
+        QTest::newRow("offset with colon") << u"20261215203000 +01:00"_qs << none;
+        QTest::newRow("unknown zone name") << u"20261215203000 XYZ"_qs << none;
+        QTest::newRow("zone name of several zones") << u"20261215203000 IST"_qs << none;
+        QTest::newRow("offset over 14 hours") << u"20261215203000 +1500"_qs << none;
         QTest::newRow("empty") << QString() << none;
         QTest::newRow("words") << u"amanhã às 20h"_qs << none;
         QTest::newRow("offset minutes 75") << u"20261215203000 +0075"_qs << none;
@@ -58,6 +74,95 @@ private slots:
         QCOMPARE(parsed.isValid(), utc.isValid());
         if (utc.isValid())
             QCOMPARE(parsed.toUTC(), utc);
+    }
+
+    // The names guide writers use, each read as its own offset, whatever the date (summer names too).
+    void namedZones_data()
+    {
+        QTest::addColumn<QString>("zone");
+        QTest::addColumn<int>("minutesEast");
+        const QList<QPair<const char*, int>> zones = {
+            {"UTC", 0},    {"GMT", 0},     {"Z", 0},      {"WET", 0},    {"WEST", 60},  {"BST", 60},
+            {"CET", 60},   {"CEST", 120},  {"EET", 120},  {"EEST", 180}, {"EST", -300}, {"EDT", -240},
+            {"CST", -360}, {"CDT", -300},  {"MST", -420}, {"MDT", -360}, {"PST", -480}, {"PDT", -420},
+            {"BRT", -180}, {"BRST", -120}, {"AEST", 600}, {"AEDT", 660}, {"ACST", 570}, {"JST", 540},
+        };
+        for (const auto& [zone, minutes] : zones)
+            QTest::newRow(zone) << QString::fromLatin1(zone) << minutes;
+    }
+    void namedZones()
+    {
+        QFETCH(QString, zone);
+        QFETCH(int, minutesEast);
+        // January, so that a summer name cannot be right by way of a real zone's rules.
+        const QDateTime parsed = ParseXmltvTime(u"20260115120000 "_qs + zone);
+        QVERIFY(parsed.isValid());
+        QCOMPARE(parsed.toUTC(),
+                 QDateTime(QDate(2026, 1, 15), QTime(12, 0), QTimeZone::utc()).addSecs(-minutesEast * 60));
+    }
+
+    // A guide with no <channel>, zones by name, empty and backwards stops, and three programmes whose times
+    // cannot be read: those three are counted and left out, everything else is read.
+    void readsARealWorldGuide()
+    {
+        const XmltvGuide guide = XmltvReader().readFile(XmltvFixture(u"guia_sem_canais.xml"_qs));
+        QCOMPARE(guide.skippedProgrammes, 3);
+        QStringList titles;
+        for (const XmltvProgramme& programme : guide.programmes)
+            titles << programme.title;
+        QCOMPARE(titles, (QStringList{u"Jornal Nacional"_qs, u"Novela das Nove"_qs, u"Futebol"_qs,
+                                      u"Jornal da Globo"_qs, u"Chaves"_qs}));
+        // The channels programmes refer to, in the order first met, each named by its id.
+        QCOMPARE(guide.channels.size(), 2);
+        QCOMPARE(guide.channels[0].id, u"Globo"_qs);
+        QCOMPARE(guide.channels[0].displayNames, QStringList{u"Globo"_qs});
+        QCOMPARE(guide.channels[1].id, u"sbt.br"_qs);
+
+        const QList<XmltvProgramme>& p = guide.programmes;
+        QCOMPARE(p[0].start.toUTC(), QDateTime(QDate(2026, 12, 15), QTime(23, 30), QTimeZone::utc()));
+        QCOMPARE(p[0].start.secsTo(p[0].stop), 45 * 60);
+        QVERIFY(!p[1].stop.isValid()); // empty
+        QVERIFY(!p[2].stop.isValid()); // before the start
+        QCOMPARE(p[4].start.toUTC(), QDateTime(QDate(2026, 12, 16), QTime(17, 0), QTimeZone::utc()));
+        QCOMPARE(p[4].start.secsTo(p[4].stop), 60 * 60);
+    }
+
+    void declaredChannelsComeFirst()
+    {
+        const QString path =
+            writeTemp(u"misto.xml"_qs, "<tv><channel id=\"a\"><display-name>A</display-name>"
+                                       "</channel><programme start=\"20261215\" channel=\"b\">"
+                                       "<title>X</title></programme><programme "
+                                       "start=\"20261215\" channel=\"a\"><title>Y</title>"
+                                       "</programme></tv>");
+        const XmltvGuide guide = XmltvReader().readFile(path);
+        QCOMPARE(guide.channels.size(), 2);
+        QCOMPARE(guide.channels[0].displayNames, QStringList{u"A"_qs});
+        QCOMPARE(guide.channels[1].id, u"b"_qs);
+        QCOMPARE(guide.channels[1].displayNames, QStringList{u"b"_qs});
+    }
+
+    void readSummary_data()
+    {
+        QTest::addColumn<int>("read");
+        QTest::addColumn<int>("skipped");
+        QTest::addColumn<QString>("summary");
+        QTest::newRow("none skipped") << 15 << 0 << u"Guia lido: 15 programas"_qs;
+        QTest::newRow("some skipped")
+            << 5 << 3 << u"Guia lido: 5 programas; 3 ignorados (horário inválido)"_qs;
+        QTest::newRow("singular") << 1 << 1 << u"Guia lido: 1 programa; 1 ignorado (horário inválido)"_qs;
+        QTest::newRow("empty guide") << 0 << 2
+                                     << u"Guia lido: 0 programas; 2 ignorados (horário inválido)"_qs;
+    }
+    void readSummary()
+    {
+        QFETCH(int, read);
+        QFETCH(int, skipped);
+        QFETCH(QString, summary);
+        XmltvGuide guide;
+        guide.programmes.resize(read);
+        guide.skippedProgrammes = skipped;
+        QCOMPARE(GuideReadSummary(guide), summary);
     }
 
     void readsChannelsAndProgrammes()
@@ -117,16 +222,6 @@ private slots:
         QTest::newRow("truncated") << cut << u"incompleto"_qs;
         QTest::newRow("truncated gzip") << Gzipped(good).left(300) << u"gzip"_qs;
         QTest::newRow("corrupted gzip") << corrupted << u"gzip"_qs;
-        QTest::newRow("impossible date")
-            << head +
-                   "<programme start=\"20260230203000 -0300\" channel=\"a\"><title>X</title></programme></tv>"
-            << u"20260230203000 -0300"_qs;
-        QTest::newRow("time without date")
-            << head + "<programme start=\"203000\" channel=\"a\"><title>X</title></programme></tv>"
-            << u"início inválido"_qs;
-        QTest::newRow("bad stop") << head + "<programme start=\"20261215203000\" stop=\"x\" "
-                                            "channel=\"a\"><title>X</title></programme></tv>"
-                                  << u"término inválido"_qs;
         QTest::newRow("undefined entity") << head + "<programme start=\"20261215203000\" "
                                                     "channel=\"a\"><title>A&nbsp;B</title></programme></tv>"
                                           << u"XML válido"_qs;
@@ -141,6 +236,40 @@ private slots:
             QFAIL("a bad guide was read");
         } catch (const XmltvError& e) {
             QVERIFY2(e.message().contains(expected), qPrintable(e.message()));
+        }
+    }
+
+    // Our own words say what is wrong and where; the XML reader's text, if any, only follows in parentheses.
+    void malformedXmlIsToldInPortuguese_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("where");
+        QTest::newRow("tags crossed")
+            << QByteArray("<tv>\n<programme><title>X</programme>\n</tv>") << u"na linha 2, coluna"_qs;
+        QTest::newRow("undefined entity")
+            << QByteArray("<tv>\n\n<programme start=\"20261215\" channel=\"a\"><title>A&nbsp;B</title>"
+                          "</programme></tv>")
+            << u"na linha 3, coluna"_qs;
+        QTest::newRow("text after the guide") << QByteArray("<tv></tv>\nlixo") << u"na linha 2, coluna"_qs;
+    }
+    void malformedXmlIsToldInPortuguese()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, where);
+        QXmlStreamReader qt(bytes);
+        while (!qt.atEnd())
+            qt.readNext();
+        QVERIFY(qt.hasError());
+        try {
+            XmltvReader().readFile(writeTemp(u"malformado.xml"_qs, bytes));
+            QFAIL("a malformed guide was read");
+        } catch (const XmltvError& e) {
+            const QString message = e.message();
+            const qsizetype detail = message.indexOf(u" ("_qs);
+            QVERIFY2(message.startsWith(u"O arquivo não é um XML válido: há um erro de sintaxe "_qs + where),
+                     qPrintable(message));
+            QVERIFY2(detail > 0 && message.endsWith(u')'), qPrintable(message));
+            QVERIFY2(message.indexOf(qt.errorString()) > detail, qPrintable(message));
         }
     }
 

@@ -19,11 +19,12 @@ QString ErrorDisplayText(const QString& message);
 void ShowError(Dialogs& dialogs, const QString& message);
 
 // Runs one event or timer handler; any failure ends the handler and is shown, never crossing the event loop.
-template <typename Handler>
-void RunGuarded(Dialogs& dialogs, Handler&& handler)
+// True when the handler ran to its end.
+template <typename Handler> bool RunGuarded(Dialogs& dialogs, Handler&& handler)
 {
     try {
         std::forward<Handler>(handler)();
+        return true;
     } catch (const Error& e) {
         ShowError(dialogs, e.message());
     } catch (const std::exception& e) {
@@ -31,4 +32,24 @@ void RunGuarded(Dialogs& dialogs, Handler&& handler)
     } catch (...) {
         ShowError(dialogs, QStringLiteral("Erro desconhecido"));
     }
+    return false;
 }
+
+// For a window that reloads itself when activated: closing an error box activates the window again, and
+// reloading then would fail the same way and show the box again, without end. A handler that failed
+// marks the next activation as the box's, which is then passed over; the one after is the user's again.
+class ErrorBoxActivation
+{
+public:
+    void handlerFailed() { m_skipNext = true; }
+    // True when this activation is the user's (and the window should reload).
+    bool takeActivation()
+    {
+        const bool user = !m_skipNext;
+        m_skipNext = false;
+        return user;
+    }
+
+private:
+    bool m_skipNext = false;
+};

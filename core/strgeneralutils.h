@@ -8,6 +8,16 @@
 // of that character inside: QuotedWith("O'Neil", "'") == "'O''Neil'", QuotedWith("abc", "'%") == "'%abc%'".
 QString QuotedWith(const QString& text, const QString& quoteSet);
 
+// The two literals statements are built with: a text between single quotes, a time between "#".
+inline QString TextLiteral(const QString& text)
+{
+    return QuotedWith(text, QStringLiteral("'"));
+}
+inline QString TimeLiteral(const QString& clockText)
+{
+    return QuotedWith(clockText, QStringLiteral("#"));
+}
+
 // Minutes since midnight of a clock text read by position (hours in characters 1-2, minutes in 4-5).
 // Texts shorter than five characters give 0; a piece that is no whole number throws ConversionError.
 int TimeTextToMinutes(const QString& text);

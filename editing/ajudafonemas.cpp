@@ -95,14 +95,10 @@ void Tfrm_ajudafonemas::fonemagridSelectCell(int column, int row)
 
 void Tfrm_ajudafonemas::falarbtnClick()
 {
-    bool spoken = false;
-    RunGuarded(m_services.dialogs, [&] {
-        m_services.voice.Speak(m_ui->modofalar->text(), Voice::SVSFlagsAsync);
-        spoken = true;
-    });
-    // Closing the error box activates this window again; that must not throw away the composed text.
-    if (!spoken)
-        m_ignoreNextActivation = true;
+    // Reloading on the activation that closes the error box would throw away the composed text.
+    if (!RunGuarded(m_services.dialogs,
+                    [&] { m_services.voice.Speak(m_ui->modofalar->text(), Voice::SVSFlagsAsync); }))
+        m_errorBoxActivation.handlerFailed();
 }
 
 void Tfrm_ajudafonemas::gravarClick()
@@ -126,9 +122,7 @@ void Tfrm_ajudafonemas::reject()
 bool Tfrm_ajudafonemas::event(QEvent* event)
 {
     if (event->type() == QEvent::WindowActivate) {
-        if (m_ignoreNextActivation)
-            m_ignoreNextActivation = false;
-        else
+        if (m_errorBoxActivation.takeActivation())
             FormActivate();
     }
     return QDialog::event(event);

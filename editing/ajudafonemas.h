@@ -1,5 +1,7 @@
 #pragma once
 
+#include "errordisplay.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -48,6 +50,6 @@ private:
     Services& m_services;
     AppWindows& m_windows;
     std::unique_ptr<Ui::Tfrm_ajudafonemas> m_ui;
-    bool m_pressOnCurrentCell = false;   // the last mouse press landed on the cell that was current already
-    bool m_ignoreNextActivation = false; // the next activation only returns from this window's error box
+    bool m_pressOnCurrentCell = false; // the last mouse press landed on the cell that was current already
+    ErrorBoxActivation m_errorBoxActivation;
 };

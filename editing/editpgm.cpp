@@ -56,17 +56,6 @@ const std::array<QString, 8> kDuplicateTime = {
     QStringLiteral("Este horário já existe no sábado!"),
 };
 
-// A text value and a time value as statements write them.
-QString q(const QString& text)
-{
-    return QuotedWith(text, QStringLiteral("'"));
-}
-
-QString t(const QString& time)
-{
-    return QuotedWith(time, QStringLiteral("#"));
-}
-
 // A valid time in its two-digit form; any other text as it stands (the database then refuses it).
 QString TimeText(const MaskedTimeEdit& field)
 {
@@ -246,7 +235,7 @@ void Tfrm_editpgm::carregar_programa(const QString& programa, const QString& can
     qry_pgm.Close();
     qry_pgm.SQL.Clear();
     qry_pgm.SQL.Add(QStringLiteral("select modofalar,trim(hora) as hr,diasemana from tv where programa=") +
-                    q(programa) + QStringLiteral(" and canal=") + q(canal));
+                    TextLiteral(programa) + QStringLiteral(" and canal=") + TextLiteral(canal));
     qry_pgm.Open();
     m_ui->modofalar->setText(qry_pgm.Eof() ? QString()
                                            : qry_pgm.FieldByName(QStringLiteral("modofalar")).AsString());
@@ -289,10 +278,11 @@ bool Tfrm_editpgm::inserir_horario(QListWidget& list, const MaskedTimeEdit& fiel
     const int weekday = TagOf(&list);
     const QString insert =
         QStringLiteral("insert into tv (programa,canal,hora,diasemana,diasemanastr,duracao) values (") +
-        q(m_ui->programa->text()) + QLatin1Char(',') + q(m_ui->Canal->currentText()) + QLatin1Char(',') +
-        t(time) + QLatin1Char(',') + q(QString::number(weekday)) + QLatin1Char(',') +
-        q(weekday >= 1 && weekday <= 7 ? WeekdayNames[std::size_t(weekday)] : QString()) + QLatin1Char(',') +
-        t(TimeText(*m_ui->duracao)) + QLatin1Char(')');
+        TextLiteral(m_ui->programa->text()) + QLatin1Char(',') + TextLiteral(m_ui->Canal->currentText()) +
+        QLatin1Char(',') + TimeLiteral(time) + QLatin1Char(',') + TextLiteral(QString::number(weekday)) +
+        QLatin1Char(',') +
+        TextLiteral(weekday >= 1 && weekday <= 7 ? WeekdayNames[std::size_t(weekday)] : QString()) +
+        QLatin1Char(',') + TimeLiteral(TimeText(*m_ui->duracao)) + QLatin1Char(')');
     list.addItem(time);
     m_ui->sqls->addItem(insert);
     return true;
@@ -325,11 +315,12 @@ void Tfrm_editpgm::apagar_horario(QListWidget& list)
     if (!acceptTime(*m_ui->duracao, kInvalidDuration))
         return;
     QListWidgetItem* item = selected.first();
-    const QString remove = QStringLiteral("delete from tv where programa=") + q(m_ui->programa->text()) +
-                           QStringLiteral(" and canal =") + q(m_ui->Canal->currentText()) +
-                           QStringLiteral(" and trim(hora) =") + t(item->text()) +
-                           QStringLiteral(" and diasemana=") + QString::number(TagOf(&list)) +
-                           QStringLiteral(" and trim(duracao)=") + t(TimeText(*m_ui->duracao));
+    const QString remove = QStringLiteral("delete from tv where programa=") +
+                           TextLiteral(m_ui->programa->text()) + QStringLiteral(" and canal =") +
+                           TextLiteral(m_ui->Canal->currentText()) + QStringLiteral(" and trim(hora) =") +
+                           TimeLiteral(item->text()) + QStringLiteral(" and diasemana=") +
+                           QString::number(TagOf(&list)) + QStringLiteral(" and trim(duracao)=") +
+                           TimeLiteral(TimeText(*m_ui->duracao));
     m_ui->sqls->addItem(remove);
     delete list.takeItem(list.row(item));
 }
@@ -396,12 +387,14 @@ void Tfrm_editpgm::mudar_descricaoClick()
     RunGuarded(m_services.dialogs, [this] {
         if (!acceptTime(*m_ui->duracao, kInvalidDuration))
             return;
-        const QString update =
-            QStringLiteral("update tv set programa=") + q(m_ui->programa->text()) +
-            QStringLiteral(", canal=") + q(m_ui->Canal->currentText()) + QStringLiteral(", duracao=") +
-            q(TimeText(*m_ui->duracao)) + QStringLiteral(", modofalar=") + q(m_ui->modofalar->text()) +
-            QStringLiteral(" where programa=") + q(programa_antigo) + QStringLiteral(" and canal=") +
-            q(canal_antigo) + QStringLiteral(" and trim(duracao)=") + q(duracao_antiga);
+        const QString update = QStringLiteral("update tv set programa=") +
+                               TextLiteral(m_ui->programa->text()) + QStringLiteral(", canal=") +
+                               TextLiteral(m_ui->Canal->currentText()) + QStringLiteral(", duracao=") +
+                               TextLiteral(TimeText(*m_ui->duracao)) + QStringLiteral(", modofalar=") +
+                               TextLiteral(m_ui->modofalar->text()) + QStringLiteral(" where programa=") +
+                               TextLiteral(programa_antigo) + QStringLiteral(" and canal=") +
+                               TextLiteral(canal_antigo) + QStringLiteral(" and trim(duracao)=") +
+                               TextLiteral(duracao_antiga);
         if (!m_services.dialogs.confirm(QStringLiteral("Mudar a descrição de TODOS os eventos?"), kAttention,
                                         Dialogs::Icon::Question))
             return;
@@ -415,9 +408,10 @@ void Tfrm_editpgm::apagar_programaClick()
 {
     RunGuarded(m_services.dialogs, [this] {
         // No blank before "and": the quoted channel ends the word before it.
-        const QString remove = QStringLiteral("delete from tv where programa=") + q(m_ui->programa->text()) +
-                               QStringLiteral(" and canal=") + q(m_ui->Canal->currentText()) +
-                               QStringLiteral("and trim(duracao)=") + q(TimeText(*m_ui->duracao));
+        const QString remove = QStringLiteral("delete from tv where programa=") +
+                               TextLiteral(m_ui->programa->text()) + QStringLiteral(" and canal=") +
+                               TextLiteral(m_ui->Canal->currentText()) +
+                               QStringLiteral("and trim(duracao)=") + TextLiteral(TimeText(*m_ui->duracao));
         if (m_services.dialogs.confirm(
                 QStringLiteral("Deletar o programa deletará todos os horários do mesmo!"), kAttention,
                 Dialogs::Icon::Warning))

@@ -86,8 +86,7 @@ void Tfrm_verificareventos::FormActivate()
 
 void Tfrm_verificareventos::FiltrarClick()
 {
-    bool listed = false;
-    RunGuarded(m_services.dialogs, [&] {
+    const bool listed = RunGuarded(m_services.dialogs, [&] {
         tvqry.Close();
         tvqry.SQL.Clear();
         QString sql = QStringLiteral("select *,trim(hora) as horaini,trim(duracao) as dur from tv,canais "
@@ -101,11 +100,9 @@ void Tfrm_verificareventos::FiltrarClick()
         tvqry.SQL.Add(sql);
         // A failing statement leaves the query closed: the grid shows no rows.
         tvqry.Open();
-        listed = true;
     });
-    // Closing the error box activates this window again; filtering again would only repeat the box.
     if (!listed)
-        m_ignoreNextActivation = true;
+        m_errorBoxActivation.handlerFailed();
 }
 
 void Tfrm_verificareventos::programaKeyUp(QKeyEvent* key)
@@ -139,9 +136,7 @@ void Tfrm_verificareventos::Button1Click()
 bool Tfrm_verificareventos::event(QEvent* event)
 {
     if (event->type() == QEvent::WindowActivate) {
-        if (m_ignoreNextActivation)
-            m_ignoreNextActivation = false;
-        else
+        if (m_errorBoxActivation.takeActivation())
             FormActivate();
     }
     return QWidget::event(event);

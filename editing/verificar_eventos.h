@@ -1,5 +1,7 @@
 #pragma once
 
+#include "errordisplay.h"
+
 #include "query.h"
 
 #include <QWidget>
@@ -48,5 +50,5 @@ private:
     Services& m_services;
     AppWindows& m_windows;
     std::unique_ptr<Ui::Tfrm_verificareventos> m_ui;
-    bool m_ignoreNextActivation = false; // the next activation only returns from this window's error box
+    ErrorBoxActivation m_errorBoxActivation;
 };

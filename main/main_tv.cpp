@@ -140,15 +140,8 @@ template <typename Handler> void Tmain_frm::guarded(Handler&& handler)
         return;
     m_inHandler = true;
     const auto leave = qScopeGuard([this] { m_inHandler = false; });
-    bool failed = true;
-    RunGuarded(m_services.dialogs, [&] {
-        handler();
-        failed = false;
-    });
-    // Closing the error box activates this window again; refreshing on that activation would fail the same
-    // way and show the box again, without end. The next tick or real activation tries afresh.
-    if (failed)
-        m_ignoreNextActivation = true;
+    if (!RunGuarded(m_services.dialogs, std::forward<Handler>(handler)))
+        m_errorBoxActivation.handlerFailed();
 }
 
 void Tmain_frm::FormCreate()
@@ -512,9 +505,7 @@ void Tmain_frm::HideToTray()
 bool Tmain_frm::event(QEvent* event)
 {
     if (event->type() == QEvent::WindowActivate && m_started) {
-        if (m_ignoreNextActivation)
-            m_ignoreNextActivation = false;
-        else
+        if (m_errorBoxActivation.takeActivation())
             timer_atualizaTimer();
     }
     return QMainWindow::event(event);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "errordisplay.h"
+
 #include "connection.h"
 #include "query.h"
 
@@ -107,6 +109,6 @@ private:
     std::unique_ptr<Ui::Tmain_frm> m_ui;
     QString m_baseTitle; // the title of the form, before the on-air text
     bool m_started = false;
-    bool m_ignoreNextActivation = false;
+    ErrorBoxActivation m_errorBoxActivation;
     bool m_inHandler = false;
 };

@@ -3,31 +3,21 @@
 #include "strgeneralutils.h"
 #include "weekdaynames.h"
 
-namespace {
-
-QString q(const QString& text)
-{
-    return QuotedWith(text, QStringLiteral("'"));
-}
-
-QString timeLiteral(const QString& text)
-{
-    return QuotedWith(text, QStringLiteral("#"));
-}
-
-} // namespace
-
 QString ImportDeleteStatement(const QString& programa, const QString& canal, const QString& duracao)
 {
-    return QStringLiteral("delete from tv where programa=") + q(programa) + QStringLiteral(" and canal=") +
-           q(canal) + QStringLiteral("and trim(duracao)=") + q(duracao);
+    return QStringLiteral("delete from tv where programa=") + TextLiteral(programa) +
+           QStringLiteral(" and canal=") + TextLiteral(canal) + QStringLiteral("and trim(duracao)=") +
+           TextLiteral(duracao);
 }
 
 QString ImportInsertStatement(const QString& programa, const QString& modofalar, const QString& canal,
                               const QString& hora, int weekday, const QString& duracao)
 {
-    return QStringLiteral("insert into tv (programa,modofalar,canal,hora,diasemana,diasemanastr,duracao) values (") +
-           q(programa) + QLatin1Char(',') + q(modofalar) + QLatin1Char(',') + q(canal) + QLatin1Char(',') +
-           timeLiteral(hora) + QLatin1Char(',') + q(QString::number(weekday)) + QLatin1Char(',') +
-           q(WeekdayNames[std::size_t(weekday)]) + QLatin1Char(',') + timeLiteral(duracao) + QLatin1Char(')');
+    return QStringLiteral(
+               "insert into tv (programa,modofalar,canal,hora,diasemana,diasemanastr,duracao) values (") +
+           TextLiteral(programa) + QLatin1Char(',') + TextLiteral(modofalar) + QLatin1Char(',') +
+           TextLiteral(canal) + QLatin1Char(',') + TimeLiteral(hora) + QLatin1Char(',') +
+           TextLiteral(QString::number(weekday)) + QLatin1Char(',') +
+           TextLiteral(WeekdayNames[std::size_t(weekday)]) + QLatin1Char(',') + TimeLiteral(duracao) +
+           QLatin1Char(')');
 }

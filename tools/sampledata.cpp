@@ -24,36 +24,28 @@ struct SampleProgram
     QString duration;
 };
 
-QString Quoted(const QString& text)
-{
-    return QuotedWith(text, QStringLiteral("'"));
-}
-
-QString TimeLiteral(const QString& clockText)
-{
-    return QuotedWith(clockText, QStringLiteral("#"));
-}
-
 QString ChannelInsert(const SampleChannel& channel)
 {
     if (channel.operatorId == 0)
-        return QStringLiteral("insert into canais (canal,numero) values (") + Quoted(channel.name) + u',' +
-               QString::number(channel.number) + u')';
-    return QStringLiteral("insert into canais (canal,numero,idcanal) values (") + Quoted(channel.name) +
+        return QStringLiteral("insert into canais (canal,numero) values (") + TextLiteral(channel.name) +
+               u',' + QString::number(channel.number) + u')';
+    return QStringLiteral("insert into canais (canal,numero,idcanal) values (") + TextLiteral(channel.name) +
            u',' + QString::number(channel.number) + u',' + QString::number(channel.operatorId) + u')';
 }
 
 QString AiringInsert(const SampleProgram& program, int weekday)
 {
-    const QString tail = u',' + TimeLiteral(program.start) + u',' + Quoted(QString::number(weekday)) + u',' +
-                         Quoted(WeekdayNames.at(weekday)) + u',' + TimeLiteral(program.duration) + u')';
+    const QString tail = u',' + TimeLiteral(program.start) + u',' + TextLiteral(QString::number(weekday)) +
+                         u',' + TextLiteral(WeekdayNames.at(weekday)) + u',' + TimeLiteral(program.duration) +
+                         u')';
     if (program.speech.isEmpty())
         return QStringLiteral(
                    "insert into tv (programa,canal,hora,diasemana,diasemanastr,duracao) values (") +
-               Quoted(program.name) + u',' + Quoted(program.channel) + tail;
+               TextLiteral(program.name) + u',' + TextLiteral(program.channel) + tail;
     return QStringLiteral(
                "insert into tv (programa,modofalar,canal,hora,diasemana,diasemanastr,duracao) values (") +
-           Quoted(program.name) + u',' + Quoted(program.speech) + u',' + Quoted(program.channel) + tail;
+           TextLiteral(program.name) + u',' + TextLiteral(program.speech) + u',' +
+           TextLiteral(program.channel) + tail;
 }
 
 } // namespace

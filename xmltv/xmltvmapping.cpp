@@ -1,6 +1,7 @@
 #include "xmltvmapping.h"
 
 #include "errors.h"
+#include "sqliteerror.h"
 
 #include <sqlite3.h>
 
@@ -14,17 +15,17 @@ struct StatementFinalizer
 };
 using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
-[[noreturn]] void Fail(sqlite3* db, const char* what)
+// The store's own wording of the engine's failure (in use, gone, unwritable, or its text).
+[[noreturn]] void Fail(sqlite3* db)
 {
-    throw DatabaseError(QStringLiteral("Erro no mapeamento de canais do guia (%1): %2")
-                            .arg(QLatin1String(what), QString::fromUtf8(sqlite3_errmsg(db))));
+    throw EngineError(db, sqlite3_extended_errcode(db));
 }
 
 Statement Prepare(sqlite3* db, const char* sql)
 {
     sqlite3_stmt* raw = nullptr;
     if (sqlite3_prepare_v2(db, sql, -1, &raw, nullptr) != SQLITE_OK)
-        Fail(db, "preparar");
+        Fail(db);
     return Statement(raw);
 }
 
@@ -33,7 +34,7 @@ void BindText(sqlite3* db, sqlite3_stmt* statement, int index, const QString& te
     const QByteArray utf8 = text.toUtf8();
     if (sqlite3_bind_text(statement, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT) !=
         SQLITE_OK)
-        Fail(db, "preparar");
+        Fail(db);
 }
 
 QString ColumnText(sqlite3_stmt* statement, int column)
@@ -52,7 +53,7 @@ void XmltvMapping::ensureTable() const
                      "create table if not exists xmltv_canais "
                      "(xmltv_id text primary key not null, canal text not null)",
                      nullptr, nullptr, nullptr) != SQLITE_OK)
-        Fail(m_db, "criar a tabela");
+        Fail(m_db);
 }
 
 QHash<QString, QString> XmltvMapping::load() const
@@ -64,7 +65,7 @@ QHash<QString, QString> XmltvMapping::load() const
     while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW)
         mapping.insert(ColumnText(statement.get(), 0), ColumnText(statement.get(), 1));
     if (rc != SQLITE_DONE)
-        Fail(m_db, "ler");
+        Fail(m_db);
     return mapping;
 }
 
@@ -76,5 +77,5 @@ void XmltvMapping::store(const QString& xmltvId, const QString& canal) const
     BindText(m_db, statement.get(), 1, xmltvId);
     BindText(m_db, statement.get(), 2, canal);
     if (sqlite3_step(statement.get()) != SQLITE_DONE)
-        Fail(m_db, "gravar");
+        Fail(m_db);
 }

@@ -183,18 +183,63 @@ MaskedTimeEdit* Tfrm_editpgm::weekdayTimeField(int weekday) const
 void Tfrm_editpgm::FormCreate()
 {
     RunGuarded(m_services.dialogs, [this] {
-        qry_canal.Close();
-        qry_canal.SQL.Clear();
-        qry_canal.SQL.Add(QStringLiteral("select * from canais"));
-        qry_canal.Open();
-        qry_canal.First();
-        m_ui->Canal->clear();
+        loadChannels();
         m_ui->Canal->setEditText(QString());
-        for (; !qry_canal.Eof(); qry_canal.Next())
-            m_ui->Canal->addItem(qry_canal.FieldByName(QStringLiteral("canal")).AsString());
         m_ui->Canal->setCurrentIndex(-1);
-        qry_canal.Close();
     });
+}
+
+void Tfrm_editpgm::loadChannels()
+{
+    qry_canal.Close();
+    qry_canal.SQL.Clear();
+    qry_canal.SQL.Add(QStringLiteral("select * from canais"));
+    qry_canal.Open();
+    qry_canal.First();
+    m_ui->Canal->clear();
+    for (; !qry_canal.Eof(); qry_canal.Next())
+        m_ui->Canal->addItem(qry_canal.FieldByName(QStringLiteral("canal")).AsString());
+    qry_canal.Close();
+}
+
+bool Tfrm_editpgm::registerChannel()
+{
+    const QString typed = m_ui->Canal->currentText();
+    const bool registered = m_windows.frm_seletordecanal->exec() == QDialog::Accepted;
+    if (registered) {
+        // The new channel is in the list at once, and what was typed stays.
+        loadChannels();
+        m_ui->Canal->setCurrentIndex(m_ui->Canal->findText(typed));
+        m_ui->Canal->setEditText(typed);
+    }
+    return registered;
+}
+
+bool Tfrm_editpgm::channelRegistered(const QString& canal)
+{
+    qry_canal.Close();
+    qry_canal.SQL.Clear();
+    qry_canal.SQL.Add(QStringLiteral("select canal from canais where canal=") + TextLiteral(canal));
+    qry_canal.Open();
+    const bool found = !qry_canal.Eof();
+    qry_canal.Close();
+    return found;
+}
+
+// A program on a channel that is not registered is never shown nor announced: the OK says so and offers to
+// register the channel, or to go back to the editor with nothing written.
+bool Tfrm_editpgm::confirmChannel()
+{
+    const QString canal = m_ui->Canal->currentText();
+    if (m_ui->sqls->count() == 0 || canal.isEmpty() || channelRegistered(canal))
+        return true;
+    if (!m_services.dialogs.confirm(
+            QStringLiteral("O canal \"%1\" não está cadastrado: o programa não aparecerá na programação nem "
+                           "será anunciado. Cadastrar o canal agora?")
+                .arg(canal),
+            QStringLiteral("ATENÇÃO"), Dialogs::Icon::Question))
+        return false;
+    return registerChannel() && channelRegistered(canal);
 }
 
 void Tfrm_editpgm::FormActivate()
@@ -366,6 +411,8 @@ void Tfrm_editpgm::offerToSaveDescription(const QString& caption)
 void Tfrm_editpgm::GravarClick()
 {
     RunGuarded(m_services.dialogs, [this] {
+        if (!confirmChannel())
+            return;
         gravar_sqls();
         offerToSaveDescription(QStringLiteral("ATENÇÃO"));
         m_ui->sqls->clear();
@@ -441,11 +488,7 @@ void Tfrm_editpgm::SpeedButton3Click()
 // Registers the channel typed in Canal; the dialog reads it from there.
 void Tfrm_editpgm::btn_novocanalClick()
 {
-    QWidget* registration = m_windows.frm_seletordecanal.get();
-    if (auto* dialog = qobject_cast<QDialog*>(registration))
-        dialog->exec();
-    else
-        ShowWindow(*registration);
+    RunGuarded(m_services.dialogs, [this] { registerChannel(); });
 }
 
 void Tfrm_editpgm::duracaoEnter()

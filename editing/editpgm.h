@@ -85,6 +85,10 @@ protected:
 
 private:
     void FormCreate();
+    void loadChannels();                          // the channel list of Canal, from table canais
+    bool registerChannel();                       // the registration dialog; true when a channel was added
+    bool channelRegistered(const QString& canal); // in table canais
+    bool confirmChannel();                        // false: go back, nothing written
     void executar_sql(Query& query, const QString& sql);
     void gravar_sqls();
     void apagar_horario(QListWidget& list);

@@ -1,5 +1,5 @@
-#include "appfixture.h"
 #include "ajudafonemas.h"
+#include "appfixture.h"
 #include "appwindows.h"
 #include "editpgm.h"
 #include "errordisplay.h"
@@ -15,8 +15,14 @@
 #include "ui_editpgm.h"
 #include "verificar_eventos.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QFocusEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -74,10 +80,7 @@ class TestEditPgm : public QObject, public AppFixture
                      .arg(weekday)
                      .arg(secs(duration)));
     }
-    void start()
-    {
-        QVERIFY(startProgram());
-    }
+    void start() { QVERIFY(startProgram()); }
     // Opens the editor the way the main window does: fields set, window shown, activated from the main
     // window.
     void openFromMain(bool novo, const QString& programa = QString(), const QString& canal = QString(),
@@ -194,6 +197,70 @@ private slots:
                  }));
         QVERIFY(queue().isEmpty());
         QVERIFY(!ed().isVisible());
+    }
+
+    // A program on a channel nobody registered would never be shown nor announced: OK asks, and either
+    // registers the channel (the dialog comes with the typed name) or goes back with nothing written.
+    void unregisteredChannelIsAskedAboutAtOk_data()
+    {
+        QTest::addColumn<bool>("registerIt");
+        QTest::newRow("go back") << false;
+        QTest::newRow("register it now") << true;
+    }
+    void unregisteredChannelIsAskedAboutAtOk()
+    {
+        QFETCH(bool, registerIt);
+        start();
+        openFromMain(true);
+        describe(u"Jornal"_qs, u"Cultura"_qs, u"00:30:00"_qs);
+        ui().hora2->setText(u"21:30:00"_qs);
+        ui().addpgm2->click();
+        dialogs.answerConfirm(registerIt);
+        QString offeredName;
+        if (registerIt) {
+            QTimer::singleShot(0, &ed(), [&offeredName] {
+                auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                QVERIFY(dialog);
+                auto* name = dialog->findChild<QLabel*>(u"canal"_qs);
+                auto* number = dialog->findChild<QSpinBox*>(u"numero"_qs);
+                QVERIFY(name && number);
+                offeredName = name->text();
+                number->setValue(2);
+                dialog->findChild<QPushButton*>(u"Button1"_qs)->click();
+            });
+        }
+        ui().gravar->click();
+        QCOMPARE(dialogs.shown.size(), 1);
+        QVERIFY2(dialogs.shown[0].text.contains(u"\"Cultura\" não está cadastrado"_qs),
+                 qPrintable(dialogs.shown[0].text));
+        if (registerIt) {
+            QCOMPARE(offeredName, u"Cultura"_qs);
+            QCOMPARE(db->rows(u"select numero from canais where canal = 'Cultura'"_qs), QStringList{u"2"_qs});
+            QCOMPARE(tvRows().size(), 1);
+            QVERIFY(!ed().isVisible());
+        } else {
+            QVERIFY(tvRows().isEmpty());
+            QCOMPARE(queue().size(), 1);
+            QVERIFY(ed().isVisible());
+        }
+        QCOMPARE(ui().Canal->findText(u"Cultura"_qs) >= 0, registerIt);
+    }
+
+    // A channel added with "+" is in the editor's list at once, and the typed text stays.
+    void channelAddedWithPlusIsListedAtOnce()
+    {
+        start();
+        openFromMain(true);
+        ui().Canal->setEditText(u"Cultura"_qs);
+        QTimer::singleShot(0, &ed(), [] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            dialog->findChild<QPushButton*>(u"Button1"_qs)->click();
+        });
+        ed().btn_novocanalClick();
+        QCOMPARE(ui().Canal->count(), 3);
+        QVERIFY(ui().Canal->findText(u"Cultura"_qs) >= 0);
+        QCOMPARE(ui().Canal->currentText(), u"Cultura"_qs);
     }
 
     void newProgramCancelNeverAsks()

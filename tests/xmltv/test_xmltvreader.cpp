@@ -4,6 +4,7 @@
 #include "xmltvreader.h"
 #include "xmltvtime.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -345,7 +346,15 @@ private slots:
         const QString validator = QStandardPaths::findExecutable(u"tv_validate_file"_qs);
         if (validator.isEmpty())
             QSKIP("tv_validate_file (Debian package xmltv-util) is not installed");
+        // The validator fetches the DTD from the network unless told where the installed copy is.
+        const QString dtd =
+            QStandardPaths::locate(QStandardPaths::GenericDataLocation, u"xmltv/xmltv.dtd"_qs);
+        if (dtd.isEmpty())
+            QSKIP("the XMLTV DTD is not installed");
         QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"XMLTV_SUPPLEMENT"_qs, QFileInfo(dtd).absolutePath());
+        process.setProcessEnvironment(environment);
         process.start(validator, {XmltvFixture(u"guia.xml"_qs)});
         QVERIFY(process.waitForFinished(60000));
         QVERIFY2(process.exitCode() == 0, process.readAllStandardOutput() + process.readAllStandardError());

@@ -23,9 +23,9 @@ QVector<GridColumn> EventColumns()
     return {
         {QStringLiteral("horaini"), QStringLiteral("Horário"), 67},
         {QStringLiteral("programa"), QStringLiteral("Nome do programa"), 204},
-        {QStringLiteral("tv.canal"), QStringLiteral("Canal"), 113},
-        {QStringLiteral("diasemanastr"), QStringLiteral("Dia da semana"), 82},
-        {QStringLiteral("dur"), QStringLiteral("Duração"), 80},
+        {QStringLiteral("tv.canal"), QStringLiteral("Canal"), 128},
+        {QStringLiteral("diasemanastr"), QStringLiteral("Dia da semana"), 90},
+        {QStringLiteral("dur"), QStringLiteral("Duração"), 67},
         {QStringLiteral("numero"), QStringLiteral("Número"), 66},
     };
 }

@@ -57,9 +57,9 @@ QVector<GridColumn> ScheduleColumns()
         {QStringLiteral("horaini"), QStringLiteral("Horário"), 67},
         {QStringLiteral("programa"), QStringLiteral("Nome do programa"), 215},
         {QStringLiteral("tv.canal"), QStringLiteral("Canal"), 128},
-        {QStringLiteral("diasemanastr"), QStringLiteral("Dia da semana"), 84},
-        {QStringLiteral("dur"), QStringLiteral("Duração"), 55},
-        {QStringLiteral("numero"), QStringLiteral("Número"), 0},
+        {QStringLiteral("diasemanastr"), QStringLiteral("Dia da semana"), 90},
+        {QStringLiteral("dur"), QStringLiteral("Duração"), 67},
+        {QStringLiteral("numero"), QStringLiteral("Número"), 60},
     };
 }
 

@@ -5,6 +5,8 @@
 #include <QFontMetricsF>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLayout>
 #include <QMainWindow>
 #include <QScreen>
@@ -122,7 +124,83 @@ void ScaleGrid(QTableView& grid, qreal factor)
     }
 }
 
+class EnterFilter final : public QObject
+{
+public:
+    EnterFilter(QObject* parent, std::function<void()> open) : QObject(parent), m_open(std::move(open)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+                key->modifiers() == Qt::NoModifier) {
+                m_open();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_open;
+};
+
+// Keeps the hint label as large as the view's viewport, shown only while there are no rows to see.
+class EmptyHint final : public QObject
+{
+public:
+    EmptyHint(QAbstractItemView& view, const QString& text) : QObject(&view), m_view(view)
+    {
+        m_label = new QLabel(text, view.viewport());
+        m_label->setObjectName(QStringLiteral("dica_vazia"));
+        m_label->setAlignment(Qt::AlignCenter);
+        m_label->setWordWrap(true);
+        m_label->setMargin(m_label->fontMetrics().height());
+        m_label->setAttribute(Qt::WA_TransparentForMouseEvents); // a double click still reaches the grid
+        m_label->setForegroundRole(QPalette::PlaceholderText);
+        view.viewport()->installEventFilter(this);
+        if (QAbstractItemModel* model = view.model()) {
+            connect(model, &QAbstractItemModel::modelReset, this, &EmptyHint::update);
+            connect(model, &QAbstractItemModel::layoutChanged, this, &EmptyHint::update);
+            connect(model, &QAbstractItemModel::rowsInserted, this, &EmptyHint::update);
+            connect(model, &QAbstractItemModel::rowsRemoved, this, &EmptyHint::update);
+        }
+        update();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize)
+            m_label->setGeometry(m_view.viewport()->rect());
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void update()
+    {
+        const QAbstractItemModel* model = m_view.model();
+        m_label->setGeometry(m_view.viewport()->rect());
+        m_label->setVisible(model == nullptr || model->rowCount() == 0);
+    }
+
+    QAbstractItemView& m_view;
+    QLabel* m_label = nullptr;
+};
+
 } // namespace
+
+void ShowHintWhileEmpty(QAbstractItemView& view, const QString& hint)
+{
+    new EmptyHint(view, hint);
+}
+
+void OpenOnEnter(QAbstractItemView& view, std::function<void()> open)
+{
+    view.installEventFilter(new EnterFilter(&view, std::move(open)));
+}
 
 qreal FontScale(const QFont& font)
 {

@@ -2,6 +2,9 @@
 
 #include <QtGlobal>
 
+#include <functional>
+
+class QAbstractItemView;
 class QFont;
 class QTableView;
 class QueryModel;
@@ -9,6 +12,12 @@ class QWidget;
 
 // Shows a window modeless; a window already shown comes to the front and is activated again.
 void ShowWindow(QWidget& window);
+
+// Runs `open` when Enter (either key) is pressed in the view, as a double click on its current row does.
+void OpenOnEnter(QAbstractItemView& view, std::function<void()> open);
+
+// Shows `hint` over the view, centred and wrapped, while its model has no rows (a label named "dica_vazia").
+void ShowHintWhileEmpty(QAbstractItemView& view, const QString& hint);
 
 // The width a grid column needs for its title: the text, the header's margins and its dividing line.
 int ColumnTitleWidth(const QTableView& grid, int column);

@@ -53,6 +53,7 @@ Tfrm_verificareventos::Tfrm_verificareventos(Services& services, AppWindows& win
     connect(m_ui->Filtrar, &QPushButton::clicked, this, &Tfrm_verificareventos::FiltrarClick);
     connect(m_ui->Button1, &QPushButton::clicked, this, &Tfrm_verificareventos::Button1Click);
     connect(m_ui->gridtv, &QAbstractItemView::doubleClicked, this, &Tfrm_verificareventos::gridtvDblClick);
+    OpenOnEnter(*m_ui->gridtv, [this] { gridtvDblClick(); });
     m_ui->programa->installEventFilter(this);
     m_ui->gridtv->viewport()->installEventFilter(this);
 
@@ -145,6 +146,16 @@ bool Tfrm_verificareventos::event(QEvent* event)
             FormActivate();
     }
     return QWidget::event(event);
+}
+
+void Tfrm_verificareventos::keyPressEvent(QKeyEvent* event)
+{
+    // Escape reaches the window from any of its fields: none of them uses it.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 bool Tfrm_verificareventos::eventFilter(QObject* watched, QEvent* event)

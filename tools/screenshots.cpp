@@ -172,6 +172,7 @@ public:
         window.show();
         for (int i = 0; i < 3; ++i)
             QCoreApplication::processEvents();
+        ++m_windows;
         for (const QString& clipped : ClippedTexts(window, title)) {
             err() << "texto cortado com a fonte a " << m_percent << " %: " << clipped << Qt::endl;
             m_ok = false;
@@ -194,6 +195,7 @@ public:
     }
 
     bool ok() const { return m_ok; }
+    int windows() const { return m_windows; }
 
 private:
     QString m_output;
@@ -201,6 +203,7 @@ private:
     QString m_suffix;
     bool m_savePictures;
     bool m_ok = true;
+    int m_windows = 0;
 };
 
 bool DrawWindows(Services& services, Pass& pass)
@@ -313,6 +316,7 @@ int main(int argc, char* argv[])
         QApplication::setFont(font);
         Pass pass(output, percent, !checkOnly);
         DrawWindows(services, pass);
+        err() << pass.windows() << " janelas verificadas com a fonte a " << percent << " %" << Qt::endl;
         ok = pass.ok() && ok;
     }
     return ok ? 0 : 1;

@@ -6,8 +6,11 @@
 // text shows them, and every caption, title and column is checked to show its text whole; the clipped ones
 // are named and the tool fails.
 //
-// Usage: screenshots [--check] [output folder] [fixture pages folder]   (run with QT_QPA_PLATFORM=offscreen)
-//        --check only checks the texts and writes no pictures.
+// Usage: screenshots [--check | --all] [output folder] [fixture pages folder]
+//        (run with QT_QPA_PLATFORM=offscreen)
+//        The README's pictures are written at the desktop's font; --check only checks the texts and writes
+//        no pictures; --all writes every window at every size, the larger ones named <window>-125.png and
+//        <window>-200.png, for looking at them.
 
 #include "about.h"
 #include "ajudafonemas.h"
@@ -155,19 +158,22 @@ int SelectProgramRow(Tmain_frm& main, const QString& programa)
     return -1;
 }
 
-// One pass over the windows at one font size: shows each, checks its texts and, unless only checking, saves
-// what it shows as <name><suffix>.png.
+enum class Pictures { None, Documented, All };
+enum class InReadme { Yes, No };
+
+// One pass over the windows at one font size: shows each, checks its texts and saves the pictures asked for
+// as <name><suffix>.png.
 class Pass
 {
 public:
-    Pass(QString output, int percent, bool savePictures)
+    Pass(QString output, int percent, Pictures pictures)
         : m_output(std::move(output)), m_percent(percent),
-          m_suffix(percent == 100 ? QString() : QStringLiteral("-%1").arg(percent)),
-          m_savePictures(savePictures)
+          m_suffix(percent == 100 ? QString() : QStringLiteral("-%1").arg(percent)), m_pictures(pictures)
     {
     }
 
-    void take(QWidget& window, const QString& name, WindowTitle title = WindowTitle::Checked)
+    void take(QWidget& window, const QString& name, InReadme inReadme = InReadme::No,
+              WindowTitle title = WindowTitle::Checked)
     {
         window.show();
         for (int i = 0; i < 3; ++i)
@@ -177,7 +183,9 @@ public:
             err() << "texto cortado com a fonte a " << m_percent << " %: " << clipped << Qt::endl;
             m_ok = false;
         }
-        if (!m_savePictures)
+        const bool wanted = m_pictures == Pictures::All || (m_pictures == Pictures::Documented &&
+                                                            inReadme == InReadme::Yes && m_percent == 100);
+        if (!wanted)
             return;
         const QString path = m_output + u'/' + name + m_suffix + QStringLiteral(".png");
         if (!window.grab().save(path, "PNG")) {
@@ -201,7 +209,7 @@ private:
     QString m_output;
     int m_percent;
     QString m_suffix;
-    bool m_savePictures;
+    Pictures m_pictures;
     bool m_ok = true;
     int m_windows = 0;
 };
@@ -224,7 +232,7 @@ bool DrawWindows(Services& services, Pass& pass)
          {&main.timer_atualiza, &main.timer_pie, &main.timer_fala, &main.timer_continua_animation})
         timer->stop();
 
-    pass.take(main, QStringLiteral("principal"), WindowTitle::Ignored);
+    pass.take(main, QStringLiteral("principal"), InReadme::Yes, WindowTitle::Ignored);
 
     if (SelectProgramRow(main, kImportedProgram) < 0) {
         pass.fail(kImportedProgram + QStringLiteral(" não está na lista de hoje"));
@@ -233,24 +241,24 @@ bool DrawWindows(Services& services, Pass& pass)
     main.gridtvDblClick();
     Tfrm_editpgm& editor = *windows->frm_editpgm;
     editor.FormActivate();
-    pass.take(editor, QStringLiteral("editor"));
+    pass.take(editor, QStringLiteral("editor"), InReadme::Yes);
     editor.hide();
 
-    pass.take(*windows->frm_verificareventos, QStringLiteral("eventos"));
+    pass.take(*windows->frm_verificareventos, QStringLiteral("eventos"), InReadme::Yes);
     windows->frm_verificareventos->hide();
 
     // The import, opened from the editor on its program, after the search of its start times.
     Tfrm_getfromsitenet& import = *windows->frm_getfromsitenet;
     import.show();
     import.procurar_horarios(kGuideBase, kImportedChannelId, kImportedProgram);
-    pass.take(import, QStringLiteral("importar"));
+    pass.take(import, QStringLiteral("importar"), InReadme::Yes);
     import.hide();
 
     Tfrm_getprogramacaocanal& listing = *windows->frm_getprogramacaocanal;
     listing.show();
     listing.ui()->canal->setCurrentIndex(listing.ui()->canal->findText(kListedChannel));
     listing.ProcurarClick();
-    pass.take(listing, QStringLiteral("programacao"));
+    pass.take(listing, QStringLiteral("programacao"), InReadme::Yes);
     listing.hide();
 
     pass.take(*windows->frm_importarxmltv, QStringLiteral("xmltv"));
@@ -283,6 +291,8 @@ int main(int argc, char* argv[])
 
     QStringList args = QCoreApplication::arguments().mid(1);
     const bool checkOnly = args.removeAll(QStringLiteral("--check")) > 0;
+    const bool allPictures = args.removeAll(QStringLiteral("--all")) > 0;
+    const Pictures pictures = checkOnly ? Pictures::None : allPictures ? Pictures::All : Pictures::Documented;
     const QString output = QDir(args.value(0, QStringLiteral("docs/screenshots"))).absolutePath();
     const QString fixtures =
         QDir(args.value(1, QStringLiteral(ZELINTO_SOURCE_DIR "/tests/data/site/guia"))).absolutePath();
@@ -306,15 +316,14 @@ int main(int argc, char* argv[])
                       [fixtures] { return std::make_unique<FixturePageLoader>(fixtures); },
                       [] { return kGuideBase; }};
 
-    // The desktop's font, then as a desktop scaled to 125 % and 200 % draws its text; the larger pictures
-    // carry the scale in their names.
+    // The desktop's font, then as a desktop scaled to 125 % and 200 % draws its text.
     const QFont desktopFont = QApplication::font();
     bool ok = true;
     for (const int percent : {100, 125, 200}) {
         QFont font = desktopFont;
         font.setPointSizeF(desktopFont.pointSizeF() * percent / 100);
         QApplication::setFont(font);
-        Pass pass(output, percent, !checkOnly);
+        Pass pass(output, percent, pictures);
         DrawWindows(services, pass);
         err() << pass.windows() << " janelas verificadas com a fonte a " << percent << " %" << Qt::endl;
         ok = pass.ok() && ok;

@@ -1,7 +1,9 @@
 # The two commands of the README (run, test) and a few helpers.
-# Every target installs what is missing first, so a fresh Debian 12 machine needs nothing else.
+# Every target installs what it is missing first (scripts/bootstrap with the target's group of packages), so
+# a fresh Debian 12 machine needs nothing else.
 
 BUILD      ?= build
+BUILD_RUN  ?= build-run
 BUILD_ASAN ?= build-asan
 BUILD_FUZZ ?= build-fuzz
 FUZZ_SECONDS ?= 60
@@ -13,29 +15,38 @@ CMAKE_FLAGS = -DCMAKE_BUILD_TYPE=RelWithDebInfo $(if $(CI),-DZELINTO_WERROR=ON)
 
 all: build
 
+# Everything every target needs.
 bootstrap:
 	@scripts/bootstrap
 
-build: bootstrap
+# Everything: the program, its tools, the tests and the benchmarks.
+build:
+	@scripts/bootstrap test
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j$(JOBS)
 
-# Starts the program in $(RUN_DIR), with a sample tv.mdb made there the first time.
-run: build
+# Builds the program and its tools alone, in their own folder (no tests, no benchmarks), and starts the
+# program in $(RUN_DIR), with a sample tv.mdb made there the first time.
+run:
+	@scripts/bootstrap run
+	cmake -S . -B $(BUILD_RUN) $(CMAKE_FLAGS) -DZELINTO_BUILD_TESTS=OFF -DZELINTO_BUILD_BENCH=OFF
+	cmake --build $(BUILD_RUN) -j$(JOBS) --target zelinto criar_banco tvsql
 	@mkdir -p $(RUN_DIR)
-	@[ -f $(RUN_DIR)/tv.mdb ] || (cd $(RUN_DIR) && ../$(BUILD)/tools/criar_banco --exemplo)
-	cd $(RUN_DIR) && ../$(BUILD)/main/zelinto
+	@[ -f $(RUN_DIR)/tv.mdb ] || (cd $(RUN_DIR) && $(abspath $(BUILD_RUN))/tools/criar_banco --exemplo)
+	cd $(RUN_DIR) && $(abspath $(BUILD_RUN))/main/zelinto
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$(JOBS)
 
-test-asan: bootstrap
+test-asan:
+	@scripts/bootstrap test
 	cmake -S . -B $(BUILD_ASAN) -DCMAKE_BUILD_TYPE=Debug -DZELINTO_SANITIZE=ON -DZELINTO_BUILD_BENCH=OFF
 	cmake --build $(BUILD_ASAN) -j$(JOBS)
 	cd $(BUILD_ASAN) && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j$(JOBS)
 
 # The fuzz targets, built with clang in their own folder, each run for FUZZ_SECONDS.
-fuzz: bootstrap
+fuzz:
+	@scripts/bootstrap fuzz
 	cmake -S fuzz -B $(BUILD_FUZZ) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD_FUZZ) -j$(JOBS)
 	fuzz/run $(BUILD_FUZZ) $(FUZZ_SECONDS)
@@ -52,8 +63,9 @@ bench: build
 screenshots: build
 	QT_QPA_PLATFORM=offscreen $(BUILD)/tools/screenshots docs/screenshots
 
-format: bootstrap
+format:
+	@scripts/bootstrap format
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_FUZZ)
+	rm -rf $(BUILD) $(BUILD_RUN) $(BUILD_ASAN) $(BUILD_FUZZ)

@@ -1,11 +1,13 @@
 #include "qtdialogs.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QStyle>
 
 namespace {
 
@@ -59,10 +61,39 @@ bool QtDialogs::confirm(const QString& text, const QString& caption, Icon icon)
 std::optional<QString> QtDialogs::inputBox(const QString& caption, const QString& prompt,
                                            const QString& initial)
 {
-    bool ok = false;
-    const QString value =
-        QInputDialog::getText(QApplication::activeWindow(), caption, prompt, QLineEdit::Normal, initial, &ok);
-    if (!ok)
+    const std::unique_ptr<QInputDialog> dialog =
+        MakeInputDialog(QApplication::activeWindow(), caption, prompt, initial);
+    if (dialog->exec() != QDialog::Accepted)
         return std::nullopt;
-    return value;
+    return dialog->textValue();
+}
+
+std::unique_ptr<QInputDialog> MakeInputDialog(QWidget* parent, const QString& caption, const QString& prompt,
+                                              const QString& initial)
+{
+    auto dialog = std::make_unique<QInputDialog>(parent);
+    dialog->setWindowTitle(caption);
+    dialog->setLabelText(prompt);
+    dialog->setInputMode(QInputDialog::TextInput);
+    dialog->setTextEchoMode(QLineEdit::Normal);
+    dialog->setTextValue(initial);
+    // The box's layout fixes its width from its contents: the text field is made as wide as the caption
+    // needs.
+    if (auto* field = dialog->findChild<QLineEdit*>()) {
+        const int margins = dialog->style()->pixelMetric(QStyle::PM_LayoutLeftMargin) +
+                            dialog->style()->pixelMetric(QStyle::PM_LayoutRightMargin);
+        field->setMinimumWidth(TitleBarWidth(caption) - margins);
+    }
+    return dialog;
+}
+
+int TitleBarWidth(const QString& caption)
+{
+    QFont titleFont = QApplication::font();
+    titleFont.setBold(true);
+    const QFontMetrics metrics(titleFont);
+    // An icon and three buttons, each about a line and a half wide, and a line's worth of margins.
+    constexpr int kTitleBarButtons = 4;
+    return metrics.horizontalAdvance(caption) + kTitleBarButtons * metrics.height() * 3 / 2 +
+           metrics.height();
 }

@@ -4,6 +4,11 @@
 
 #include <QStringList>
 
+#include <memory>
+
+class QInputDialog;
+class QWidget;
+
 // The real message boxes and input box, parented to the window that is active when they are shown.
 //
 // A box runs its own event loop, so timers go on firing while it is open: a failure that repeats meanwhile
@@ -20,3 +25,12 @@ public:
 private:
     QStringList m_messagesOnScreen;
 };
+
+// The input box QtDialogs shows: a caption, a prompt and a text field, wide enough for the caption to fit in
+// the title bar beside its buttons (a short prompt would otherwise make a box narrower than its caption).
+std::unique_ptr<QInputDialog> MakeInputDialog(QWidget* parent, const QString& caption, const QString& prompt,
+                                              const QString& initial);
+
+// How wide a window must be for the window manager to show the caption whole, beside the icon and the three
+// buttons of the title bar (drawn in the bold application font, by guess: the title bar is not ours).
+int TitleBarWidth(const QString& caption);

@@ -368,6 +368,9 @@ void Tfrm_editpgm::apagar_horario(QListWidget& list)
                            TimeLiteral(TimeText(*m_ui->duracao));
     m_ui->sqls->addItem(remove);
     delete list.takeItem(list.row(item));
+    // The list would make the next time current and selected: a second click must not delete it unseen.
+    list.setCurrentRow(-1);
+    list.clearSelection();
 }
 
 // The statements carry no parameters: the colons of time literals reach the translator as plain text.

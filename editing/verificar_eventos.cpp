@@ -23,9 +23,9 @@ QVector<GridColumn> EventColumns()
     return {
         {QStringLiteral("horaini"), QStringLiteral("Horário"), 67},
         {QStringLiteral("programa"), QStringLiteral("Nome do programa"), 204},
-        {QStringLiteral("tv.canal"), QStringLiteral("Canal"), 113},
-        {QStringLiteral("diasemanastr"), QStringLiteral("Dia da semana"), 82},
-        {QStringLiteral("dur"), QStringLiteral("Duração"), 80},
+        {QStringLiteral("tv.canal"), QStringLiteral("Canal"), 128},
+        {QStringLiteral("diasemanastr"), QStringLiteral("Dia da semana"), 90},
+        {QStringLiteral("dur"), QStringLiteral("Duração"), 67},
         {QStringLiteral("numero"), QStringLiteral("Número"), 66},
     };
 }
@@ -53,6 +53,7 @@ Tfrm_verificareventos::Tfrm_verificareventos(Services& services, AppWindows& win
     connect(m_ui->Filtrar, &QPushButton::clicked, this, &Tfrm_verificareventos::FiltrarClick);
     connect(m_ui->Button1, &QPushButton::clicked, this, &Tfrm_verificareventos::Button1Click);
     connect(m_ui->gridtv, &QAbstractItemView::doubleClicked, this, &Tfrm_verificareventos::gridtvDblClick);
+    OpenOnEnter(*m_ui->gridtv, [this] { gridtvDblClick(); });
     m_ui->programa->installEventFilter(this);
     m_ui->gridtv->viewport()->installEventFilter(this);
 
@@ -140,6 +141,16 @@ bool Tfrm_verificareventos::event(QEvent* event)
             FormActivate();
     }
     return QWidget::event(event);
+}
+
+void Tfrm_verificareventos::keyPressEvent(QKeyEvent* event)
+{
+    // Escape reaches the window from any of its fields: none of them uses it.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 bool Tfrm_verificareventos::eventFilter(QObject* watched, QEvent* event)

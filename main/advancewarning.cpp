@@ -134,20 +134,24 @@ QString WarningSpeechText(const DueWarning& warning)
 
 void AskAdvanceWarningMinutes(Dialogs& dialogs, QSettings& settings)
 {
-    const std::optional<QString> typed =
-        dialogs.inputBox(QStringLiteral("Avisar antes do início"),
-                         QStringLiteral("Minutos de antecedência do aviso (0 desliga):"),
-                         QString::number(AdvanceWarningMinutes(settings)));
-    if (!typed)
-        return;
-    bool ok = false;
-    const int minutes = typed->trimmed().toInt(&ok);
-    if (!ok || minutes < 0 || minutes > 1440) {
+    // An invalid value is explained and asked for again, with what was typed still in the field to mend.
+    QString shown = QString::number(AdvanceWarningMinutes(settings));
+    for (;;) {
+        const std::optional<QString> typed =
+            dialogs.inputBox(QStringLiteral("Avisar antes do início"),
+                             QStringLiteral("Minutos de antecedência do aviso (0 desliga):"), shown);
+        if (!typed)
+            return;
+        bool ok = false;
+        const int minutes = typed->trimmed().toInt(&ok);
+        if (ok && minutes >= 0 && minutes <= 1440) {
+            SetAdvanceWarningMinutes(settings, minutes);
+            return;
+        }
         dialogs.message(
             QStringLiteral("Valor inválido: \"%1\". Informe um número inteiro de minutos, de 0 a 1440.")
                 .arg(typed->trimmed()),
             QStringLiteral("Erro!"), Dialogs::Icon::Error);
-        return;
+        shown = *typed;
     }
-    SetAdvanceWarningMinutes(settings, minutes);
 }

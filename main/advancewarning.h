@@ -66,5 +66,5 @@ QString WarningSpeechText(const DueWarning& warning);
 class Dialogs;
 
 // The "Avisar antes do início..." setting: asks the lead in the input box and keeps a whole number of minutes
-// from 0 to 1440; anything else is refused with a message and changes nothing.
+// from 0 to 1440; anything else is refused with a message and asked for again, until a valid value or Cancel.
 void AskAdvanceWarningMinutes(Dialogs& dialogs, QSettings& settings);

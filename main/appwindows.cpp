@@ -10,6 +10,7 @@
 #include "seleciona_nome_correto.h"
 #include "seletorcanal.h"
 #include "verificar_eventos.h"
+#include "windowhelpers.h"
 
 AppWindows::AppWindows() = default;
 AppWindows::~AppWindows() = default;
@@ -30,5 +31,11 @@ std::unique_ptr<AppWindows> CreateWindows(Services& services)
     w.frm_seleciona_nome_correto = std::make_unique<Tfrm_seleciona_nome_correto>(services, w);
     w.frm_seletordecanal = std::make_unique<Tfrm_seletordecanal>(services, w);
     w.frm_importarxmltv = std::make_unique<Tfrm_importarxmltv>(services, w);
+    // A larger desktop font grows every form alike, once its controls are all made.
+    for (QWidget* form : std::initializer_list<QWidget*>{
+             w.main_frm.get(), w.frm_editpgm.get(), w.AboutBox.get(), w.frm_verificareventos.get(),
+             w.frm_ajudafonemas.get(), w.frm_getfromsitenet.get(), w.frm_getprogramacaocanal.get(),
+             w.frm_seleciona_nome_correto.get(), w.frm_seletordecanal.get(), w.frm_importarxmltv.get()})
+        FitFormToFont(*form);
     return windows;
 }

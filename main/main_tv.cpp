@@ -44,6 +44,9 @@ const QString kOnAirOpening = QStringLiteral("No ar, neste momento: ");
 const QString kNothingOnAir = QStringLiteral("Nada no ar, neste momento... ");
 const QString kNoProgram = QStringLiteral("Nenhum Programa");
 const QString kBalloonTitle = QStringLiteral("Atenção para a TV!");
+const QString kEmptyScheduleHint =
+    QStringLiteral("Nenhum programa a seguir hoje.\nPara começar, insira um programa em "
+                   "Evento → Inserir novo evento, ou importe um guia em Evento → Importar de guia XMLTV.");
 
 // Switching on a timer that runs already keeps its phase.
 void SwitchOn(QTimer& timer)
@@ -58,9 +61,9 @@ QVector<GridColumn> ScheduleColumns()
         {QStringLiteral("horaini"), QStringLiteral("Horário"), 67},
         {QStringLiteral("programa"), QStringLiteral("Nome do programa"), 215},
         {QStringLiteral("tv.canal"), QStringLiteral("Canal"), 128},
-        {QStringLiteral("diasemanastr"), QStringLiteral("Dia da semana"), 84},
-        {QStringLiteral("dur"), QStringLiteral("Duração"), 55},
-        {QStringLiteral("numero"), QStringLiteral("Número"), 0},
+        {QStringLiteral("diasemanastr"), QStringLiteral("Dia da semana"), 90},
+        {QStringLiteral("dur"), QStringLiteral("Duração"), 67},
+        {QStringLiteral("numero"), QStringLiteral("Número"), 60},
     };
 }
 
@@ -79,6 +82,7 @@ Tmain_frm::Tmain_frm(Services& services, AppWindows& windows, QWidget* parent)
 
     data_src_tvqry = new QueryModel(tvqry, ScheduleColumns(), this);
     ConfigureGrid(*m_ui->gridtv, *data_src_tvqry);
+    ShowHintWhileEmpty(*m_ui->gridtv, kEmptyScheduleHint);
 
     timer_atualiza.setInterval(10000);
     timer_pie.setInterval(1000);
@@ -90,6 +94,7 @@ Tmain_frm::Tmain_frm(Services& services, AppWindows& windows, QWidget* parent)
     connect(&timer_continua_animation, &QTimer::timeout, this, &Tmain_frm::timer_continua_animationTimer);
 
     connect(m_ui->gridtv, &QAbstractItemView::doubleClicked, this, &Tmain_frm::gridtvDblClick);
+    OpenOnEnter(*m_ui->gridtv, [this] { gridtvDblClick(); });
     connect(m_ui->Sair1, &QAction::triggered, this, &Tmain_frm::Sair1Click);
     connect(m_ui->Inserir1, &QAction::triggered, this, &Tmain_frm::Inserir1Click);
     connect(m_ui->Editar1, &QAction::triggered, this, &Tmain_frm::gridtvDblClick);
@@ -159,8 +164,12 @@ bool Tmain_frm::OpenDatabase()
     const QString path = QDir::current().filePath(QStringLiteral("tv.mdb"));
     ADOConnectiontv.Close();
     if (!QFileInfo(path).isFile()) {
-        m_services.dialogs.message(QStringLiteral("Banco de dados não encontrado, reinstale o aplicativo..."),
-                                   QStringLiteral("ATENÇÂO"), Dialogs::Icon::Error);
+        m_services.dialogs.message(
+            QStringLiteral(
+                "Banco de dados não encontrado, reinstale o aplicativo...\n"
+                "Procurado em %1; para criar um banco vazio nessa pasta, execute criar_banco nela.")
+                .arg(QDir::toNativeSeparators(QDir::currentPath())),
+            QStringLiteral("ATENÇÂO"), Dialogs::Icon::Error);
         return false;
     }
     try {

@@ -2,9 +2,20 @@
 // criar_banco --exemplo in a temporary folder, a fixed clock on a Wednesday morning while a program is on the
 // air, and the guide's pages served from the fixture folder instead of the network.
 //
-// Usage: screenshots [output folder] [fixture pages folder]   (run with QT_QPA_PLATFORM=offscreen)
+// Each window is drawn at the desktop's font and at 1.25 and 2 times its size, as a desktop that scales its
+// text shows them, and every caption, title and column is checked to show its text whole; the clipped ones
+// are named and the tool fails.
+//
+// Usage: screenshots [--check | --all] [output folder] [fixture pages folder]
+//        (run with QT_QPA_PLATFORM=offscreen)
+//        The README's pictures are written at the desktop's font; --check only checks the texts and writes
+//        no pictures; --all writes every window at every size, the larger ones named <window>-125.png and
+//        <window>-200.png, for looking at them.
 
+#include "about.h"
+#include "ajudafonemas.h"
 #include "appwindows.h"
+#include "captionfit.h"
 #include "clock.h"
 #include "dialogs.h"
 #include "editpgm.h"
@@ -12,9 +23,13 @@
 #include "getfromsitenet.h"
 #include "getprogramacaocanal.h"
 #include "htmlserializer.h"
+#include "importarxmltv.h"
 #include "main_tv.h"
 #include "pagecharset.h"
 #include "pageloader.h"
+#include "qtdialogs.h"
+#include "seleciona_nome_correto.h"
+#include "seletorcanal.h"
 #include "services.h"
 #include "ui_getprogramacaocanal.h"
 #include "ui_main_tv.h"
@@ -24,6 +39,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QInputDialog>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QProcess>
@@ -130,20 +146,6 @@ bool MakeSampleDatabase(const QString& folder)
            QFile::exists(folder + QStringLiteral("/tv.mdb"));
 }
 
-// Lets the window lay itself out and paint, then saves what it shows.
-bool Save(QWidget& window, const QString& path)
-{
-    window.show();
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents();
-    if (!window.grab().save(path, "PNG")) {
-        err() << "não foi possível gravar " << path << Qt::endl;
-        return false;
-    }
-    err() << path << Qt::endl;
-    return true;
-}
-
 // The main grid's row of a program, made current as a click would; -1 when it is not listed today.
 int SelectProgramRow(Tmain_frm& main, const QString& programa)
 {
@@ -158,6 +160,126 @@ int SelectProgramRow(Tmain_frm& main, const QString& programa)
     return -1;
 }
 
+enum class Pictures { None, Documented, All };
+enum class InReadme { Yes, No };
+
+// One pass over the windows at one font size: shows each, checks its texts and saves the pictures asked for
+// as <name><suffix>.png.
+class Pass
+{
+public:
+    Pass(QString output, int percent, Pictures pictures)
+        : m_output(std::move(output)), m_percent(percent),
+          m_suffix(percent == 100 ? QString() : QStringLiteral("-%1").arg(percent)), m_pictures(pictures)
+    {
+    }
+
+    void take(QWidget& window, const QString& name, InReadme inReadme = InReadme::No,
+              WindowTitle title = WindowTitle::Checked)
+    {
+        window.show();
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        ++m_windows;
+        for (const QString& clipped : ClippedTexts(window, title)) {
+            err() << "texto cortado com a fonte a " << m_percent << " %: " << clipped << Qt::endl;
+            m_ok = false;
+        }
+        const bool wanted = m_pictures == Pictures::All || (m_pictures == Pictures::Documented &&
+                                                            inReadme == InReadme::Yes && m_percent == 100);
+        if (!wanted)
+            return;
+        const QString path = m_output + u'/' + name + m_suffix + QStringLiteral(".png");
+        if (!window.grab().save(path, "PNG")) {
+            err() << "não foi possível gravar " << path << Qt::endl;
+            m_ok = false;
+            return;
+        }
+        err() << path << Qt::endl;
+    }
+
+    void fail(const QString& why)
+    {
+        err() << why << Qt::endl;
+        m_ok = false;
+    }
+
+    bool ok() const { return m_ok; }
+    int windows() const { return m_windows; }
+
+private:
+    QString m_output;
+    int m_percent;
+    QString m_suffix;
+    Pictures m_pictures;
+    bool m_ok = true;
+    int m_windows = 0;
+};
+
+bool DrawWindows(Services& services, Pass& pass)
+{
+    const std::unique_ptr<AppWindows> windows = CreateWindows(services);
+    if (!windows) {
+        pass.fail(QStringLiteral("o programa não começou"));
+        return false;
+    }
+    Tmain_frm& main = *windows->main_frm;
+    main.show();
+    QCoreApplication::processEvents();
+    // One tick of the clock's timers, as a running program has had by now, then stills: nothing may move or
+    // speak while the windows are painted.
+    main.timer_atualizaTimer();
+    main.timer_pieTimer();
+    for (QTimer* timer :
+         {&main.timer_atualiza, &main.timer_pie, &main.timer_fala, &main.timer_continua_animation})
+        timer->stop();
+
+    pass.take(main, QStringLiteral("principal"), InReadme::Yes, WindowTitle::Ignored);
+
+    if (SelectProgramRow(main, kImportedProgram) < 0) {
+        pass.fail(kImportedProgram + QStringLiteral(" não está na lista de hoje"));
+        return false;
+    }
+    main.gridtvDblClick();
+    Tfrm_editpgm& editor = *windows->frm_editpgm;
+    editor.FormActivate();
+    pass.take(editor, QStringLiteral("editor"), InReadme::Yes);
+    editor.hide();
+
+    pass.take(*windows->frm_verificareventos, QStringLiteral("eventos"), InReadme::Yes);
+    windows->frm_verificareventos->hide();
+
+    // The import, opened from the editor on its program, after the search of its start times.
+    Tfrm_getfromsitenet& import = *windows->frm_getfromsitenet;
+    import.show();
+    import.procurar_horarios(kGuideBase, kImportedChannelId, kImportedProgram);
+    pass.take(import, QStringLiteral("importar"), InReadme::Yes);
+    import.hide();
+
+    Tfrm_getprogramacaocanal& listing = *windows->frm_getprogramacaocanal;
+    listing.show();
+    listing.ui()->canal->setCurrentIndex(listing.ui()->canal->findText(kListedChannel));
+    listing.ProcurarClick();
+    pass.take(listing, QStringLiteral("programacao"), InReadme::Yes);
+    listing.hide();
+
+    pass.take(*windows->frm_importarxmltv, QStringLiteral("xmltv"));
+    windows->frm_importarxmltv->hide();
+    for (QWidget* dialog : std::initializer_list<QWidget*>{
+             windows->AboutBox.get(), windows->frm_ajudafonemas.get(),
+             windows->frm_seleciona_nome_correto.get(), windows->frm_seletordecanal.get()}) {
+        pass.take(*dialog, dialog->objectName());
+        dialog->hide();
+    }
+
+    // The longest caption of the program's input boxes, over its shortest prompt.
+    const std::unique_ptr<QInputDialog> durationBox =
+        MakeInputDialog(&import, QStringLiteral("Informar duração do programa!"),
+                        QStringLiteral("Duração (HH:MM:SS)"), QStringLiteral("00:30:00"));
+    pass.take(*durationBox, QStringLiteral("duracao"));
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -169,11 +291,14 @@ int main(int argc, char* argv[])
                            QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTranslation);
 
-    const QStringList args = QCoreApplication::arguments();
-    const QString output = QDir(args.value(1, QStringLiteral("docs/screenshots"))).absolutePath();
+    QStringList args = QCoreApplication::arguments().mid(1);
+    const bool checkOnly = args.removeAll(QStringLiteral("--check")) > 0;
+    const bool allPictures = args.removeAll(QStringLiteral("--all")) > 0;
+    const Pictures pictures = checkOnly ? Pictures::None : allPictures ? Pictures::All : Pictures::Documented;
+    const QString output = QDir(args.value(0, QStringLiteral("docs/screenshots"))).absolutePath();
     const QString fixtures =
-        QDir(args.value(2, QStringLiteral(ZELINTO_SOURCE_DIR "/tests/data/site/guia"))).absolutePath();
-    if (!QDir().mkpath(output)) {
+        QDir(args.value(1, QStringLiteral(ZELINTO_SOURCE_DIR "/tests/data/site/guia"))).absolutePath();
+    if (!checkOnly && !QDir().mkpath(output)) {
         err() << "não foi possível criar " << output << Qt::endl;
         return 1;
     }
@@ -198,48 +323,18 @@ int main(int argc, char* argv[])
                       settings,
                       [fixtures] { return std::make_unique<FixturePageLoader>(fixtures); },
                       [] { return kGuideBase; }};
-    const std::unique_ptr<AppWindows> windows = CreateWindows(services);
-    if (!windows)
-        return 1;
-    Tmain_frm& main = *windows->main_frm;
-    main.show();
-    QCoreApplication::processEvents();
-    // One tick of the clock's timers, as a running program has had by now, then stills: nothing may move or
-    // speak while the windows are painted.
-    main.timer_atualizaTimer();
-    main.timer_pieTimer();
-    for (QTimer* timer :
-         {&main.timer_atualiza, &main.timer_pie, &main.timer_fala, &main.timer_continua_animation})
-        timer->stop();
 
-    bool ok = Save(main, output + QStringLiteral("/principal.png"));
-
-    if (SelectProgramRow(main, kImportedProgram) < 0) {
-        err() << kImportedProgram << " não está na lista de hoje" << Qt::endl;
-        return 1;
+    // The desktop's font, then as a desktop scaled to 125 % and 200 % draws its text.
+    const QFont desktopFont = QApplication::font();
+    bool ok = true;
+    for (const int percent : {100, 125, 200}) {
+        QFont font = desktopFont;
+        font.setPointSizeF(desktopFont.pointSizeF() * percent / 100);
+        QApplication::setFont(font);
+        Pass pass(output, percent, pictures);
+        DrawWindows(services, pass);
+        err() << pass.windows() << " janelas verificadas com a fonte a " << percent << " %" << Qt::endl;
+        ok = pass.ok() && ok;
     }
-    main.gridtvDblClick();
-    Tfrm_editpgm& editor = *windows->frm_editpgm;
-    editor.FormActivate();
-    ok = Save(editor, output + QStringLiteral("/editor.png")) && ok;
-    editor.hide();
-
-    ok = Save(*windows->frm_verificareventos, output + QStringLiteral("/eventos.png")) && ok;
-    windows->frm_verificareventos->hide();
-
-    // The import, opened from the editor on its program, after the search of its start times.
-    Tfrm_getfromsitenet& import = *windows->frm_getfromsitenet;
-    import.show();
-    import.procurar_horarios(kGuideBase, kImportedChannelId, kImportedProgram);
-    ok = Save(import, output + QStringLiteral("/importar.png")) && ok;
-    import.hide();
-
-    Tfrm_getprogramacaocanal& listing = *windows->frm_getprogramacaocanal;
-    listing.show();
-    listing.ui()->canal->setCurrentIndex(listing.ui()->canal->findText(kListedChannel));
-    listing.ProcurarClick();
-    ok = Save(listing, output + QStringLiteral("/programacao.png")) && ok;
-    listing.hide();
-
     return ok ? 0 : 1;
 }

@@ -22,6 +22,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QScreen>
 #include <QSet>
 #include <QShowEvent>
 #include <QUrl>
@@ -56,11 +57,14 @@ bool IsWebAddress(const QString& text)
 } // namespace
 
 Tfrm_importarxmltv::Tfrm_importarxmltv(Services& services, AppWindows& windows, QWidget* parent)
-    : QWidget(parent, Qt::Window), qry_canal(windows.main_frm->ADOConnectiontv), m_services(services),
-      m_windows(windows), m_ui(std::make_unique<Ui::Tfrm_importarxmltv>()),
-      m_loader(std::make_unique<XmltvLoader>())
+    : QWidget(parent,
+              Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      qry_canal(windows.main_frm->ADOConnectiontv), m_services(services), m_windows(windows),
+      m_ui(std::make_unique<Ui::Tfrm_importarxmltv>()), m_loader(std::make_unique<XmltvLoader>())
 {
     m_ui->setupUi(this);
+    if (const QScreen* screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
     m_ui->grid_canais->horizontalHeader()->setStretchLastSection(true);
     m_ui->grid_canais->verticalHeader()->hide();
     m_ui->grideventos->verticalHeader()->hide();

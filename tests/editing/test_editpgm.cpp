@@ -396,6 +396,22 @@ private slots:
         QCOMPARE(db->scalar(u"select count(*) from tv where hora = %1"_qs.arg(secs(u"07:00:00"_qs))), 1);
     }
 
+    void binLeavesNoTimeSelected()
+    {
+        for (const QString& time : {u"07:00:00"_qs, u"12:00:00"_qs, u"21:30:00"_qs})
+            addEvent(u"Jornal"_qs, u"Globo"_qs, 3, time, u"00:30:00"_qs);
+        start();
+        openJornal();
+        ui().lista3->setCurrentRow(itemsOf(*ui().lista3).indexOf(u"12:00:00"_qs));
+        ui().SpeedButton8->click();
+        QVERIFY(ui().lista3->selectedItems().isEmpty());
+        QCOMPARE(ui().lista3->currentRow(), -1);
+        // A second click finds nothing chosen: the time that moved up stays.
+        ui().SpeedButton8->click();
+        QCOMPARE(itemsOf(*ui().lista3), (QStringList{u"07:00:00"_qs, u"21:30:00"_qs}));
+        QCOMPARE(queue().size(), 1);
+    }
+
     void apostropheNameGoesThroughEveryStatement()
     {
         addEvent(u"Grey's"_qs, u"Globo"_qs, 5, u"22:00:00"_qs, u"01:00:00"_qs, u"greis"_qs);

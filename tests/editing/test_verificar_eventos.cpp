@@ -10,6 +10,9 @@
 #include "verificar_eventos.h"
 #include "weekdaynames.h"
 
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTableView>
 #include <QTest>
 
 namespace {
@@ -101,10 +104,7 @@ private slots:
         addEvent(u"Novela"_qs, u"Globo"_qs, 1, u"21:00:00"_qs, u"01:00:00"_qs);
         QVERIFY(startProgram());
     }
-    void cleanup()
-    {
-        tearDownProgram();
-    }
+    void cleanup() { tearDownProgram(); }
 
     void firstActivationListsRegisteredEventsInOrder()
     {
@@ -224,6 +224,38 @@ private slots:
         QCOMPARE(listed(), QStringList{u"Novela"_qs});
         QTest::keyClick(ui().programa, Qt::Key_Enter);
         QCOMPARE(listed(), QStringList());
+    }
+
+    void escapeClosesFromAnyField_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::newRow("grid") << u"gridtv"_qs;
+        QTest::newRow("name") << u"programa"_qs;
+        QTest::newRow("weekday") << u"diadasemana"_qs;
+        QTest::newRow("filter button") << u"Filtrar"_qs;
+    }
+    void escapeClosesFromAnyField()
+    {
+        QFETCH(QString, field);
+        browser().show();
+        QWidget* target = browser().findChild<QWidget*>(field);
+        QVERIFY(target != nullptr);
+        if (auto* combo = qobject_cast<QComboBox*>(target))
+            target = combo->lineEdit();
+        QTest::keyClick(target, Qt::Key_Escape);
+        QVERIFY(!browser().isVisible());
+    }
+
+    void tabLeavesTheGrid()
+    {
+        browser().show();
+        QTableView& grid = *ui().gridtv;
+        grid.setFocus();
+        const QModelIndex cell = grid.model()->index(0, 1);
+        grid.setCurrentIndex(cell);
+        QTest::keyClick(&grid, Qt::Key_Tab);
+        QCOMPARE(grid.currentIndex(), cell);
+        QCOMPARE(browser().focusWidget(), ui().diadasemana); // the next in the tab order
     }
 
     void activationShowsTheCurrentRows()

@@ -65,6 +65,36 @@ private slots:
     }
     void cleanup() { tearDownProgram(); }
 
+    void invalidLeadIsAskedForAgain_data()
+    {
+        QTest::addColumn<QStringList>("answers"); // "-" cancels
+        QTest::addColumn<int>("kept");
+        QTest::newRow("letters, then a number") << QStringList{u"dez"_qs, u" 15 "_qs} << 15;
+        QTest::newRow("past a day, then Cancel") << QStringList{u"1441"_qs, u"-"_qs} << 5;
+        QTest::newRow("negative twice, then zero") << QStringList{u"-1"_qs, u"-3"_qs, u"0"_qs} << 0;
+    }
+    void invalidLeadIsAskedForAgain()
+    {
+        QFETCH(QStringList, answers);
+        QFETCH(int, kept);
+        setLead(5);
+        for (const QString& answer : answers)
+            dialogs.answerInput(answer == u"-" ? std::nullopt : std::optional<QString>(answer));
+        AskAdvanceWarningMinutes(dialogs, settings);
+        QVERIFY(dialogs.scriptUsedUp());
+        QCOMPARE(AdvanceWarningMinutes(settings), kept);
+
+        // Each refused value is explained, then offered again in the next box to be mended.
+        QCOMPARE(dialogs.shown.size(), 2 * answers.size() - 1);
+        QCOMPARE(dialogs.shown[0].initial, u"5"_qs);
+        for (int i = 0; i + 1 < answers.size(); ++i) {
+            QCOMPARE(dialogs.shown[2 * i + 1].kind, ScriptedDialogs::Kind::Message);
+            QCOMPARE(dialogs.shown[2 * i + 1].icon, Dialogs::Icon::Error);
+            QCOMPARE(dialogs.shown[2 * i + 2].kind, ScriptedDialogs::Kind::Input);
+            QCOMPARE(dialogs.shown[2 * i + 2].initial, answers[i]);
+        }
+    }
+
     void warnsOnceAtTheLeadTime()
     {
         setLead(15);
@@ -259,12 +289,14 @@ private slots:
         setLead(7);
         start(kWednesday, "10:00:00");
         dialogs.answerInput(typed);
+        if (refused)
+            dialogs.answerInput(std::nullopt); // the box asks again: cancelled
         main().ui()->AvisoAntes1->trigger();
         QVERIFY(dialogs.scriptUsedUp());
         QCOMPARE(dialogs.shown.first().kind, ScriptedDialogs::Kind::Input);
-        QCOMPARE(dialogs.shown.size(), refused ? 2 : 1);
+        QCOMPARE(dialogs.shown.size(), refused ? 3 : 1);
         if (refused)
-            QCOMPARE(dialogs.shown.last().icon, Dialogs::Icon::Error);
+            QCOMPARE(dialogs.shown[1].icon, Dialogs::Icon::Error);
         QCOMPARE(AdvanceWarningMinutes(settings), stored);
     }
 

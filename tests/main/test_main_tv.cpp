@@ -14,8 +14,12 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTest>
 
 namespace {
@@ -99,7 +103,13 @@ private slots:
         QFile::remove(db->path());
         QVERIFY(!CreateWindows(*services));
         QCOMPARE(dialogs.shown.size(), 1);
-        QCOMPARE(dialogs.shown[0].text, u"Banco de dados não encontrado, reinstale o aplicativo..."_qs);
+        // The second line says where the file was looked for and how to make one there.
+        const QStringList lines = dialogs.shown[0].text.split(u'\n');
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines[0], u"Banco de dados não encontrado, reinstale o aplicativo..."_qs);
+        QVERIFY2(lines[1].contains(QDir::toNativeSeparators(QFileInfo(db->path()).absolutePath())),
+                 qPrintable(lines[1]));
+        QVERIFY(lines[1].contains(u"criar_banco"_qs));
         QCOMPARE(dialogs.shown[0].caption, u"ATENÇÂO"_qs);
         QCOMPARE(dialogs.shown[0].icon, Dialogs::Icon::Error);
     }
@@ -397,6 +407,57 @@ private slots:
         const Tfrm_editpgm& editor = *windows->frm_editpgm;
         QCOMPARE(editor.novo_evento, false);
         QVERIFY(editor.sel_programa.isEmpty() && editor.sel_canal.isEmpty() && editor.sel_duracao.isEmpty());
+    }
+
+    void enterOnARowOpensItInTheEditor_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
+    }
+    void enterOnARowOpensItInTheEditor()
+    {
+        QFETCH(int, key);
+        addEvent("Grey's", "Globo", 4, "22:00:00", "01:00:00");
+        addEvent("Jornal", "SBT", 4, "23:00:00", "00:30:00");
+        start(kWednesday, "21:00:00");
+        QTableView& grid = *main().ui()->gridtv;
+        grid.setCurrentIndex(grid.model()->index(1, 1));
+        QTest::keyClick(&grid, Qt::Key(key));
+        const Tfrm_editpgm& editor = *windows->frm_editpgm;
+        QVERIFY(editor.isVisible());
+        QCOMPARE(editor.novo_evento, false);
+        QCOMPARE(editor.sel_programa, u"Jornal"_qs);
+        QCOMPARE(editor.sel_canal, u"SBT"_qs);
+    }
+
+    void tabDoesNotWalkTheCells()
+    {
+        addEvent("Grey's", "Globo", 4, "22:00:00", "01:00:00");
+        start(kWednesday, "21:00:00");
+        QTableView& grid = *main().ui()->gridtv;
+        grid.setFocus();
+        const QModelIndex cell = grid.model()->index(0, 1);
+        grid.setCurrentIndex(cell);
+        QTest::keyClick(&grid, Qt::Key_Tab);
+        QCOMPARE(grid.currentIndex(), cell);
+    }
+
+    void emptyGridTellsWhereToBegin()
+    {
+        start(kWednesday, "21:00:00");
+        const auto* hint = main().ui()->gridtv->findChild<QLabel*>(u"dica_vazia"_qs);
+        QVERIFY(hint != nullptr);
+        QVERIFY(hint->isVisibleTo(&main()));
+        QVERIFY(hint->text().contains(u"Evento → Inserir novo evento"_qs));
+        QVERIFY(hint->text().contains(u"importe um guia"_qs));
+
+        addEvent("Grey's", "Globo", 4, "22:00:00", "01:00:00");
+        refreshAt("21:00:10");
+        QVERIFY(!hint->isVisibleTo(&main()));
+        db->exec(u"delete from tv"_qs);
+        refreshAt("21:00:20");
+        QVERIFY(hint->isVisibleTo(&main()));
     }
 
     void closeHidesAndOnlySairEnds_data()

@@ -19,9 +19,10 @@ bool ScriptedDialogs::confirm(const QString& text, const QString& caption, Icon 
     return m_confirms.dequeue();
 }
 
-std::optional<QString> ScriptedDialogs::inputBox(const QString& caption, const QString& prompt, const QString&)
+std::optional<QString> ScriptedDialogs::inputBox(const QString& caption, const QString& prompt,
+                                                 const QString& initial)
 {
-    shown.append({Kind::Input, prompt, caption, Icon::None});
+    shown.append({Kind::Input, prompt, caption, Icon::None, initial});
     if (m_inputs.isEmpty()) {
         QTest::qFail(qPrintable(QStringLiteral("unexpected input box: ") + prompt), __FILE__, __LINE__);
         return std::nullopt;

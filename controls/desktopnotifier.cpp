@@ -51,7 +51,7 @@ bool DesktopNotifier::available() const
            bus->activatableServiceNames().value().contains(Service);
 }
 
-void DesktopNotifier::notify(const QString& title, const QString& body)
+void DesktopNotifier::notify(const QString& title, const QString& body, bool replacing)
 {
     if (!m_bus->connection.isConnected())
         return;
@@ -60,15 +60,16 @@ void DesktopNotifier::notify(const QString& title, const QString& body)
     // Bodies may be read as markup by the server; ours are plain text.
     QString plainBody = body.toHtmlEscaped();
     plainBody.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    call << QStringLiteral("Zelinto") << m_lastId << QStringLiteral("zelinto") << title << plainBody
-         << QStringList{ShowAction, QStringLiteral("Mostrar programação")} << hints << TimeoutMs;
+    call << QStringLiteral("Zelinto") << (replacing ? m_lastId : 0u) << QStringLiteral("zelinto") << title
+         << plainBody << QStringList{ShowAction, QStringLiteral("Mostrar programação")} << hints << TimeoutMs;
     auto* watcher = new QDBusPendingCallWatcher(m_bus->connection.asyncCall(call), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* finished) {
-        const QDBusPendingReply<uint> reply = *finished;
-        if (!reply.isError())
-            m_lastId = reply.value();
-        finished->deleteLater();
-    });
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, replacing](QDBusPendingCallWatcher* finished) {
+                const QDBusPendingReply<uint> reply = *finished;
+                if (!reply.isError() && replacing)
+                    m_lastId = reply.value();
+                finished->deleteLater();
+            });
 }
 
 void DesktopNotifier::onActionInvoked(uint id, const QString& actionKey)

@@ -23,8 +23,9 @@ public:
     // True when the bus has the service, or can start it on the first call.
     bool available() const;
 
-    // Sends one notice, replacing the last one still on screen. Never blocks on the service.
-    void notify(const QString& title, const QString& body);
+    // Sends one notice, replacing the last one still on screen (or, with replacing false, beside it and
+    // without becoming the one the next notice replaces). Never blocks on the service.
+    void notify(const QString& title, const QString& body, bool replacing = true);
 
     // The service's id of the last notice sent (0 before its answer came).
     uint lastId() const { return m_lastId; }

@@ -130,7 +130,7 @@ void TrayIcon::stepAnimation()
     applyIcon();
 }
 
-void TrayIcon::showBalloon(const QString& title, const QString& body)
+void TrayIcon::showBalloon(const QString& title, const QString& body, bool replacing)
 {
     m_balloonTitle = CutAt(title, BalloonTitleLength);
     m_balloonBody = CutAt(body, BalloonBodyLength);
@@ -138,7 +138,7 @@ void TrayIcon::showBalloon(const QString& title, const QString& body)
     const bool service = m_desktop.notificationService ? m_desktop.notificationService()
                                                        : m_notifier && m_notifier->available();
     if (m_notifier && service) {
-        m_notifier->notify(m_balloonTitle, m_balloonBody);
+        m_notifier->notify(m_balloonTitle, m_balloonBody, replacing);
         return;
     }
     // Without the service a tray's own balloon is sent there too and lost without a word (Qt's tray on a

@@ -57,7 +57,9 @@ public:
     // Title (cut at 63 characters), body (cut at 255), information icon, 60 s. It goes to the desktop's
     // notification service where there is one (replacing the previous notice), else to the program's own
     // popup.
-    void showBalloon(const QString& title, const QString& body);
+    // A notice about the program itself (not a program on the air) goes beside the announcements: replacing
+    // false keeps it from taking the place of the one on screen.
+    void showBalloon(const QString& title, const QString& body, bool replacing = true);
     // Where balloons go to the notification service; the tray icon owns it. Tests hand in one on a private
     // bus.
     void setNotifier(DesktopNotifier* notifier);

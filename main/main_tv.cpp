@@ -308,7 +308,8 @@ void Tmain_frm::reportSpeechUnavailable(const QString& reason)
         ApplicationTitle(),
         QStringLiteral("A voz não está disponível: %1. Os programas continuam sendo anunciados "
                        "por escrito.")
-            .arg(reason));
+            .arg(reason),
+        false);
 }
 
 // The title carries the on-air text too, so a minimised window (or a desktop without a tray) still tells.

@@ -176,6 +176,14 @@ private slots:
         QCOMPARE(service.calls().at(1).replacesId, notifier->lastId());
         QVERIFY(!tray.balloonPopup());
 
+        // A notice about the program itself goes beside the announcement, which the next one still replaces.
+        const uint announcement = notifier->lastId();
+        tray.showBalloon(u"Zelinto"_qs, u"A voz não está disponível"_qs, false);
+        QTRY_COMPARE(service.calls().size(), 3);
+        QCOMPARE(service.calls().at(2).replacesId, 0u);
+        QCoreApplication::processEvents();
+        QCOMPARE(notifier->lastId(), announcement);
+
         service.invokeAction(notifier->lastId(), first.actions.at(0));
         QTRY_COMPARE(shown.count(), 1);
         service.invokeAction(notifier->lastId() + 100, first.actions.at(0)); // someone else's notice

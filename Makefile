@@ -11,7 +11,7 @@ JOBS       ?= $(shell nproc)
 RUN_DIR    ?= run
 CMAKE_FLAGS = -DCMAKE_BUILD_TYPE=RelWithDebInfo $(if $(CI),-DZELINTO_WERROR=ON)
 
-.PHONY: all bootstrap build run test test-asan fuzz bench format clean package
+.PHONY: all bootstrap build run test test-asan fuzz bench format format-check clean package
 
 all: build
 
@@ -66,6 +66,11 @@ screenshots: build
 format:
 	@scripts/bootstrap format
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+# Fails, naming the files, when a source is not formatted as `make format` would leave it (CI runs this).
+format-check:
+	@scripts/bootstrap format
+	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 
 clean:
 	rm -rf $(BUILD) $(BUILD_RUN) $(BUILD_ASAN) $(BUILD_FUZZ)

@@ -33,7 +33,8 @@ void MakeBenchDatabase(const QString& path, int events, int channels)
     Exec(db, "begin");
 
     sqlite3_stmt* channel = nullptr;
-    sqlite3_prepare_v2(db, "insert into canais (canal, numero, idcanal) values (?, ?, ?)", -1, &channel, nullptr);
+    sqlite3_prepare_v2(db, "insert into canais (canal, numero, idcanal) values (?, ?, ?)", -1, &channel,
+                       nullptr);
     for (int c = 0; c < channels; ++c) {
         const QByteArray name = QStringLiteral("Canal %1").arg(c).toUtf8();
         sqlite3_bind_text(channel, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
@@ -44,7 +45,8 @@ void MakeBenchDatabase(const QString& path, int events, int channels)
     }
     sqlite3_finalize(channel);
 
-    static const char* const weekdays[] = {"", "domingo", "segunda", "terça", "quarta", "quinta", "sexta", "sábado"};
+    static const char* const weekdays[] = {"",       "domingo", "segunda", "terça",
+                                           "quarta", "quinta",  "sexta",   "sábado"};
     std::mt19937 random(20261220);
     sqlite3_stmt* event = nullptr;
     sqlite3_prepare_v2(db,

@@ -12,8 +12,8 @@ class PieGauge : public QWidget
 public:
     explicit PieGauge(QWidget* parent = nullptr);
 
-    int progress() const { return m_progress; }      // the value last set, as set
-    int shownProgress() const;                        // clamped to 0..100
+    int progress() const { return m_progress; } // the value last set, as set
+    int shownProgress() const;                  // clamped to 0..100
     void setProgress(int value);
 
     int minValue() const { return 0; }

@@ -17,8 +17,8 @@ class Field
 {
 public:
     Field(QVariant value, ValueKind kind) : m_value(std::move(value)), m_kind(kind) {}
-    QString AsString() const;  // NULL reads as ""; a date/time as JetDateTimeText
-    int AsInteger() const;     // NULL or "" reads as 0; a text that is no number throws ConversionError
+    QString AsString() const; // NULL reads as ""; a date/time as JetDateTimeText
+    int AsInteger() const;    // NULL or "" reads as 0; a text that is no number throws ConversionError
     bool IsNull() const { return m_value.isNull(); }
 
 private:
@@ -60,7 +60,7 @@ public:
 
     void First();
     void Next();
-    bool Eof() const;  // passed the last row (also true for an empty or closed query)
+    bool Eof() const; // passed the last row (also true for an empty or closed query)
     int RecordCount() const;
     int RecNo() const { return m_row; } // 0-based cursor row; RecordCount() when past the end
     void SetRecNo(int row);

@@ -23,7 +23,8 @@ QString QuotedWith(const QString& text, const QString& quoteSet)
 
 namespace {
 
-// A whole number in decimal, as the standard integer conversion reads it; anything else is a conversion error.
+// A whole number in decimal, as the standard integer conversion reads it; anything else is a conversion
+// error.
 int PieceToInt(const QString& piece)
 {
     bool ok = false;

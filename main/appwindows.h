@@ -15,8 +15,8 @@ class Tfrm_seletordecanal;
 class Tfrm_importarxmltv;
 
 // The program's windows, one instance each, created once at start-up and kept until the program ends.
-// Windows reach each other through this table, as they set each other's fields and press each other's buttons.
-// Members are destroyed in reverse order, the main window (which owns the database connection) last.
+// Windows reach each other through this table, as they set each other's fields and press each other's
+// buttons. Members are destroyed in reverse order, the main window (which owns the database connection) last.
 struct AppWindows
 {
     AppWindows();

@@ -12,7 +12,10 @@ namespace {
 class FirstPaintReporter : public QObject
 {
 public:
-    FirstPaintReporter(QWidget& window, bool thenToTray) : QObject(&window), m_window(window), m_toTray(thenToTray) {}
+    FirstPaintReporter(QWidget& window, bool thenToTray)
+        : QObject(&window), m_window(window), m_toTray(thenToTray)
+    {
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -21,8 +24,8 @@ protected:
             m_reported = true;
             std::printf("shown %lld\n", QDateTime::currentMSecsSinceEpoch());
             std::fflush(stdout);
-            // Hidden, as closing leaves it where the desktop has a tray (offscreen has none, and closing there
-            // would only minimise the window, which still paints).
+            // Hidden, as closing leaves it where the desktop has a tray (offscreen has none, and closing
+            // there would only minimise the window, which still paints).
             if (m_toTray)
                 QTimer::singleShot(0, &m_window, [this] { m_window.hide(); });
         }

@@ -32,13 +32,14 @@ QString Tfrm_seleciona_nome_correto::escolher_nome(const QStringList& candidatos
     m_ui->lista_nomes_possiveis->clear();
     const qsizetype count = candidatos.size();
     if (count == 0) {
-        m_services.dialogs.message(QStringLiteral("Nenhum programa encontrado"), caption, Dialogs::Icon::Warning);
+        m_services.dialogs.message(QStringLiteral("Nenhum programa encontrado"), caption,
+                                   Dialogs::Icon::Warning);
         return {};
     }
     if (count == 1)
         m_services.dialogs.message(
-            QStringLiteral("Apenas um programa foi encontrado com este nome, verifique se está correto!"), caption,
-            Dialogs::Icon::Information);
+            QStringLiteral("Apenas um programa foi encontrado com este nome, verifique se está correto!"),
+            caption, Dialogs::Icon::Information);
     else
         m_services.dialogs.message(
             QStringLiteral("Foram encontrados ") + QString::number(count) +

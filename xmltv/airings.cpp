@@ -72,8 +72,7 @@ QList<Airing> WeeklyAirings(const XmltvGuide& guide, const QSet<QString>& channe
         if (seconds <= 0 || seconds >= kDaySeconds)
             continue;
         const QDateTime start = programme->start.toTimeZone(local);
-        Airing airing{WeekdayNumber(start.date()), ClockText(start.time()),
-                      ClockText(seconds)};
+        Airing airing{WeekdayNumber(start.date()), ClockText(start.time()), ClockText(seconds)};
         const QString slot = QString::number(airing.diasemana) + u' ' + airing.hora;
         if (seenSlots.contains(slot))
             continue;

@@ -13,7 +13,8 @@ struct sqlite3;
 enum class ValueKind {
     Text,
     Integer,
-    DateTime, // whole seconds since 30/12/1899 00:00:00; read as text it is "HH:MM:SS" or "dd/MM/yyyy HH:MM:SS"
+    DateTime, // whole seconds since 30/12/1899 00:00:00; read as text it is "HH:MM:SS" or "dd/MM/yyyy
+              // HH:MM:SS"
 };
 
 struct ResultColumn

@@ -1,5 +1,5 @@
-#include "appfixture.h"
 #include "ajudafonemas.h"
+#include "appfixture.h"
 #include "appwindows.h"
 #include "editpgm.h"
 #include "fakeclock.h"
@@ -69,10 +69,7 @@ private slots:
         setUpProgram();
         QVERIFY(startProgram());
     }
-    void cleanup()
-    {
-        tearDownProgram();
-    }
+    void cleanup() { tearDownProgram(); }
 
     void gridHoldsTheSymbolsColumnByColumn()
     {

@@ -53,10 +53,7 @@ private slots:
         setUpProgram();
         QVERIFY(startProgram());
     }
-    void cleanup()
-    {
-        tearDownProgram();
-    }
+    void cleanup() { tearDownProgram(); }
 
     void registersTheNameAsShownAndTheTypedNumber_data()
     {

@@ -16,7 +16,7 @@ public:
 
     // Plain SQLite on the file, bypassing the program's translator: for arranging rows and checking them.
     void exec(const QString& sqliteSql);
-    qint64 scalar(const QString& sqliteSql); // the first column of the first row, as an integer
+    qint64 scalar(const QString& sqliteSql);    // the first column of the first row, as an integer
     QStringList rows(const QString& sqliteSql); // each row's columns joined by "|"
 
     // Makes dir() the process's working directory until destruction (the program looks for tv.mdb there).

@@ -7,6 +7,9 @@
 
 #include <QSettings>
 
+#include <algorithm>
+#include <functional>
+
 namespace {
 
 const QString kMinutesKey = QStringLiteral("aviso/minutos");
@@ -39,11 +42,53 @@ QString ScheduledAiring::key() const
         .join(kKeySeparator);
 }
 
+QString DueWarning::key() const
+{
+    return airing.key() + kKeySeparator + QString::number(lead);
+}
+
+std::optional<QVector<int>> ParseLeadTimes(const QString& text)
+{
+    QVector<int> leads;
+    const QStringList parts = text.split(QLatin1Char(','));
+    for (const QString& part : parts) {
+        bool ok = false;
+        const int minutes = part.trimmed().toInt(&ok);
+        if (!ok || minutes < 0 || minutes > 1440)
+            return std::nullopt;
+        if (minutes == 0) {
+            if (parts.size() > 1)
+                return std::nullopt; // 0 turns the warning off; it is no lead among others
+            continue;
+        }
+        if (!leads.contains(minutes))
+            leads.append(minutes);
+    }
+    std::sort(leads.begin(), leads.end(), std::greater<int>());
+    return leads;
+}
+
+QVector<int> AdvanceWarningLeads(const QSettings& settings)
+{
+    return ParseLeadTimes(settings.value(kMinutesKey, 0).toString()).value_or(QVector<int>());
+}
+
+void SetAdvanceWarningLeads(QSettings& settings, const QVector<int>& leads)
+{
+    if (leads.size() == 1) {
+        settings.setValue(kMinutesKey, leads.first());
+        return;
+    }
+    QStringList texts;
+    for (int lead : leads)
+        texts.append(QString::number(lead));
+    settings.setValue(kMinutesKey, leads.isEmpty() ? QStringLiteral("0") : texts.join(QStringLiteral(", ")));
+}
+
 int AdvanceWarningMinutes(const QSettings& settings)
 {
-    bool ok = false;
-    const int minutes = settings.value(kMinutesKey, 0).toInt(&ok);
-    return ok && minutes > 0 ? minutes : 0;
+    const QVector<int> leads = AdvanceWarningLeads(settings);
+    return leads.isEmpty() ? 0 : leads.first();
 }
 
 void SetAdvanceWarningMinutes(QSettings& settings, int minutes)
@@ -85,14 +130,26 @@ QVector<ScheduledAiring> ScheduleAirings(const Query& schedule, const QDate& tod
 QVector<DueWarning> WarningsDue(const QVector<ScheduledAiring>& airings, int leadMinutes,
                                 const QDateTime& now)
 {
+    return leadMinutes > 0 ? WarningsDue(airings, QVector<int>{leadMinutes}, now) : QVector<DueWarning>();
+}
+
+QVector<DueWarning> WarningsDue(const QVector<ScheduledAiring>& airings, const QVector<int>& leads,
+                                const QDateTime& now)
+{
+    QVector<int> nearestFirst = leads;
+    std::sort(nearestFirst.begin(), nearestFirst.end());
     QVector<DueWarning> due;
-    if (leadMinutes <= 0)
-        return due;
     const QDateTime minuteNow = StartOfMinute(now);
     for (const ScheduledAiring& airing : airings) {
         const qint64 left = minuteNow.secsTo(StartOfMinute(airing.startsAt())) / 60;
-        if (left >= 1 && left <= leadMinutes)
-            due.append(DueWarning{airing, int(left)});
+        if (left < 1)
+            continue;
+        for (int lead : nearestFirst) {
+            if (lead > 0 && left <= lead) {
+                due.append(DueWarning{airing, int(left), lead});
+                break;
+            }
+        }
     }
     return due;
 }
@@ -101,21 +158,41 @@ AnnouncedAirings::AnnouncedAirings(QSettings& settings) : m_settings(settings) {
 
 bool AnnouncedAirings::contains(const ScheduledAiring& airing) const
 {
-    return m_settings.value(kAnnouncedKey).toStringList().contains(airing.key());
+    return containsKey(airing.key());
 }
 
 void AnnouncedAirings::remember(const ScheduledAiring& airing, const QDateTime& now)
 {
+    rememberKey(airing.key(), now);
+}
+
+bool AnnouncedAirings::contains(const DueWarning& warning) const
+{
+    return containsKey(warning.key()) || containsKey(warning.airing.key());
+}
+
+void AnnouncedAirings::remember(const DueWarning& warning, const QDateTime& now)
+{
+    rememberKey(warning.key(), now);
+}
+
+bool AnnouncedAirings::containsKey(const QString& key) const
+{
+    return m_settings.value(kAnnouncedKey).toStringList().contains(key);
+}
+
+void AnnouncedAirings::rememberKey(const QString& key, const QDateTime& now)
+{
     // Keys dated yesterday stay: an airing just after midnight was warned about the evening before.
     const QDate oldestKept = now.date().addDays(-1);
     QStringList kept;
-    for (const QString& key : m_settings.value(kAnnouncedKey).toStringList()) {
-        const QDate date = KeyDate(key);
+    for (const QString& stored : m_settings.value(kAnnouncedKey).toStringList()) {
+        const QDate date = KeyDate(stored);
         if (date.isValid() && date >= oldestKept)
-            kept.append(key);
+            kept.append(stored);
     }
-    if (!kept.contains(airing.key()))
-        kept.append(airing.key());
+    if (!kept.contains(key))
+        kept.append(key);
     m_settings.setValue(kAnnouncedKey, kept);
     m_settings.sync();
 }
@@ -135,21 +212,25 @@ QString WarningSpeechText(const DueWarning& warning)
 void AskAdvanceWarningMinutes(Dialogs& dialogs, QSettings& settings)
 {
     // An invalid value is explained and asked for again, with what was typed still in the field to mend.
-    QString shown = QString::number(AdvanceWarningMinutes(settings));
+    QStringList current;
+    for (int lead : AdvanceWarningLeads(settings))
+        current.append(QString::number(lead));
+    QString shown = current.isEmpty() ? QStringLiteral("0") : current.join(QStringLiteral(", "));
     for (;;) {
-        const std::optional<QString> typed =
-            dialogs.inputBox(QStringLiteral("Avisar antes do início"),
-                             QStringLiteral("Minutos de antecedência do aviso (0 desliga):"), shown);
+        const std::optional<QString> typed = dialogs.inputBox(
+            QStringLiteral("Avisar antes do início"),
+            QStringLiteral("Minutos de antecedência do aviso, um ou vários separados por vírgula "
+                           "(por exemplo 30, 5; 0 desliga):"),
+            shown);
         if (!typed)
             return;
-        bool ok = false;
-        const int minutes = typed->trimmed().toInt(&ok);
-        if (ok && minutes >= 0 && minutes <= 1440) {
-            SetAdvanceWarningMinutes(settings, minutes);
+        if (const std::optional<QVector<int>> leads = ParseLeadTimes(*typed)) {
+            SetAdvanceWarningLeads(settings, *leads);
             return;
         }
         dialogs.message(
-            QStringLiteral("Valor inválido: \"%1\". Informe um número inteiro de minutos, de 0 a 1440.")
+            QStringLiteral(
+                "Valor inválido: \"%1\". Informe minutos inteiros de 0 a 1440, separados por vírgula.")
                 .arg(typed->trimmed()),
             QStringLiteral("Erro!"), Dialogs::Icon::Error);
         shown = *typed;

@@ -218,16 +218,16 @@ void Tmain_frm::RefreshToday()
 void Tmain_frm::WarnAhead()
 {
     QSettings& settings = m_services.settings;
-    const int lead = AdvanceWarningMinutes(settings);
-    if (lead == 0)
+    const QVector<int> leads = AdvanceWarningLeads(settings);
+    if (leads.isEmpty())
         return;
     const QDateTime now = m_services.clock.now();
     AnnouncedAirings announced(settings);
-    for (const DueWarning& warning : WarningsDue(ScheduleAirings(tvqry, now.date()), lead, now)) {
-        if (announced.contains(warning.airing))
+    for (const DueWarning& warning : WarningsDue(ScheduleAirings(tvqry, now.date()), leads, now)) {
+        if (announced.contains(warning))
             continue;
         // Remembered first: a voice that fails must not bring the same warning back on every refresh.
-        announced.remember(warning.airing, now);
+        announced.remember(warning, now);
         systrayicon->showBalloon(kBalloonTitle, WarningBalloonText(warning));
         if (m_ui->ComSom->isChecked())
             SpVoice.Speak(WarningSpeechText(warning), Voice::SVSFlagsAsync);

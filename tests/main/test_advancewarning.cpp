@@ -116,6 +116,68 @@ private slots:
         QCOMPARE(voice.spoken.size(), 1);
     }
 
+    // "30, 5": each lead time once per airing; a start inside the nearer lead warns only that one.
+    void severalLeadTimesWarnEachOnce_data()
+    {
+        QTest::addColumn<QString>("startAt");
+        QTest::addColumn<QStringList>("bodies");
+        QTest::newRow("running all evening") << u"20:50:00"_qs
+                                             << QStringList{u"Em 30 minutos: Jornal no canal: Globo"_qs,
+                                                            u"Em 5 minutos: Jornal no canal: Globo"_qs};
+        QTest::newRow("started between the two") << u"21:12:00"_qs
+                                                 << QStringList{u"Em 18 minutos: Jornal no canal: Globo"_qs,
+                                                                u"Em 5 minutos: Jornal no canal: Globo"_qs};
+        QTest::newRow("started inside the nearer")
+            << u"21:27:00"_qs << QStringList{u"Em 3 minutos: Jornal no canal: Globo"_qs};
+    }
+    void severalLeadTimesWarnEachOnce()
+    {
+        QFETCH(QString, startAt);
+        QFETCH(QStringList, bodies);
+        settings.settings().setValue(QStringLiteral("aviso/minutos"), u"5, 30"_qs);
+        addEvent("Jornal", "Globo", 4, "21:30:00", "00:30:00");
+        start(kWednesday, startAt.toLatin1().constData());
+        QStringList seen;
+        const auto record = [&] {
+            if (tray().balloonCount() > seen.size())
+                seen.append(tray().lastBalloonBody());
+        };
+        record();
+        for (QTime t = at(startAt.toLatin1().constData()); t < at("21:30:00"); t = t.addSecs(10)) {
+            refreshAt(kWednesday, t.toString(u"HH:mm:ss"_qs).toLatin1().constData());
+            record();
+        }
+        QCOMPARE(seen, bodies);
+        QCOMPARE(voice.spoken.size(), bodies.size());
+    }
+
+    void leadTimesAreReadAsAList_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<QList<int>>("leads");
+        QTest::newRow("one") << u"15"_qs << true << QList<int>{15};
+        QTest::newRow("two, nearest first") << u" 5 ,30"_qs << true << QList<int>{30, 5};
+        QTest::newRow("repeated") << u"10, 10"_qs << true << QList<int>{10};
+        QTest::newRow("off") << u"0"_qs << true << QList<int>{};
+        QTest::newRow("zero among others") << u"0, 5"_qs << false << QList<int>{};
+        QTest::newRow("empty entry") << u"30,,5"_qs << false << QList<int>{};
+        QTest::newRow("past a day") << u"30, 1441"_qs << false << QList<int>{};
+    }
+    void leadTimesAreReadAsAList()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, valid);
+        QFETCH(QList<int>, leads);
+        const std::optional<QVector<int>> parsed = ParseLeadTimes(typed);
+        QCOMPARE(parsed.has_value(), valid);
+        if (valid) {
+            QCOMPARE(*parsed, leads);
+            SetAdvanceWarningLeads(settings, *parsed);
+            QCOMPARE(AdvanceWarningLeads(settings), leads);
+        }
+    }
+
     void startingInsideTheLeadWarnsWithTheMinutesLeft()
     {
         setLead(15);

@@ -16,6 +16,7 @@
 #include "importarxmltv.h"
 #include "onair.h"
 #include "querymodel.h"
+#include "quiethours.h"
 #include "regional.h"
 #include "schedulestatements.h"
 #include "services.h"
@@ -104,6 +105,7 @@ Tmain_frm::Tmain_frm(Services& services, AppWindows& windows, QWidget* parent)
     connect(m_ui->EnderecoGuia1, &QAction::triggered, this, &Tmain_frm::EnderecoGuia1Click);
     connect(m_ui->ImportarXmltv1, &QAction::triggered, this, &Tmain_frm::ImportarXmltv1Click);
     connect(m_ui->AvisoAntes1, &QAction::triggered, this, &Tmain_frm::AvisoAntes1Click);
+    connect(m_ui->Silencio1, &QAction::triggered, this, &Tmain_frm::Silencio1Click);
     connect(m_ui->ExportarAgenda1, &QAction::triggered, this, &Tmain_frm::ExportarAgenda1Click);
 
     buildTrayIcon();
@@ -212,6 +214,7 @@ void Tmain_frm::RefreshToday()
     overnightQuery.SQL.Add(OvernightStatement(now));
     overnightQuery.Open();
     ComputeOnAir();
+    speakHeldBackAnnouncement();
     WarnAhead();
 }
 
@@ -229,7 +232,7 @@ void Tmain_frm::WarnAhead()
         // Remembered first: a voice that fails must not bring the same warning back on every refresh.
         announced.remember(warning, now);
         systrayicon->showBalloon(kBalloonTitle, WarningBalloonText(warning));
-        if (m_ui->ComSom->isChecked())
+        if (speechAllowedNow())
             SpVoice.Speak(WarningSpeechText(warning), Voice::SVSFlagsAsync);
     }
 }
@@ -270,6 +273,7 @@ void Tmain_frm::ComputeOnAir()
     tvqry.First();
 
     if (n == 0) {
+        m_announcementHeldBack = false; // nothing left on the air to speak once the quiet hours end
         QString wait;
         QString next;
         QString number;
@@ -388,11 +392,34 @@ void Tmain_frm::timer_falaTimer()
     });
 }
 
+bool Tmain_frm::speechAllowedNow() const
+{
+    if (!m_ui->ComSom->isChecked())
+        return false;
+    const std::optional<QuietHours> quiet = ConfiguredQuietHours(m_services.settings);
+    return !quiet || !quiet->contains(m_services.clock.now().time());
+}
+
+// At the end of the quiet hours, the programs still on the air that were shown but not spoken are spoken
+// once.
+void Tmain_frm::speakHeldBackAnnouncement()
+{
+    if (!m_announcementHeldBack || !speechAllowedNow())
+        return;
+    m_announcementHeldBack = false;
+    for (int i = 1; i <= onAirCount(); ++i)
+        SpVoice.Speak(OnAirSpeech.at(i) + QStringLiteral(" . ") + OnAirChannels.at(i), Voice::SVSFlagsAsync);
+}
+
 void Tmain_frm::SpeakOnAirEntry(int i)
 {
     const int n = onAirCount();
-    if (!m_ui->ComSom->isChecked() || n <= 0 || i < 1 || i > n)
+    if (n <= 0 || i < 1 || i > n)
         return;
+    if (!speechAllowedNow()) {
+        m_announcementHeldBack = m_ui->ComSom->isChecked();
+        return;
+    }
     SpVoice.Speak(OnAirSpeech.at(i) + QStringLiteral(" . ") + OnAirChannels.at(i), Voice::SVSFlagsAsync);
 }
 
@@ -446,6 +473,11 @@ void Tmain_frm::Sobreoprograma1Click()
 void Tmain_frm::EnderecoGuia1Click()
 {
     guarded([this] { AskSiteBaseUrl(m_services.dialogs, m_services.settings); });
+}
+
+void Tmain_frm::Silencio1Click()
+{
+    guarded([this] { AskQuietHours(m_services.dialogs, m_services.settings); });
 }
 
 void Tmain_frm::AvisoAntes1Click()

@@ -77,6 +77,7 @@ public slots:
     void EnderecoGuia1Click();
     void ImportarXmltv1Click();
     void AvisoAntes1Click();
+    void Silencio1Click(); // "Silêncio...": the hours in which nothing is spoken
     void ExportarAgenda1Click();
 
     void RefreshToday();
@@ -98,6 +99,8 @@ private:
     bool OpenDatabase();
     void buildTrayIcon();
     void showInTitle(const QString& onAirText);
+    bool speechAllowedNow() const; // sound on and outside the quiet hours
+    void speakHeldBackAnnouncement();
     void showFromTray();
     void WarnAhead();
     int onAirCount() const;
@@ -107,7 +110,8 @@ private:
     AppWindows& m_windows;
     Voice& SpVoice;
     std::unique_ptr<Ui::Tmain_frm> m_ui;
-    QString m_baseTitle; // the title of the form, before the on-air text
+    QString m_baseTitle;                 // the title of the form, before the on-air text
+    bool m_announcementHeldBack = false; // an announcement fell in the quiet hours
     bool m_started = false;
     ErrorBoxActivation m_errorBoxActivation;
     bool m_inHandler = false;

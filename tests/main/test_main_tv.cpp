@@ -5,6 +5,7 @@
 #include "fakeclock.h"
 #include "main_tv.h"
 #include "piegauge.h"
+#include "quiethours.h"
 #include "recordingvoice.h"
 #include "scripteddialogs.h"
 #include "services.h"
@@ -258,6 +259,62 @@ private slots:
         QCOMPARE(onAirText(), u"No ar, neste momento: Novela no canal: SBT (12)   "_qs);
         QCOMPARE(main().systrayicon->balloonCount(), 2);
         QVERIFY(main().timer_fala.isActive());
+    }
+
+    // Inside the quiet hours nothing is spoken but the notice shows; when they end, what is still on the air
+    // is spoken once. A program that ended meanwhile is not.
+    void quietHoursHoldSpeechBackUntilTheirEnd_data()
+    {
+        QTest::addColumn<QString>("duration");
+        QTest::addColumn<QStringList>("spokenAtTheEnd");
+        QTest::newRow("still on the air") << u"01:00:00"_qs << QStringList{u"jor nau . Globo"_qs};
+        QTest::newRow("ended inside the quiet") << u"00:20:00"_qs << QStringList{};
+    }
+    void quietHoursHoldSpeechBackUntilTheirEnd()
+    {
+        QFETCH(QString, duration);
+        QFETCH(QStringList, spokenAtTheEnd);
+        SetQuietHours(settings, ParseQuietHours(u"21:00 às 22:00"_qs));
+        addEvent("Jornal", "Globo", 4, "21:30:00", duration.toLatin1().constData(), "jor nau");
+        start(kWednesday, "21:35:00");
+        QCOMPARE(main().systrayicon->balloonCount(), 1);
+        main().timer_falaTimer();
+        main().timer_falaTimer();
+        QVERIFY(voice.spoken.isEmpty());
+
+        refreshAt("21:59:50");
+        QVERIFY(voice.spoken.isEmpty());
+        refreshAt("22:00:00");
+        QCOMPARE(voice.spoken, spokenAtTheEnd);
+        refreshAt("22:00:10");
+        QCOMPARE(voice.spoken, spokenAtTheEnd); // once
+    }
+
+    void quietHoursAreReadAsASpan_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<QTime>("inside");
+        QTest::addColumn<QTime>("outside");
+        QTest::newRow("evening") << u"21:00 às 22:30"_qs << true << QTime(21, 0) << QTime(22, 30);
+        QTest::newRow("across midnight") << u"22:00 as 7:00"_qs << true << QTime(3, 0) << QTime(12, 0);
+        QTest::newRow("with a dash") << u"13:00-14:00"_qs << true << QTime(13, 59, 59) << QTime(14, 0);
+        QTest::newRow("same ends") << u"10:00 às 10:00"_qs << false << QTime() << QTime();
+        QTest::newRow("not a time") << u"25:00 às 07:00"_qs << false << QTime() << QTime();
+        QTest::newRow("one end only") << u"22:00"_qs << false << QTime() << QTime();
+    }
+    void quietHoursAreReadAsASpan()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, valid);
+        QFETCH(QTime, inside);
+        QFETCH(QTime, outside);
+        const std::optional<QuietHours> hours = ParseQuietHours(typed);
+        QCOMPARE(hours.has_value(), valid);
+        if (valid) {
+            QVERIFY(hours->contains(inside));
+            QVERIFY(!hours->contains(outside));
+        }
     }
 
     void soundOffStillAnnouncesSilently()

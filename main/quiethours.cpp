@@ -1,0 +1,89 @@
+#include "quiethours.h"
+
+#include "dialogs.h"
+
+#include <QRegularExpression>
+#include <QSettings>
+
+namespace {
+
+const QString kFromKey = QStringLiteral("silencio/inicio");
+const QString kUntilKey = QStringLiteral("silencio/fim");
+const QString kFormat = QStringLiteral("HH:mm");
+
+} // namespace
+
+bool QuietHours::contains(const QTime& moment) const
+{
+    const QTime minute(moment.hour(), moment.minute());
+    if (from < until)
+        return from <= minute && minute < until;
+    return minute >= from || minute < until; // across midnight
+}
+
+QString QuietHours::text() const
+{
+    return from.toString(kFormat) + QStringLiteral(" às ") + until.toString(kFormat);
+}
+
+std::optional<QuietHours> ParseQuietHours(const QString& text)
+{
+    static const QRegularExpression span(
+        QStringLiteral(R"(^\s*(\d{1,2}:\d{2})\s*(?:às|as|a|-)\s*(\d{1,2}:\d{2})\s*$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = span.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const QTime from = QTime::fromString(match.captured(1).rightJustified(5, u'0'), kFormat);
+    const QTime until = QTime::fromString(match.captured(2).rightJustified(5, u'0'), kFormat);
+    if (!from.isValid() || !until.isValid() || from == until)
+        return std::nullopt;
+    return QuietHours{from, until};
+}
+
+std::optional<QuietHours> ConfiguredQuietHours(const QSettings& settings)
+{
+    const QTime from = QTime::fromString(settings.value(kFromKey).toString(), kFormat);
+    const QTime until = QTime::fromString(settings.value(kUntilKey).toString(), kFormat);
+    if (!from.isValid() || !until.isValid() || from == until)
+        return std::nullopt;
+    return QuietHours{from, until};
+}
+
+void SetQuietHours(QSettings& settings, const std::optional<QuietHours>& hours)
+{
+    if (!hours) {
+        settings.remove(kFromKey);
+        settings.remove(kUntilKey);
+        return;
+    }
+    settings.setValue(kFromKey, hours->from.toString(kFormat));
+    settings.setValue(kUntilKey, hours->until.toString(kFormat));
+}
+
+void AskQuietHours(Dialogs& dialogs, QSettings& settings)
+{
+    const std::optional<QuietHours> current = ConfiguredQuietHours(settings);
+    QString shown = current ? current->text() : QString();
+    for (;;) {
+        const std::optional<QString> typed = dialogs.inputBox(
+            QStringLiteral("Silêncio"),
+            QStringLiteral("Não falar das HH:MM às HH:MM (por exemplo 22:00 às 07:00; vazio desliga):"),
+            shown);
+        if (!typed)
+            return;
+        if (typed->trimmed().isEmpty()) {
+            SetQuietHours(settings, std::nullopt);
+            return;
+        }
+        if (const std::optional<QuietHours> hours = ParseQuietHours(*typed)) {
+            SetQuietHours(settings, hours);
+            return;
+        }
+        dialogs.message(QStringLiteral("Valor inválido: \"%1\". Informe o início e o fim do silêncio, por "
+                                       "exemplo 22:00 às 07:00.")
+                            .arg(typed->trimmed()),
+                        QStringLiteral("Erro!"), Dialogs::Icon::Error);
+        shown = *typed;
+    }
+}

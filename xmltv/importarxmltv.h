@@ -8,6 +8,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <array>
 #include <memory>
 
 struct AppWindows;
@@ -66,6 +67,7 @@ private:
     QStringList registeredChannels();
     QString escolher_nome(const QStringList& candidatos);
     void preencher_grade();
+    QString replaceQuestion(const QList<int>& untouched) const;
     void setBusy(bool busy);
 
     Services& m_services;
@@ -75,5 +77,6 @@ private:
     std::unique_ptr<GuideDownload> m_download; // the running or last download, from the services' factory
     bool m_cancelPressed = false;              // since the last Carregar
     bool m_haveGuide = false;
-    QHash<QString, QString> m_mapping; // guide channel id -> canal ("" when the user chose none)
+    QHash<QString, QString> m_mapping;       // guide channel id -> canal ("" when the user chose none)
+    std::array<bool, 8> m_coveredWeekdays{}; // entry d: the last search's guide channels cover weekday d
 };

@@ -49,7 +49,8 @@ struct Tnomes_possiveis
 // Fills a program's weekly airings from the operator's guide: reads the chosen channel's pages for today and
 // the six days after, lets the user pick the exact name among those that contain the typed text, reads the
 // pages again for that name's start times, shows them per weekday, and on request replaces the program's
-// events by one per time found, through the program editor's statement queue and its OK.
+// events on the weekdays whose pages were read by one per time found, through the program editor's statement
+// queue and its OK.
 //
 // The channel day listing drives it as a user would: it sets edt_nomepgm and canal, the editor's novo_evento,
 // and presses btn_procura.

@@ -25,7 +25,8 @@ class Tfrm_importarxmltv;
 // guide is read on a worker thread; its channels are matched by name to the registered ones, and the user
 // may change that mapping, which is kept in tv.mdb. A search offers the guide's titles containing the typed
 // text in the name-choice dialog, shows the chosen title's weekly slots per weekday, and on request replaces
-// the program's events through the program editor's statement queue and its OK, as the operator import does.
+// the program's events on the weekdays the guide covers whole (see guidecoverage.h) through the program
+// editor's statement queue and its OK, as the operator import does.
 class Tfrm_importarxmltv : public QWidget
 {
     Q_OBJECT

@@ -1,5 +1,7 @@
 #include "weekdaynames.h"
 
+#include <QStringList>
+
 const std::array<QString, 8> WeekdayNames = {
     QString(),
     QStringLiteral("domingo"),
@@ -10,3 +12,11 @@ const std::array<QString, 8> WeekdayNames = {
     QStringLiteral("sexta"),
     QStringLiteral("sábado"),
 };
+
+QString WeekdayNameList(const QList<int>& weekdays)
+{
+    QStringList words;
+    for (int weekday : weekdays)
+        words << WeekdayNames.at(std::size_t(weekday));
+    return words.join(QStringLiteral(", "));
+}

@@ -1,10 +1,10 @@
 #include "icsexport.h"
 
+#include "calendarmemory.h"
+#include "calendarseries.h"
 #include "errors.h"
 
-#include <QCryptographicHash>
 #include <QSaveFile>
-#include <QSet>
 
 #include <libical/ical.h>
 
@@ -25,35 +25,20 @@ icaltimezone* KnownZone(const QByteArray& timeZoneId)
     return icaltimezone_get_builtin_timezone(timeZoneId.constData());
 }
 
-QDate FirstOnWeekday(const QDate& from, int weekday)
+icalcomponent* NewEvent(const CalendarSeries& series, icaltimezone* zone, const icaltimetype& stamp)
 {
-    const int qtDay = weekday == 1 ? 7 : weekday - 1; // Qt counts Monday = 1 ... Sunday = 7
-    return from.addDays((qtDay - from.dayOfWeek() + 7) % 7);
-}
-
-QByteArray SlotUid(const WeeklySlot& slot)
-{
-    // The same slot gets the same UID on every export, so re-importing updates events instead of doubling
-    // them.
-    const QString key =
-        QStringList{QString::number(slot.weekday), slot.start.toString(QStringLiteral("HH:mm:ss")),
-                    QString::number(slot.durationSecs), slot.program, slot.channel}
-            .join(u'\x1f');
-    return QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1).toHex() + "@zelinto";
-}
-
-icalcomponent* NewEvent(const WeeklySlot& slot, icaltimezone* zone, const QDate& firstDay,
-                        const icaltimetype& stamp)
-{
+    const WeeklySlot& slot = series.slot;
     icalcomponent* event = icalcomponent_new_vevent();
-    icalcomponent_add_property(event, icalproperty_new_uid(SlotUid(slot).constData()));
+    icalcomponent_add_property(event, icalproperty_new_uid(series.uid.constData()));
     icalcomponent_add_property(event, icalproperty_new_dtstamp(stamp));
+    icalcomponent_add_property(event, icalproperty_new_sequence(series.sequence));
+    if (series.cancelled)
+        icalcomponent_add_property(event, icalproperty_new_status(ICAL_STATUS_CANCELLED));
 
-    const QDate day = FirstOnWeekday(firstDay, slot.weekday);
     icaltimetype start = icaltime_null_time();
-    start.year = day.year();
-    start.month = day.month();
-    start.day = day.day();
+    start.year = series.firstDay.year();
+    start.month = series.firstDay.month();
+    start.day = series.firstDay.day();
     start.hour = slot.start.hour();
     start.minute = slot.start.minute();
     start.second = slot.start.second();
@@ -76,10 +61,8 @@ icalcomponent* NewEvent(const WeeklySlot& slot, icaltimezone* zone, const QDate&
     return event;
 }
 
-} // namespace
-
-QByteArray WeeklyCalendarText(const QVector<WeeklySlot>& weeklySlots, const QByteArray& timeZoneId,
-                              const QDate& firstDay, const QDateTime& stamp)
+QByteArray CalendarText(const QVector<CalendarSeries>& events, const QByteArray& timeZoneId,
+                        const QDateTime& stamp)
 {
     Component calendar(icalcomponent_new_vcalendar());
     icalcomponent_add_property(calendar.get(), icalproperty_new_version("2.0"));
@@ -97,16 +80,8 @@ QByteArray WeeklyCalendarText(const QVector<WeeklySlot>& weeklySlots, const QByt
 
     const icaltimetype stampUtc =
         icaltime_from_timet_with_zone(time_t(stamp.toSecsSinceEpoch()), 0, icaltimezone_get_utc_timezone());
-    QSet<QByteArray> written;
-    for (const WeeklySlot& slot : weeklySlots) {
-        if (slot.weekday < 1 || slot.weekday > 7 || !slot.start.isValid())
-            continue; // no weekly rule can be said for it
-        const QByteArray uid = SlotUid(slot);
-        if (written.contains(uid))
-            continue; // a slot stored twice is still one weekly event
-        written.insert(uid);
-        icalcomponent_add_component(calendar.get(), NewEvent(slot, zone, firstDay, stampUtc));
-    }
+    for (const CalendarSeries& series : events)
+        icalcomponent_add_component(calendar.get(), NewEvent(series, zone, stampUtc));
 
     char* text = icalcomponent_as_ical_string_r(calendar.get());
     const QByteArray result(text);
@@ -114,12 +89,23 @@ QByteArray WeeklyCalendarText(const QVector<WeeklySlot>& weeklySlots, const QByt
     return result;
 }
 
-void WriteWeeklyCalendar(const QString& path, const QVector<WeeklySlot>& weeklySlots,
-                         const QByteArray& timeZoneId, const QDate& firstDay, const QDateTime& stamp)
+} // namespace
+
+QByteArray WeeklyCalendarText(const QVector<WeeklySlot>& weeklySlots, const QByteArray& timeZoneId,
+                              const QDate& firstDay, const QDateTime& stamp)
 {
+    return CalendarText(PlanCalendar(weeklySlots, {}, firstDay).events, timeZoneId, stamp);
+}
+
+void WriteWeeklyCalendar(const QString& path, const StoredWeeklySlots& stored, const QByteArray& timeZoneId,
+                         const QDate& firstDay, const QDateTime& stamp)
+{
+    const CalendarMemory memory(stored.store);
+    const CalendarPlan plan = PlanCalendar(stored.weeklySlots, memory.load(), firstDay);
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(WeeklyCalendarText(weeklySlots, timeZoneId, firstDay, stamp)) < 0 || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(CalendarText(plan.events, timeZoneId, stamp)) < 0 ||
+        !file.commit())
         throw Error(
             QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(path, file.errorString()));
+    memory.replace(plan.remembered);
 }

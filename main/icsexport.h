@@ -1,29 +1,24 @@
 #pragma once
 
+#include "weeklyslots.h"
+
+#include <QByteArray>
 #include <QDate>
 #include <QDateTime>
 #include <QString>
-#include <QTime>
 #include <QVector>
 
-// One weekly airing of the event store: a program on a channel, every week on one weekday.
-struct WeeklySlot
-{
-    QString program;
-    QString channel;
-    QString number;  // the channel's number
-    int weekday = 0; // 1 = Sunday ... 7 = Saturday
-    QTime start;
-    int durationSecs = 0;
-};
-
-// The calendar of the slots as iCalendar text: one weekly recurring VEVENT per distinct slot, starting on its
-// first weekday on or after firstDay, at its clock time in the time zone timeZoneId (an IANA name, given with
-// its VTIMEZONE). A zone the library does not know leaves the times floating (local wherever the file is
-// opened). stamp is the DTSTAMP of every event.
+// The calendar of slots never exported before as iCalendar text: one weekly recurring VEVENT per distinct
+// slot, starting on its first weekday on or after firstDay, at its clock time in the time zone timeZoneId
+// (an IANA name, given with its VTIMEZONE). A zone the library does not know leaves the times floating
+// (local wherever the file is opened). stamp is the DTSTAMP of every event.
 QByteArray WeeklyCalendarText(const QVector<WeeklySlot>& weeklySlots, const QByteArray& timeZoneId,
                               const QDate& firstDay, const QDateTime& stamp);
 
-// Writes WeeklyCalendarText to path, replacing the file only once all of it is written. Throws Error.
-void WriteWeeklyCalendar(const QString& path, const QVector<WeeklySlot>& weeklySlots,
-                         const QByteArray& timeZoneId, const QDate& firstDay, const QDateTime& stamp);
+// Writes the calendar of the stored slots to path, replacing the file only once all of it is written, and
+// then records in the store what it exported, so that each series keeps its UID and first day across
+// exports, and a slot deleted since the last export is written once as cancelled (see calendarseries.h).
+// firstDay is the day a slot never exported before starts from. Throws Error; a file that could not be
+// written records nothing.
+void WriteWeeklyCalendar(const QString& path, const StoredWeeklySlots& stored, const QByteArray& timeZoneId,
+                         const QDate& firstDay, const QDateTime& stamp);

@@ -13,7 +13,7 @@ std::optional<qint64> Seconds(const Query& query, const QString& field)
 
 } // namespace
 
-QVector<WeeklySlot> ReadWeeklySlots(Connection& connection)
+StoredWeeklySlots ReadWeeklySlots(Connection& connection)
 {
     Query query(connection);
     query.SQL.Add(QStringLiteral("select programa,tv.canal,numero,diasemana,trim(hora) as horaini,"
@@ -35,5 +35,5 @@ QVector<WeeklySlot> ReadWeeklySlots(Connection& connection)
         slot.durationSecs = duration ? int(*duration) : 0;
         weeklySlots.append(slot);
     }
-    return weeklySlots;
+    return {weeklySlots, connection};
 }

@@ -15,6 +15,7 @@
 #include "seleciona_nome_correto.h"
 #include "services.h"
 #include "textgrid.h"
+#include "weekdaynames.h"
 
 #include <QScopeGuard>
 #include <QShowEvent>
@@ -27,6 +28,8 @@ const QString kAtencao = QStringLiteral("Atenção");
 const QString kAtencaoInsert = QStringLiteral("ATENÇÂO");
 const QString kSelectChannel = QStringLiteral("Selecione um canal");
 const QString kDefaultDuration = QStringLiteral("00:30:00");
+const QString kReplaceQuestion =
+    QStringLiteral("Deletar todas as entradas do programa e Inserir as encontradas no site da NET?");
 
 const std::array<QString, 7> kWeekdayTitles = {
     QStringLiteral("Domingo"), QStringLiteral("Segunda"), QStringLiteral("Terça"), QStringLiteral("Quarta"),
@@ -40,6 +43,17 @@ void horarios::clear()
         times.clear();
     count.fill(0);
     total = 0;
+    pageRead.fill(false);
+}
+
+QList<int> horarios::unreadDays() const
+{
+    QList<int> days;
+    for (int d = 1; d <= 7; ++d) {
+        if (!pageRead[std::size_t(d)])
+            days << d;
+    }
+    return days;
 }
 
 void Tnomes_possiveis::clear()
@@ -61,7 +75,7 @@ Tfrm_getfromsitenet::Tfrm_getfromsitenet(Services& services, AppWindows& windows
     m_ui->btn_procura->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     m_ui->btn_insere_grade->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
 
-    limpar_grade(); // blank titles rather than the header's own column numbers
+    clearFoundTimes(); // blank titles rather than the header's own column numbers
 
     connect(m_ui->btn_procura, &QPushButton::clicked, this, &Tfrm_getfromsitenet::Button1Click);
     connect(m_ui->btn_insere_grade, &QPushButton::clicked, this, &Tfrm_getfromsitenet::Button2Click);
@@ -80,7 +94,7 @@ void Tfrm_getfromsitenet::FormShow()
 {
     RunGuarded(m_services.dialogs, [this] {
         const Tfrm_editpgm& editor = *m_windows.frm_editpgm;
-        limpar_grade();
+        clearFoundTimes();
         m_ui->edt_nomepgm->setReadOnly(!editor.novo_evento);
         m_ui->edt_nomepgm->setText(editor.programName());
         const QString canalDoEditor = editor.channelName();
@@ -147,6 +161,13 @@ void Tfrm_getfromsitenet::limpar_grade()
     TextGrid::clearCells(*m_ui->grideventos);
 }
 
+void Tfrm_getfromsitenet::clearFoundTimes()
+{
+    horarios_encontrados.clear();
+    limpar_grade();
+    m_ui->btn_insere_grade->setEnabled(false);
+}
+
 QStringList Tfrm_getfromsitenet::weekUrls(const QString& baseUrl, int idcanal) const
 {
     const QDate hoje = m_services.clock.now().date();
@@ -159,6 +180,7 @@ QStringList Tfrm_getfromsitenet::weekUrls(const QString& baseUrl, int idcanal) c
 void Tfrm_getfromsitenet::Button1Click()
 {
     RunGuarded(m_services.dialogs, [this] {
+        clearFoundTimes();
         const QString nome = m_ui->edt_nomepgm->text();
         const int canal = selectedChannel();
         if (canal < 0) {
@@ -170,7 +192,6 @@ void Tfrm_getfromsitenet::Button1Click()
             return;
 
         m_ui->btn_procura->setEnabled(false);
-        m_ui->btn_insere_grade->setEnabled(false);
         const auto reenable = qScopeGuard([this] { m_ui->btn_procura->setEnabled(true); });
         // Everything below uses what was chosen now: the edit and the channel stay usable during the loads.
         const int idcanal = ids_canais.at(canal);
@@ -179,7 +200,6 @@ void Tfrm_getfromsitenet::Button1Click()
             return;
         m_ui->edt_nomepgm->setText(escolhido);
         procurar_horarios(*baseUrl, idcanal, escolhido);
-        m_ui->btn_insere_grade->setEnabled(true);
     });
 }
 
@@ -187,7 +207,6 @@ QString Tfrm_getfromsitenet::procurar_nomes(const QString& baseUrl, int idcanal,
 {
     nomes_possiveis.clear();
     m_ui->ProgressBar1->setValue(0);
-    horarios_encontrados.total = 0;
 
     // The seven pages are asked for at once and read in day order as they arrive.
     EmbeddedWB1->pegar_paginas(weekUrls(baseUrl, idcanal), [this, &nome](int k, const QString& pagina) {
@@ -224,6 +243,8 @@ void Tfrm_getfromsitenet::procurar_horarios(const QString& baseUrl, int idcanal,
     const QDate hoje = m_services.clock.now().date();
     EmbeddedWB1->pegar_paginas(weekUrls(baseUrl, idcanal), [&](int k, const QString& pagina) {
         const int dia = WeekdayNumber(hoje.addDays(k));
+        // A page that was read always has text (at least its line end); an empty one could not be read.
+        horarios_encontrados.pageRead[std::size_t(dia)] = !pagina.isEmpty();
         const QString tabela = extrair_tabela(pagina, ImportTableScanBound);
         for (const QString& hora : coletar_horarios(tabela, nome)) {
             // A time cell without "h" gives no time: nothing to show, and no valid time to store.
@@ -255,6 +276,7 @@ void Tfrm_getfromsitenet::preencher_grade()
     }
     for (int d = 0; d < 7; ++d)
         TextGrid::setCell(grade, d, 0, kWeekdayTitles[std::size_t(d)]);
+    m_ui->btn_insere_grade->setEnabled(horarios_encontrados.total > 0);
 }
 
 std::optional<QString> Tfrm_getfromsitenet::askDuration()
@@ -293,10 +315,7 @@ void Tfrm_getfromsitenet::Button2Click()
                 kAtencaoInsert, Dialogs::Icon::Warning);
             return;
         }
-        if (!m_services.dialogs.confirm(
-                QStringLiteral(
-                    "Deletar todas as entradas do programa e Inserir as encontradas no site da NET?"),
-                kAtencaoInsert, Dialogs::Icon::Question))
+        if (!m_services.dialogs.confirm(replaceQuestion(), kAtencaoInsert, Dialogs::Icon::Question))
             return;
 
         const QString canal = m_ui->canal->currentText();
@@ -319,11 +338,30 @@ void Tfrm_getfromsitenet::Button2Click()
             canalApagado = canal;
         }
 
-        editor.queueStatement(ImportDeleteStatement(nome, canalApagado, duracao));
+        // Only the days whose pages were read are replaced; the others keep what is stored for them.
+        for (int d = 1; d <= 7; ++d) {
+            if (horarios_encontrados.pageRead[std::size_t(d)])
+                editor.queueStatement(ImportWeekdayDeleteStatement(nome, canalApagado, duracao, d));
+        }
         gerar_inserts(canal, nome, fala, duracao);
         editor.pressGravar();
         close();
     });
+}
+
+QString Tfrm_getfromsitenet::replaceQuestion() const
+{
+    const QList<int> unread = horarios_encontrados.unreadDays();
+    if (unread.isEmpty())
+        return kReplaceQuestion;
+    const QString sentence =
+        unread.size() == 1
+            ? QStringLiteral("Não foi possível ler a página de: %1; os horários guardados desse dia serão "
+                             "mantidos.")
+            : QStringLiteral(
+                  "Não foi possível ler as páginas de: %1; os horários guardados desses dias serão "
+                  "mantidos.");
+    return kReplaceQuestion + u' ' + sentence.arg(WeekdayNameList(unread));
 }
 
 void Tfrm_getfromsitenet::gerar_inserts(const QString& canal, const QString& nome, const QString& modofalar,

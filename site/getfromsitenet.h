@@ -22,14 +22,17 @@ class Tfrm_getfromsitenet;
 }
 
 // The start times a search found, per weekday number (1 = Sunday ... 7 = Saturday; entry 0 is unused), in
-// the order the pages gave them, with the count per weekday and over the week.
+// the order the pages gave them, with the count per weekday and over the week, and which weekdays' pages
+// were read at all: a page that could not be read says nothing about its day.
 struct horarios
 {
     std::array<QStringList, 8> dia;
     std::array<int, 8> count{};
     int total = 0;
+    std::array<bool, 8> pageRead{};
 
     void clear();
+    QList<int> unreadDays() const; // in weekday order
 };
 
 // The candidate names a search collected: all different from each other (letter case counts), in the order
@@ -46,7 +49,8 @@ struct Tnomes_possiveis
 // Fills a program's weekly airings from the operator's guide: reads the chosen channel's pages for today and
 // the six days after, lets the user pick the exact name among those that contain the typed text, reads the
 // pages again for that name's start times, shows them per weekday, and on request replaces the program's
-// events by one per time found, through the program editor's statement queue and its OK.
+// events on the weekdays whose pages were read by one per time found, through the program editor's statement
+// queue and its OK.
 //
 // The channel day listing drives it as a user would: it sets edt_nomepgm and canal, the editor's novo_evento,
 // and presses btn_procura.
@@ -82,6 +86,9 @@ public slots:
 
 public:
     void limpar_grade();
+    // Forgets the times found, empties the grid and disables the insert: nothing of an earlier search may be
+    // inserted under the name and channel of a new one.
+    void clearFoundTimes();
     // The first series of seven pages: the candidate names, then the user's choice (empty when none).
     QString procurar_nomes(const QString& baseUrl, int idcanal, const QString& nome);
     void adicionar_nome(const QString& nome);
@@ -100,6 +107,8 @@ private:
     QStringList weekUrls(const QString& baseUrl, int idcanal) const;
     // The new program's duration from the input box; nothing after refusing a text that is no clock time.
     std::optional<QString> askDuration();
+    // The insert's question, naming the days whose pages could not be read.
+    QString replaceQuestion() const;
 
     Services& m_services;
     AppWindows& m_windows;

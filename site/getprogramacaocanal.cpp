@@ -148,13 +148,24 @@ void Tfrm_getprogramacaocanal::ProcurarClick()
             m_ui->btn_procurar->setEnabled(true);
         });
 
-        const QString pagina =
-            EmbeddedWB1->pegar_pagina(montar_url(*baseUrl, ids_canais.at(canal), datas_url.at(day)));
-        const QList<ListingRow> linhas = listar_programas(extrair_tabela(pagina, ListingTableScanBound));
-
+        // The previous listing goes before the load, so that a day that cannot be read never shows another
+        // day's programs.
         QTableWidget& grade = *m_ui->gridprogramas;
         TextGrid::setRowCount(grade, 2);
         limpar_grade();
+
+        const QString pagina =
+            EmbeddedWB1->pegar_pagina(montar_url(*baseUrl, ids_canais.at(canal), datas_url.at(day)));
+        // A page that was read always has text (at least its line end).
+        if (pagina.isEmpty()) {
+            m_services.dialogs.message(
+                QStringLiteral("Não foi possível ler a programação do canal \"%1\" para %2. Tente de novo "
+                               "mais tarde.")
+                    .arg(m_ui->canal->itemText(canal), m_ui->combo_data->itemText(day)),
+                kAtencao, Dialogs::Icon::Warning);
+            return;
+        }
+        const QList<ListingRow> linhas = listar_programas(extrair_tabela(pagina, ListingTableScanBound));
         TextGrid::setRowCount(grade, std::max(2, int(linhas.size())));
         for (int i = 0; i < linhas.size(); ++i) {
             TextGrid::setCell(grade, 0, i, linhas[i].first);

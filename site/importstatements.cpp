@@ -3,11 +3,12 @@
 #include "strgeneralutils.h"
 #include "weekdaynames.h"
 
-QString ImportDeleteStatement(const QString& programa, const QString& canal, const QString& duracao)
+QString ImportWeekdayDeleteStatement(const QString& programa, const QString& canal, const QString& duracao,
+                                     int weekday)
 {
     return QStringLiteral("delete from tv where programa=") + TextLiteral(programa) +
-           QStringLiteral(" and canal=") + TextLiteral(canal) + QStringLiteral("and trim(duracao)=") +
-           TextLiteral(duracao);
+           QStringLiteral(" and canal=") + TextLiteral(canal) + QStringLiteral(" and trim(duracao)=") +
+           TextLiteral(duracao) + QStringLiteral(" and diasemana=") + QString::number(weekday);
 }
 
 QString ImportInsertStatement(const QString& programa, const QString& modofalar, const QString& canal,

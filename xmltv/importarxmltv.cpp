@@ -8,14 +8,15 @@
 #include "errordisplay.h"
 #include "filechooser.h"
 #include "guidechannels.h"
+#include "guidecoverage.h"
 #include "guidedownload.h"
 #include "guidesummary.h"
 #include "importstatements.h"
 #include "main_tv.h"
 #include "seleciona_nome_correto.h"
 #include "services.h"
-#include "strgeneralutils.h"
 #include "textgrid.h"
+#include "weekdaynames.h"
 #include "xmltvloader.h"
 #include "xmltvmapping.h"
 #include "xmltvsettings.h"
@@ -32,6 +33,8 @@ namespace {
 const QString kAtencao = QStringLiteral("Atenção");
 const QString kAtencaoInsert = QStringLiteral("ATENÇÂO");
 const QString kErro = QStringLiteral("Erro!");
+const QString kReplaceQuestion =
+    QStringLiteral("Deletar todas as entradas do programa e Inserir as encontradas no guia XMLTV?");
 
 // The columns of the channel table.
 constexpr int kColumnGuideId = 0;
@@ -42,11 +45,6 @@ constexpr int kColumnCanal = 3;
 const std::array<QString, 7> kWeekdayTitles = {
     QStringLiteral("Domingo"), QStringLiteral("Segunda"), QStringLiteral("Terça"), QStringLiteral("Quarta"),
     QStringLiteral("Quinta"),  QStringLiteral("Sexta"),   QStringLiteral("Sábado")};
-
-QString q(const QString& text)
-{
-    return QuotedWith(text, QStringLiteral("'"));
-}
 
 bool IsWebAddress(const QString& text)
 {
@@ -319,6 +317,7 @@ void Tfrm_importarxmltv::Button1Click()
             return;
         m_ui->edt_nomepgm->setText(escolhido);
         airings_encontrados = WeeklyAirings(guide, ids, escolhido);
+        m_coveredWeekdays = CoveredWeekdays(guide, ids);
         preencher_grade();
         m_ui->btn_insere_grade->setEnabled(true);
     });
@@ -345,6 +344,19 @@ void Tfrm_importarxmltv::preencher_grade()
         TextGrid::setCell(grade, d, 0, kWeekdayTitles[std::size_t(d)]);
 }
 
+QString Tfrm_importarxmltv::replaceQuestion(const QList<int>& untouched) const
+{
+    if (untouched.isEmpty())
+        return kReplaceQuestion;
+    const QString sentence =
+        untouched.size() == 1
+            ? QStringLiteral(
+                  "O guia não cobre o dia inteiro de: %1; os horários desse dia não serão alterados.")
+            : QStringLiteral("O guia não cobre os dias inteiros de: %1; os horários desses dias não serão "
+                             "alterados.");
+    return kReplaceQuestion + u' ' + sentence.arg(WeekdayNameList(untouched));
+}
+
 void Tfrm_importarxmltv::Button2Click()
 {
     RunGuarded(m_services.dialogs, [this] {
@@ -356,10 +368,19 @@ void Tfrm_importarxmltv::Button2Click()
                 kAtencaoInsert, Dialogs::Icon::Warning);
             return;
         }
-        if (!m_services.dialogs.confirm(
-                QStringLiteral(
-                    "Deletar todas as entradas do programa e Inserir as encontradas no guia XMLTV?"),
-                kAtencaoInsert, Dialogs::Icon::Question))
+        // A weekday the guide does not cover whole keeps its stored slots and gets none from the guide.
+        QList<int> covered;
+        QList<int> untouched;
+        for (int d = 1; d <= 7; ++d)
+            (m_coveredWeekdays[std::size_t(d)] ? covered : untouched) << d;
+        if (covered.isEmpty()) {
+            m_services.dialogs.message(
+                QStringLiteral("O guia não cobre nenhum dia inteiro da semana neste canal; os horários "
+                               "guardados não serão alterados."),
+                kAtencaoInsert, Dialogs::Icon::Warning);
+            return;
+        }
+        if (!m_services.dialogs.confirm(replaceQuestion(untouched), kAtencaoInsert, Dialogs::Icon::Question))
             return;
 
         const QString canal = m_ui->canal->currentText();
@@ -369,23 +390,23 @@ void Tfrm_importarxmltv::Button2Click()
 
         // The program being edited goes, and so does any program of this name and channel with one of the
         // durations found: importing the same guide twice then leaves the same events, not twice as many.
-        QStringList apagar;
-        auto deleteStatement = [](const QString& programa, const QString& onde, const QString& duracao) {
-            return QStringLiteral("delete from tv where programa=") + q(programa) +
-                   QStringLiteral(" and canal=") + q(onde) + QStringLiteral(" and trim(duracao)=") +
-                   q(duracao);
-        };
+        QList<QStringList> apagar; // name, channel, duration
         if (!novo)
-            apagar << deleteStatement(editor.programName(), editor.channelName(), editor.durationText());
+            apagar.append({editor.programName(), editor.channelName(), editor.durationText()});
         for (const Airing& a : airings_encontrados) {
-            const QString statement = deleteStatement(nome, canal, a.duracao);
-            if (!apagar.contains(statement))
-                apagar << statement;
+            const QStringList stored{nome, canal, a.duracao};
+            if (!apagar.contains(stored))
+                apagar.append(stored);
         }
-        for (const QString& statement : apagar)
-            editor.queueStatement(statement);
-        for (const Airing& a : airings_encontrados)
-            editor.queueStatement(ImportInsertStatement(nome, fala, canal, a.hora, a.diasemana, a.duracao));
+        for (int d : covered) {
+            for (const QStringList& stored : apagar)
+                editor.queueStatement(ImportWeekdayDeleteStatement(stored[0], stored[1], stored[2], d));
+        }
+        for (const Airing& a : airings_encontrados) {
+            if (m_coveredWeekdays[std::size_t(a.diasemana)])
+                editor.queueStatement(
+                    ImportInsertStatement(nome, fala, canal, a.hora, a.diasemana, a.duracao));
+        }
         editor.pressGravar();
         // A failed OK keeps the editor open with its queue; this window then stays too.
         if (editor.queuedCount() == 0)

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <array>
 #include <memory>
 
 struct AppWindows;
@@ -24,7 +25,8 @@ class Tfrm_importarxmltv;
 // guide is read on a worker thread; its channels are matched by name to the registered ones, and the user
 // may change that mapping, which is kept in tv.mdb. A search offers the guide's titles containing the typed
 // text in the name-choice dialog, shows the chosen title's weekly slots per weekday, and on request replaces
-// the program's events through the program editor's statement queue and its OK, as the operator import does.
+// the program's events on the weekdays the guide covers whole (see guidecoverage.h) through the program
+// editor's statement queue and its OK, as the operator import does.
 class Tfrm_importarxmltv : public QWidget
 {
     Q_OBJECT
@@ -66,6 +68,7 @@ private:
     QStringList registeredChannels();
     QString escolher_nome(const QStringList& candidatos);
     void preencher_grade();
+    QString replaceQuestion(const QList<int>& untouched) const;
     void setBusy(bool busy);
 
     Services& m_services;
@@ -75,5 +78,6 @@ private:
     std::unique_ptr<GuideDownload> m_download; // the running or last download, from the services' factory
     bool m_cancelPressed = false;              // since the last Carregar
     bool m_haveGuide = false;
-    QHash<QString, QString> m_mapping; // guide channel id -> canal ("" when the user chose none)
+    QHash<QString, QString> m_mapping;       // guide channel id -> canal ("" when the user chose none)
+    std::array<bool, 8> m_coveredWeekdays{}; // entry d: the last search's guide channels cover weekday d
 };

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTest>
@@ -73,6 +74,39 @@ QStringList Occurrences(icalcomponent* calendar, const QDate& from, int days)
     }
     found.sort();
     return found;
+}
+
+// What a calendar that updates by UID keeps of one exported event.
+struct Exported
+{
+    QDateTime start;
+    int sequence = 0;
+    bool cancelled = false;
+    QString summary;
+};
+
+QHash<QString, Exported> EventsByUid(icalcomponent* calendar)
+{
+    QHash<QString, Exported> events;
+    for (icalcomponent* event = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT); event;
+         event = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
+        events.insert(QString::fromUtf8(icalcomponent_get_uid(event)),
+                      {ToQt(icalcomponent_get_dtstart(event)), icalcomponent_get_sequence(event),
+                       icalcomponent_get_status(event) == ICAL_STATUS_CANCELLED,
+                       QString::fromUtf8(icalcomponent_get_summary(event))});
+    }
+    return events;
+}
+
+// The UID of the one event that starts at start.
+QString UidStartingAt(const QHash<QString, Exported>& events, const QDateTime& start)
+{
+    QStringList found;
+    for (auto it = events.constBegin(); it != events.constEnd(); ++it) {
+        if (it->start == start)
+            found << it.key();
+    }
+    return found.size() == 1 ? found[0] : QString();
 }
 
 } // namespace
@@ -208,6 +242,111 @@ private slots:
         QCOMPARE(againUids, uids);
     }
 
+    // A week later every series still starts where the first export started it, so the week that passed
+    // stays on the calendar.
+    void seriesKeepTheirFirstDayAcrossExports()
+    {
+        addEvent("Jornal", "Globo", 4, "21:30:00", "00:30:00");  // Wednesday, today
+        addEvent("Desenho", "Globo", 2, "08:00:00", "00:30:00"); // Monday, after today
+        const Component first = Parse(exportThroughMenu());
+        const QHash<QString, Exported> before = EventsByUid(first.get());
+        QVERIFY(!UidStartingAt(before, QDateTime(kWednesday, at("21:30:00"))).isEmpty());
+        QVERIFY(!UidStartingAt(before, QDateTime(QDate(2026, 12, 21), at("08:00:00"))).isEmpty());
+
+        clock.set(kWednesday.addDays(7), at("10:00:00"));
+        const Component later = Parse(exportThroughMenu());
+        const QHash<QString, Exported> after = EventsByUid(later.get());
+        QCOMPARE(after.keys().size(), 2);
+        for (auto it = before.constBegin(); it != before.constEnd(); ++it) {
+            QVERIFY(after.contains(it.key()));
+            QCOMPARE(after[it.key()].start, it->start);
+            QCOMPARE(after[it.key()].sequence, 0);
+        }
+        QVERIFY(Occurrences(later.get(), kWednesday, 7)
+                    .contains(u"2026-12-16T21:30:00|1800|Jornal|Globo (5)"_qs));
+    }
+
+    // The UID names the program, channel, weekday and which airing of the day it is: a new time or duration
+    // updates the same event with a higher SEQUENCE; the day's other airing is left as it was.
+    void editedSlotKeepsItsUid_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("sequence");
+        QTest::addColumn<QTime>("start");
+        QTest::newRow("a later time")
+            << u"update tv set hora = 79200 where hora = 77400"_qs << 1 << at("22:00:00");
+        QTest::newRow("a longer airing")
+            << u"update tv set duracao = 3600 where hora = 77400"_qs << 1 << at("21:30:00");
+        QTest::newRow("only the channel's number")
+            << u"update canais set numero = 7 where canal = 'Globo'"_qs << 0 << at("21:30:00");
+    }
+    void editedSlotKeepsItsUid()
+    {
+        QFETCH(QString, change);
+        QFETCH(int, sequence);
+        QFETCH(QTime, start);
+        addEvent("Jornal", "Globo", 4, "12:00:00", "00:30:00");
+        addEvent("Jornal", "Globo", 4, "21:30:00", "00:30:00");
+        const Component first = Parse(exportThroughMenu());
+        const QHash<QString, Exported> before = EventsByUid(first.get());
+        const QString noon = UidStartingAt(before, QDateTime(kWednesday, at("12:00:00")));
+        const QString evening = UidStartingAt(before, QDateTime(kWednesday, at("21:30:00")));
+        QVERIFY(!noon.isEmpty() && !evening.isEmpty());
+
+        db->exec(change);
+        clock.set(kWednesday.addDays(7), at("10:00:00"));
+        const Component later = Parse(exportThroughMenu());
+        const QHash<QString, Exported> after = EventsByUid(later.get());
+        QCOMPARE(after.size(), 2);
+        QVERIFY(after.contains(evening));
+        QCOMPARE(after[evening].start, QDateTime(kWednesday, start));
+        QCOMPARE(after[evening].sequence, sequence);
+        QVERIFY(!after[evening].cancelled);
+        QVERIFY(after.contains(noon));
+        QCOMPARE(after[noon].start, before[noon].start);
+        QCOMPARE(after[noon].sequence, 0);
+    }
+
+    // A deleted slot is exported once more, cancelled under its UID with a higher SEQUENCE, and then no
+    // more; stored again later, it outranks its cancellation and starts from the week it came back.
+    void deletedSlotIsCancelledOnceThenForgotten()
+    {
+        addEvent("Jornal", "Globo", 4, "21:30:00", "00:30:00");
+        addEvent("Novela", "Globo", 4, "21:30:00", "01:00:00");
+        const Component first = Parse(exportThroughMenu());
+        const QHash<QString, Exported> exported = EventsByUid(first.get());
+        QString novela;
+        for (auto it = exported.constBegin(); it != exported.constEnd(); ++it) {
+            if (it->summary == u"Novela")
+                novela = it.key();
+        }
+        QVERIFY(!novela.isEmpty());
+
+        db->exec(u"delete from tv where programa = 'Novela'"_qs);
+        const Component second = Parse(exportThroughMenu());
+        const QHash<QString, Exported> cancelled = EventsByUid(second.get());
+        QCOMPARE(cancelled.size(), 2);
+        QVERIFY(cancelled[novela].cancelled);
+        QCOMPARE(cancelled[novela].sequence, 1);
+        QCOMPARE(cancelled[novela].start, QDateTime(kWednesday, at("21:30:00")));
+        for (auto it = cancelled.constBegin(); it != cancelled.constEnd(); ++it)
+            QVERIFY(it.key() == novela || !it->cancelled);
+
+        const Component third = Parse(exportThroughMenu());
+        const QHash<QString, Exported> afterwards = EventsByUid(third.get());
+        QCOMPARE(afterwards.size(), 1);
+        QVERIFY(!afterwards.contains(novela));
+
+        addEvent("Novela", "Globo", 4, "21:30:00", "01:00:00");
+        clock.set(kWednesday.addDays(14), at("10:00:00"));
+        const Component fourth = Parse(exportThroughMenu());
+        const QHash<QString, Exported> back = EventsByUid(fourth.get());
+        QVERIFY(back.contains(novela));
+        QVERIFY(!back[novela].cancelled);
+        QCOMPARE(back[novela].sequence, 2);
+        QCOMPARE(back[novela].start, QDateTime(kWednesday.addDays(14), at("21:30:00")));
+    }
+
     void localTimeHoldsAcrossADaylightSavingChange()
     {
         // New York moves its clocks on 14/03/2027: the same local 21:30 is another UTC hour each side of it.
@@ -262,6 +401,8 @@ private slots:
         QCOMPARE(dialogs.shown[0].icon, Dialogs::Icon::Error);
         QVERIFY(dialogs.shown[0].text.contains(unwritable));
         QVERIFY(!QFile::exists(unwritable));
+        // A calendar that was never written is not remembered as exported.
+        QCOMPARE(db->scalar(u"select count(*) from agenda_series"_qs), 0);
     }
 };
 

@@ -414,10 +414,11 @@ private slots:
 
     void insertRefusals()
     {
-        // Before any search: nothing found, and the queue was emptied first.
+        // Before any search the insert is disabled; its handler still refuses, after emptying the queue.
         showImport(true);
+        QVERIFY(!ui().btn_insere_grade->isEnabled());
         editor().ui()->sqls->addItem(u"delete from tv"_qs);
-        ui().btn_insere_grade->click();
+        import().Button2Click();
         QCOMPARE(dialogs.texts(), QStringList{kNoTimes});
         QCOMPARE(dialogs.shown[0].caption, u"ATENÇÂO"_qs);
         QCOMPARE(editor().ui()->sqls->count(), 0);
@@ -433,6 +434,91 @@ private slots:
         QCOMPARE(editor().ui()->sqls->count(), 0);
         QCOMPARE(db->scalar(u"select count(*) from tv"_qs), 0);
         QVERIFY(import().isVisible());
+    }
+
+    // A day whose page could not be read says nothing about that day: its stored slots stay, the question
+    // names it, and only the days read are replaced.
+    void unreadPageKeepsItsDaysSlots_data()
+    {
+        QTest::addColumn<QList<int>>("failedDays"); // days of the week read (0 = Tuesday) whose page fails
+        QTest::addColumn<QString>("sentence");
+        QTest::newRow("Thursday's page fails")
+            << QList<int>{2}
+            << u"Não foi possível ler a página de: quinta; os horários guardados desse dia serão mantidos."_qs;
+        QTest::newRow("Wednesday's page stalls and Saturday's is not HTML")
+            << QList<int>{4, 1}
+            << u"Não foi possível ler as páginas de: quarta, sábado; os horários guardados desses dias serão "
+               "mantidos."_qs;
+    }
+    void unreadPageKeepsItsDaysSlots()
+    {
+        QFETCH(QList<int>, failedDays);
+        QFETCH(QString, sentence);
+        for (int weekday = 1; weekday <= 7; ++weekday)
+            addEvent(u"Cinema em Casa"_qs, u"Globo"_qs, weekday, 36000, 3600);
+        serveWeek(kGlobo, {{0, u"grade_cinema_duas.html"_qs}});
+        const QByteArray page = SitePage(u"grade_sem_cinema.html"_qs);
+        QStringList kept;
+        for (int k : failedDays) {
+            const QByteArray target = PageTarget(kGlobo, kToday.addDays(k));
+            if (k == 2)
+                server->serve(target, kUtf8Html, page, 500);
+            else if (k == 4)
+                server->serve(target, "text/plain; charset=utf-8", page);
+            else {
+                server->stall(target);
+                stalled.insert(baseUrl + QString::fromLatin1(target));
+            }
+            const int weekday = kToday.addDays(k).dayOfWeek() % 7 + 1;
+            kept << u"Cinema em Casa||Globo|36000|%1|x|3600"_qs.arg(weekday);
+        }
+        showImport(true);
+        leaveDialog(Leave::Ok);
+        search(u"cinema"_qs);
+        dialogs.clear();
+        dialogs.answerConfirm(true);
+        dialogs.answerInput(u"01:00:00"_qs);
+        ui().btn_insere_grade->click();
+
+        QCOMPARE(dialogs.texts().value(0), kQuestion + u' ' + sentence);
+        QStringList expected =
+            kept + QStringList{u"Cinema em Casa|Cinema em Casa|Globo|50400|3|terça|3600"_qs,
+                               u"Cinema em Casa|Cinema em Casa|Globo|73800|3|terça|3600"_qs};
+        expected.sort();
+        QStringList stored = tvRows();
+        stored.sort();
+        QCOMPARE(stored, expected);
+    }
+
+    // A search that is refused, or ends without a name, leaves nothing of the search before it to insert.
+    void refusedSearchClearsTheTimes_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("no channel") << u"channel"_qs;
+        QTest::newRow("no guide address") << u"address"_qs;
+        QTest::newRow("no name chosen") << u"cancel"_qs;
+    }
+    void refusedSearchClearsTheTimes()
+    {
+        QFETCH(QString, how);
+        serveWeek(kGlobo, {{0, u"grade_cinema_duas.html"_qs}});
+        showImport(true);
+        leaveDialog(Leave::Ok);
+        search(u"cinema"_qs);
+        QCOMPARE(gridColumn(2), (QStringList{u"14:00:00"_qs, u"20:30:00"_qs}));
+        QVERIFY(ui().btn_insere_grade->isEnabled());
+
+        if (how == u"channel")
+            ui().canal->setEditText(u"Canal Novo"_qs);
+        else if (how == u"address")
+            baseUrl.clear();
+        else
+            leaveDialog(Leave::Cancel);
+        search(u"cinema"_qs);
+
+        QCOMPARE(import().horarios_encontrados.total, 0);
+        QVERIFY(gridColumn(2).isEmpty());
+        QVERIFY(!ui().btn_insere_grade->isEnabled());
     }
 
     void channelChosenOnShowing_data()

@@ -199,18 +199,23 @@ private slots:
         QCOMPARE(server->requests().size(), 0);
     }
 
-    // The cells two to a row, the table's first two in the title row; the controls are disabled only while
-    // the page loads.
+    // The cells two to a row, the table's first two in the title row; the controls are disabled and the
+    // previous listing is gone while the page loads.
     void listsTheDayOfTheChosenChannel()
     {
         start(kToday);
+        listDay(kSbt, 0, Page("<tr><td>20h30</td><td>Jornal</td></tr>"));
         const QByteArray target = PageTarget(kSbt, kToday.addDays(2));
         server->serve(target, kUtf8Html, SitePage(u"grade_cinema_duas.html"_qs));
         server->hold(target);
         bool disabledWhileLoading = false;
+        QStringList rowsWhileLoading;
         connect(server.get(), &LocalHttpServer::requestReceived, this, [&] {
+            if (server->requests().constLast().target != target)
+                return;
             disabledWhileLoading = !ui().canal->isEnabled() && !ui().combo_data->isEnabled() &&
                                    !ui().btn_procurar->isEnabled() && ui().gridprogramas->isEnabled();
+            rowsWhileLoading = gridRows();
             server->release(target);
         });
         ui().combo_data->setCurrentIndex(2);
@@ -218,8 +223,9 @@ private slots:
         disconnect(server.get(), nullptr, this, nullptr);
 
         QVERIFY(disabledWhileLoading);
+        QCOMPARE(rowsWhileLoading, (QStringList{u"|"_qs, u"|"_qs}));
         QVERIFY(ui().canal->isEnabled() && ui().combo_data->isEnabled() && ui().btn_procurar->isEnabled());
-        QCOMPARE(server->requests().value(0).target, target);
+        QCOMPARE(server->requests().value(1).target, target);
         QCOMPARE(gridRows(), (QStringList{u"horário|programa"_qs, u"06h00|bom dia cidade"_qs,
                                           u"14h00|cinema em casa"_qs, u"18h30|notícias da região"_qs,
                                           u"20h30|cinema em casa"_qs, u"23h45|jornal da noite"_qs}));
@@ -254,18 +260,36 @@ private slots:
         QCOMPARE(gridRows(), rows);
     }
 
-    // A page that cannot be read empties the listing the same way; the wait for a server that never answers
+    // A page that cannot be read empties the listing and says so; the wait for a server that never answers
     // ends at the deadline.
-    void unreadablePageGivesAnEmptyListing()
+    void unreadablePageEmptiesTheListingAndSaysSo_data()
     {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("no answer") << u"stall"_qs;
+        QTest::newRow("HTTP error") << u"404"_qs;
+        QTest::newRow("not HTML") << u"text"_qs;
+    }
+    void unreadablePageEmptiesTheListingAndSaysSo()
+    {
+        QFETCH(QString, fault);
         start(kToday);
         listDay(kSbt, 0, SitePage(u"grade_cinema_duas.html"_qs));
         const QByteArray target = PageTarget(kSbt, kToday.addDays(1));
-        server->stall(target);
-        stalled.insert(baseUrl + QString::fromLatin1(target));
+        const QByteArray page = SitePage(u"grade_cinema.html"_qs);
+        if (fault == u"stall") {
+            server->stall(target);
+            stalled.insert(baseUrl + QString::fromLatin1(target));
+        } else if (fault == u"404") {
+            server->serve(target, kUtf8Html, page, 404);
+        } else {
+            server->serve(target, "text/plain; charset=utf-8", page);
+        }
         ui().combo_data->setCurrentIndex(1);
         ui().btn_procurar->click();
         QCOMPARE(gridRows(), (QStringList{u"|"_qs, u"|"_qs}));
+        QCOMPARE(dialogs.texts(), QStringList{u"Não foi possível ler a programação do canal \"SBT\" para "
+                                              "16/12/2026 (quarta). Tente de novo mais tarde."_qs});
+        QCOMPARE(dialogs.shown[0].icon, Dialogs::Icon::Warning);
         QVERIFY(ui().btn_procurar->isEnabled());
     }
 

@@ -90,6 +90,23 @@ const QStringList kJornalNacionalRows = {
     u"Jornal Nacional|Jornal Nacional|Globo|73800|6|sexta|3600"_qs,
 };
 
+// A programme of a guide, its times as XMLTV text at -0300 and its title already escaped for XML.
+QByteArray Programme(const QByteArray& channel, const QByteArray& start, const QByteArray& stop,
+                     const QByteArray& title)
+{
+    return "<programme start=\"" + start + " -0300\" stop=\"" + stop + " -0300\" channel=\"" + channel +
+           "\"><title>" + title + "</title></programme>\n";
+}
+
+QByteArray OneChannelGuide(const QByteArray& id, const QByteArray& name, const QList<QByteArray>& programmes)
+{
+    QByteArray guide = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tv>\n<channel id=\"" + id +
+                       "\"><display-name>" + name + "</display-name></channel>\n";
+    for (const QByteArray& programme : programmes)
+        guide += programme;
+    return guide + "</tv>\n";
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Delivery)
@@ -394,13 +411,80 @@ private slots:
 
     void titleWithQuotesAndHashIsStoredLiterally()
     {
+        // The title's Wednesday is covered whole, so the guide may replace it.
+        const QString path = tmp.filePath(u"titulo.xml"_qs);
+        WriteFile(path, OneChannelGuide("sbt.br", "sbt",
+                                        {Programme("sbt.br", "20261216000000", "20261216140000", "Manhã"),
+                                         Programme("sbt.br", "20261216140000", "20261216150000",
+                                                   "O &quot;Grande&quot; Show #1 d&apos;Ele"),
+                                         Programme("sbt.br", "20261216150000", "20261217000000", "Noite")}));
         show(true);
-        QVERIFY(load(guidePath()));
+        QVERIFY(load(path));
         search(u"SBT"_qs, u"grande"_qs);
         dialogs.answerConfirm(true);
         ui().btn_insere_grade->click();
         const QString title = u"O \"Grande\" Show #1 d'Ele"_qs;
         QCOMPARE(tvRows(), QStringList{title + u'|' + title + u"|SBT|50400|4|quarta|3600"_qs});
+    }
+
+    // A guide replaces only the weekdays it covers whole; the question names the others, whose stored slots
+    // stay, and a guide that covers none changes nothing.
+    void shortGuideReplacesOnlyTheWeekdaysItCovers_data()
+    {
+        QTest::addColumn<QByteArray>("firstStart"); // the guide's Globo programmes run from here ...
+        QTest::addColumn<QByteArray>("lastStop");   // ... to here, local time -0300
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<QStringList>("rows");
+        const QString question =
+            u"Deletar todas as entradas do programa e Inserir as encontradas no guia XMLTV?"_qs;
+        QTest::newRow("Tuesday, midnight to midnight")
+            << QByteArray("20261215000000") << QByteArray("20261216000000")
+            << question + u" O guia não cobre os dias inteiros de: domingo, segunda, quarta, quinta, sexta, "
+                          "sábado; os horários desses dias não serão alterados."_qs
+            << QStringList{u"Jornal Nacional||Globo|68400|2|x|2700"_qs,
+                           u"Jornal Nacional|Jornal Nacional|Globo|73800|3|terça|2700"_qs,
+                           u"Jornal Nacional||Globo|68400|4|x|2700"_qs};
+        QTest::newRow("Tuesday to Thursday, midnight to midnight")
+            << QByteArray("20261215000000") << QByteArray("20261217000000")
+            << question +
+                   u" O guia não cobre os dias inteiros de: domingo, segunda, quinta, sexta, sábado; os "
+                   "horários desses dias não serão alterados."_qs
+            << QStringList{u"Jornal Nacional||Globo|68400|2|x|2700"_qs,
+                           u"Jornal Nacional|Jornal Nacional|Globo|73800|3|terça|2700"_qs};
+        QTest::newRow("Tuesday 06:00 to Wednesday 06:00")
+            << QByteArray("20261215060000") << QByteArray("20261216060000")
+            << u"O guia não cobre nenhum dia inteiro da semana neste canal; os horários guardados não serão "
+               "alterados."_qs
+            << QStringList{u"Jornal Nacional||Globo|68400|2|x|2700"_qs,
+                           u"Jornal Nacional||Globo|68400|3|x|2700"_qs,
+                           u"Jornal Nacional||Globo|68400|4|x|2700"_qs};
+    }
+    void shortGuideReplacesOnlyTheWeekdaysItCovers()
+    {
+        QFETCH(QByteArray, firstStart);
+        QFETCH(QByteArray, lastStop);
+        QFETCH(QString, said);
+        QFETCH(QStringList, rows);
+        for (int weekday : {2, 3, 4})
+            db->exec(u"insert into tv (programa, modofalar, canal, hora, diasemana, diasemanastr, duracao) "
+                     "values ('Jornal Nacional', '', 'Globo', 68400, %1, 'x', 2700)"_qs.arg(weekday));
+        const QString path = tmp.filePath(u"curto.xml"_qs);
+        WriteFile(path, OneChannelGuide(
+                            "globo.br", "Globo",
+                            {Programme("globo.br", firstStart, "20261215203000", "Manhã e tarde"),
+                             Programme("globo.br", "20261215203000", "20261215211500", "Jornal Nacional"),
+                             Programme("globo.br", "20261215211500", lastStop, "Noite")}));
+        show(true);
+        QVERIFY(load(path));
+        search(u"Globo"_qs, u"Jornal Nacional"_qs);
+        QCOMPARE(gridColumn(2), QStringList{u"20:30:00 (00:45:00)"_qs});
+        dialogs.clear();
+        dialogs.answerConfirm(true);
+        ui().btn_insere_grade->click();
+
+        QCOMPARE(dialogs.texts(), QStringList{said});
+        QCOMPARE(tvRows(), rows);
+        QCOMPARE(editor().ui()->sqls->count(), 0);
     }
 
     // The user's mapping wins over the match by name and outlives the window and the guide.

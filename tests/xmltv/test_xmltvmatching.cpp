@@ -1,6 +1,7 @@
 #include "airings.h"
 #include "channelmatch.h"
 #include "errors.h"
+#include "guidecoverage.h"
 #include "testdatabase.h"
 #include "xmltvfixture.h"
 #include "xmltvmapping.h"
@@ -163,6 +164,51 @@ private slots:
         g.programmes.append({u"c"_qs, u"Maratona"_qs, at(18, 10), {}});         // last of the guide: 30 min
         QVERIFY2(WeeklyAirings(g, {u"c"_qs}, u"Maratona"_qs) == QList<Airing>{A(6, "10:00:00", "00:30:00")},
                  qPrintable(Show(WeeklyAirings(g, {u"c"_qs}, u"Maratona"_qs))));
+    }
+
+    void coveredWeekdays_data()
+    {
+        // Each programme as "channel day start stop-day stop" in December 2026 at -0300 (the 15th is a
+        // Tuesday); "-" for no stop.
+        QTest::addColumn<QStringList>("programmes");
+        QTest::addColumn<QList<int>>("covered");
+        QTest::newRow("midnight to midnight: that weekday")
+            << QStringList{u"c 15 00:00 15 20:00"_qs, u"c 15 20:00 16 00:00"_qs} << QList<int>{3};
+        QTest::newRow("06:00 to 06:00: no weekday") << QStringList{u"c 15 06:00 16 06:00"_qs} << QList<int>{};
+        QTest::newRow("hours off the air inside the span count")
+            << QStringList{u"c 15 00:00 15 01:00"_qs, u"c 15 23:00 16 00:00"_qs} << QList<int>{3};
+        QTest::newRow("a last programme without stop reaching midnight")
+            << QStringList{u"c 15 00:00 15 23:30"_qs, u"c 15 23:30 -"_qs} << QList<int>{3};
+        QTest::newRow("a last programme without stop ending before midnight")
+            << QStringList{u"c 15 00:00 15 23:00"_qs, u"c 15 23:00 -"_qs} << QList<int>{};
+        QTest::newRow("six days from 06:00: both ends' weekdays are partial")
+            << QStringList{u"c 15 06:00 21 06:00"_qs} << QList<int>{1, 4, 5, 6, 7};
+        QTest::newRow("seven days from 06:00: the whole week")
+            << QStringList{u"c 15 06:00 22 06:00"_qs} << QList<int>{1, 2, 3, 4, 5, 6, 7};
+        QTest::newRow("other channels' programmes do not count")
+            << QStringList{u"c 15 06:00 16 06:00"_qs, u"x 1 00:00 30 00:00"_qs} << QList<int>{};
+        QTest::newRow("no programme on the channel") << QStringList{u"x 1 00:00 30 00:00"_qs} << QList<int>{};
+    }
+    void coveredWeekdays()
+    {
+        QFETCH(QStringList, programmes);
+        QFETCH(QList<int>, covered);
+        const QTimeZone brt(-3 * 3600);
+        auto at = [&](const QString& day, const QString& clock) {
+            return QDateTime(QDate(2026, 12, day.toInt()), QTime::fromString(clock, u"HH:mm"_qs), brt);
+        };
+        XmltvGuide g;
+        for (const QString& programme : programmes) {
+            const QStringList f = programme.split(u' ');
+            g.programmes.append({f[0], u"P"_qs, at(f[1], f[2]), f[3] == u"-" ? QDateTime() : at(f[3], f[4])});
+        }
+        const std::array<bool, 8> weekdays = CoveredWeekdays(g, {u"c"_qs});
+        QList<int> found;
+        for (int d = 0; d <= 7; ++d) {
+            if (weekdays[std::size_t(d)])
+                found << d;
+        }
+        QCOMPARE(found, covered);
     }
 };
 

@@ -1,5 +1,7 @@
 // One run of the main window's ten-second refresh (both queries, the on-air walk, the grid update) on a real
-// window, at several table sizes.
+// window, at several table sizes: with the clock standing still (the same moment again and again), and with
+// the clock moving on ten seconds per tick as it does in the program, so that programs start and end and
+// are announced along the way.
 
 #include "appwindows.h"
 #include "benchdata.h"
@@ -8,6 +10,7 @@
 #include "filechooser.h"
 #include "main_tv.h"
 #include "services.h"
+#include "trayicon.h"
 #include "voice.h"
 
 #include <QApplication>
@@ -21,10 +24,14 @@
 
 namespace {
 
-class FixedClock final : public Clock
+class BenchClock final : public Clock
 {
 public:
-    QDateTime now() const override { return QDateTime(QDate(2026, 12, 16), QTime(10, 0, 0)); }
+    QDateTime now() const override { return m_now; }
+    void advanceSecs(int seconds) { m_now = m_now.addSecs(seconds); }
+
+private:
+    QDateTime m_now{QDate(2026, 12, 16), QTime(10, 0, 0)};
 };
 
 class SilentVoice final : public Voice
@@ -55,14 +62,15 @@ public:
 };
 
 // shown: the window is on screen and repaints what changed; otherwise it waits in the tray.
-void RefreshTick(benchmark::State& state, bool shown)
+// moving: the clock moves on by a tick's ten seconds before each tick; otherwise it stands at 10:00.
+void RefreshTick(benchmark::State& state, bool shown, bool moving)
 {
     QTemporaryDir dir;
     MakeBenchDatabase(dir.filePath(QStringLiteral("tv.mdb")), int(state.range(0)), 100);
     const QString previous = QDir::currentPath();
     QDir::setCurrent(dir.path());
 
-    FixedClock clock;
+    BenchClock clock;
     SilentVoice voice;
     FailingDialogs dialogs;
     NoFileChooser files;
@@ -74,29 +82,45 @@ void RefreshTick(benchmark::State& state, bool shown)
         if (shown)
             main.show();
         QApplication::processEvents();
+        const int announcedBefore = main.systrayicon->balloonCount();
         for (auto _ : state) {
+            if (moving)
+                clock.advanceSecs(10);
             main.timer_atualizaTimer();
             QApplication::processEvents(); // the repaint of what changed, when shown
         }
         state.counters["rows"] = main.tvqry.RecordCount();
+        state.counters["announced"] = main.systrayicon->balloonCount() - announcedBefore;
     }
     QDir::setCurrent(previous);
 }
 
 void BM_RefreshTick_Shown(benchmark::State& state)
 {
-    RefreshTick(state, true);
+    RefreshTick(state, true, false);
 }
 
 void BM_RefreshTick_InTray(benchmark::State& state)
 {
-    RefreshTick(state, false);
+    RefreshTick(state, false, false);
+}
+
+void BM_RefreshTick_Moving_Shown(benchmark::State& state)
+{
+    RefreshTick(state, true, true);
+}
+
+void BM_RefreshTick_Moving_InTray(benchmark::State& state)
+{
+    RefreshTick(state, false, true);
 }
 
 } // namespace
 
 BENCHMARK(BM_RefreshTick_Shown)->Arg(20)->Arg(2000)->Arg(200000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RefreshTick_InTray)->Arg(20)->Arg(2000)->Arg(200000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RefreshTick_Moving_Shown)->Arg(20)->Arg(2000)->Arg(200000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RefreshTick_Moving_InTray)->Arg(20)->Arg(2000)->Arg(200000)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {

@@ -64,19 +64,18 @@ void BM_TodaySchedule_Translated(benchmark::State& state)
     state.counters["rows"] = rows;
 }
 
-// The same rows by hand: the columns of both tables, the three time texts, read into memory.
+// The same rows by hand: the columns of both tables, the three time texts, read into memory; prepared once.
 void BM_TodaySchedule_PlainSqlite(benchmark::State& state)
 {
     sqlite3* db = nullptr;
     sqlite3_open_v2(DatabaseFor(int(state.range(0))).toUtf8().constData(), &db,
                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    // The time texts through the project's own function, as the translated statement formats them.
+    RegisterJetFunctions(db);
     const char* sql =
         "select tv.programa, tv.modofalar, tv.canal, tv.hora, tv.diasemana, tv.diasemanastr, tv.duracao, "
-        "canais.canal, canais.numero, canais.idcanal, "
-        "printf('%02d:%02d:%02d', tv.hora / 3600, tv.hora / 60 % 60, tv.hora % 60), tv.hora, "
-        "printf('%02d:%02d:%02d', tv.duracao / 3600, tv.duracao / 60 % 60, tv.duracao % 60), "
-        "printf('%02d:%02d:%02d', (tv.duracao + tv.hora) / 3600, (tv.duracao + tv.hora) / 60 % 60, "
-        "(tv.duracao + tv.hora) % 60) "
+        "canais.canal, canais.numero, canais.idcanal, jet_dttext(tv.hora), tv.hora, jet_dttext(tv.duracao), "
+        "jet_dttext(tv.duracao + tv.hora) "
         "from tv join canais on tv.canal = canais.canal "
         "where tv.duracao + tv.hora >= ?1 and tv.diasemana = ?2 order by tv.diasemana, tv.hora";
     sqlite3_stmt* stmt = nullptr;

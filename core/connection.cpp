@@ -71,12 +71,14 @@ void Connection::Open(const QString& path)
         throw;
     }
     m_db = db;
+    ++m_openings;
 }
 
 void Connection::Close()
 {
     if (!m_db)
         return;
+    dropStatements();
     sqlite3_close_v2(m_db); // also safe while a statement of a failed read is still being finalised
     m_db = nullptr;
 }
@@ -112,4 +114,63 @@ void Connection::execPlain(const char* sql)
     const int rc = sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
         throw EngineError(m_db, rc);
+}
+
+namespace {
+
+// A handful of shapes are run over and over; anything beyond that is a one-off not worth keeping.
+constexpr int kMaxCachedStatements = 16;
+
+} // namespace
+
+sqlite3_stmt* Connection::cachedStatement(const QByteArray& sql)
+{
+    if (!m_db)
+        throw DatabaseError(QStringLiteral("O banco de dados não está aberto"));
+    if (sqlite3_stmt* known = m_statements.value(sql))
+        return known;
+    sqlite3_stmt* statement = nullptr;
+    const char* tail = nullptr;
+    const int rc = sqlite3_prepare_v2(m_db, sql.constData(), int(sql.size()), &statement, &tail);
+    if (rc != SQLITE_OK) {
+        const DatabaseError error = EngineError(m_db, rc);
+        sqlite3_finalize(statement);
+        throw error;
+    }
+    if (!statement)
+        throw DatabaseError(QStringLiteral("A instrução está vazia"));
+    if (!QByteArray(tail).trimmed().isEmpty()) {
+        sqlite3_finalize(statement);
+        throw DatabaseError(QStringLiteral("Só uma instrução pode ser executada de cada vez"));
+    }
+    ++m_statementsPrepared;
+    if (m_statements.size() >= kMaxCachedStatements)
+        dropStatements();
+    m_statements.insert(sql, statement);
+    return statement;
+}
+
+Connection::ChangeStamp Connection::changeStamp()
+{
+    ChangeStamp stamp;
+    stamp.opening = m_openings;
+    // The pragma reads the file's own counter, so a commit by another process shows as well.
+    sqlite3_stmt* version = cachedStatement(QByteArrayLiteral("PRAGMA data_version"));
+    const int rc = sqlite3_step(version);
+    if (rc != SQLITE_ROW) {
+        const DatabaseError error = EngineError(m_db, rc);
+        sqlite3_reset(version);
+        throw error;
+    }
+    stamp.dataVersion = sqlite3_column_int64(version, 0);
+    sqlite3_reset(version);
+    stamp.ownChanges = sqlite3_total_changes64(m_db);
+    return stamp;
+}
+
+void Connection::dropStatements()
+{
+    for (sqlite3_stmt* statement : std::as_const(m_statements))
+        sqlite3_finalize(statement);
+    m_statements.clear();
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QByteArray>
+#include <QHash>
 #include <QString>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 // The one database connection (ADOConnectiontv): an SQLite file opened read-write, never created.
 class Connection
@@ -29,9 +32,36 @@ public:
 
     sqlite3* handle() const { return m_db; } // for Query; null while closed
 
+    // A read statement prepared on its first run and kept for the next run of the same text: the main
+    // window runs the same few statements on every refresh. The caller resets it after use. Throws
+    // DatabaseError (the engine's error, or more than one statement in the text).
+    sqlite3_stmt* cachedStatement(const QByteArray& sql);
+    int statementsPrepared() const { return m_statementsPrepared; } // the misses of the cache so far
+
+    // Where the file stands: another connection's (or process's) commits move dataVersion, this
+    // connection's own writes move ownChanges, reopening moves opening. Rows read under equal stamps are
+    // still the file's rows. Throws DatabaseError while closed.
+    struct ChangeStamp
+    {
+        quint64 opening = 0;
+        qint64 dataVersion = 0;
+        qint64 ownChanges = 0;
+        bool operator==(const ChangeStamp& other) const
+        {
+            return opening == other.opening && dataVersion == other.dataVersion &&
+                   ownChanges == other.ownChanges;
+        }
+        bool operator!=(const ChangeStamp& other) const { return !(*this == other); }
+    };
+    ChangeStamp changeStamp();
+
 private:
     void execPlain(const char* sql);
+    void dropStatements();
 
     sqlite3* m_db = nullptr;
     int m_busyTimeoutMs = 5000;
+    quint64 m_openings = 0;
+    QHash<QByteArray, sqlite3_stmt*> m_statements;
+    int m_statementsPrepared = 0;
 };

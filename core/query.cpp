@@ -63,6 +63,85 @@ QVariant ColumnValue(sqlite3_stmt* statement, int column)
     }
 }
 
+// The translated text with its compared whole numbers taken out as parameters, so that one prepared statement
+// serves every run of the same shape (the refresh's statements differ only in the clock time and the
+// weekday). Only a number right after a comparison operator is taken: that is a value, and an integer
+// parameter compares exactly as the integer literal does; numbers elsewhere (ORDER BY positions, inside
+// quoted texts or names) stay in the text.
+struct LiftedStatement
+{
+    QByteArray sql;
+    QVector<qint64> values; // parameter i + 1
+};
+
+LiftedStatement LiftComparedIntegers(const QString& translated)
+{
+    const QByteArray text = translated.toUtf8();
+    LiftedStatement lifted;
+    lifted.sql.reserve(text.size());
+    const auto isWordChar = [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' ||
+               c == '.' || (static_cast<unsigned char>(c) >= 0x80);
+    };
+    char lastSignificant = 0; // the last character outside blanks, quotes excepted
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const char c = text.at(i);
+        if (c == '\'' || c == '"' || c == '[' || c == '`') {
+            const char close = c == '[' ? ']' : c;
+            qsizetype end = i + 1;
+            // A doubled quote stands for itself and does not close the literal.
+            while (end < text.size()) {
+                if (text.at(end) == close) {
+                    if (close != ']' && end + 1 < text.size() && text.at(end + 1) == close) {
+                        end += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++end;
+            }
+            end = std::min(end + 1, text.size());
+            lifted.sql.append(text.mid(i, end - i));
+            lastSignificant = close;
+            i = end;
+            continue;
+        }
+        if (c >= '0' && c <= '9' &&
+            (lastSignificant == '=' || lastSignificant == '<' || lastSignificant == '>') &&
+            (i == 0 || !isWordChar(text.at(i - 1)))) {
+            qsizetype end = i;
+            while (end < text.size() && text.at(end) >= '0' && text.at(end) <= '9')
+                ++end;
+            bool ok = false;
+            const qint64 value = text.mid(i, end - i).toLongLong(&ok);
+            if (ok && (end == text.size() || !isWordChar(text.at(end)))) {
+                lifted.values.append(value);
+                lifted.sql.append('?').append(QByteArray::number(lifted.values.size()));
+                lastSignificant = '0';
+                i = end;
+                continue;
+            }
+        }
+        lifted.sql.append(c);
+        if (c != ' ' && c != '\n' && c != '\t' && c != '\r')
+            lastSignificant = c;
+        ++i;
+    }
+    return lifted;
+}
+
+// Leaves a kept statement ready for its next run, however this one ends.
+struct StatementReset
+{
+    sqlite3_stmt* statement;
+    ~StatementReset()
+    {
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
+    }
+};
+
 ConversionError NotAnInteger(const QString& text)
 {
     return ConversionError(QStringLiteral("'%1' não é um valor inteiro válido").arg(text));
@@ -147,8 +226,12 @@ void Query::Open()
         throw DatabaseError(
             QStringLiteral("A instrução não devolve linhas e não pode ser aberta como consulta"));
 
-    StatementPtr statement = Prepare(db, translated.sql);
-    const int width = sqlite3_column_count(statement.get());
+    const LiftedStatement lifted = LiftComparedIntegers(translated.sql);
+    sqlite3_stmt* statement = m_connection.cachedStatement(lifted.sql);
+    const StatementReset resetAfterwards{statement};
+    for (int i = 0; i < lifted.values.size(); ++i)
+        sqlite3_bind_int64(statement, i + 1, lifted.values.at(i));
+    const int width = sqlite3_column_count(statement);
     if (width != translated.columns.size())
         throw DatabaseError(QStringLiteral("A instrução traduzida devolve %1 colunas em vez de %2")
                                 .arg(width)
@@ -157,13 +240,13 @@ void Query::Open()
     QVector<QVariant> cells;
     int rowCount = 0;
     for (;;) {
-        const int rc = sqlite3_step(statement.get());
+        const int rc = sqlite3_step(statement);
         if (rc == SQLITE_DONE)
             break;
         if (rc != SQLITE_ROW)
             throw EngineError(db, rc);
         for (int column = 0; column < width; ++column)
-            cells.append(ColumnValue(statement.get(), column));
+            cells.append(ColumnValue(statement, column));
         ++rowCount;
     }
 
@@ -272,6 +355,16 @@ int Query::FieldIndex(const QString& name) const
 QString Query::FieldName(int column) const
 {
     return column >= 0 && column < m_columns.size() ? m_columns.at(column).name : QString();
+}
+
+std::optional<qint64> Query::CellInteger(int row, int column) const
+{
+    if (row < 0 || row >= m_rowCount || column < 0 || column >= m_columns.size())
+        return std::nullopt;
+    const QVariant& value = cell(row, column);
+    if (value.typeId() != QMetaType::LongLong)
+        return std::nullopt;
+    return value.toLongLong();
 }
 
 QString Query::CellText(int row, int column) const

@@ -9,6 +9,8 @@
 #include <QVariant>
 #include <QVector>
 
+#include <optional>
+
 class Connection;
 class Query;
 
@@ -77,6 +79,11 @@ public:
     int FieldIndex(const QString& name) const; // -1 when absent
     QString FieldName(int column) const;       // the result name of a column, "" out of range
     QString CellText(int row, int column) const;
+    // A cell stored as a whole number (a date/time in seconds, a weekday) as that number; nothing for
+    // anything else, NULL included, or out of range.
+    std::optional<qint64> CellInteger(int row, int column) const;
+    // Every cell, row after row; equal vectors hold equal rows (a copy is cheap, the data is shared).
+    const QVector<QVariant>& Cells() const { return m_cells; }
 
     // Rows with the given integer value in a field move ahead of the others, each group keeping its order.
     void MoveRowsFirst(const QString& field, int value);

@@ -24,9 +24,25 @@ void QueryModel::setEnabled(bool enabled)
     m_enabled = enabled;
     if (!enabled)
         return;
+    if (!m_stale || showsCurrentRows()) {
+        // Not re-read while detached, or the same rows came back: the view has nothing to redraw.
+        m_stale = false;
+        return;
+    }
     beginResetModel();
     refresh();
     endResetModel();
+}
+
+bool QueryModel::showsCurrentRows() const
+{
+    if (m_query.RecordCount() != m_rows || m_query.Cells() != m_shownCells)
+        return false;
+    for (int i = 0; i < m_columns.size(); ++i) {
+        if (m_query.FieldIndex(m_columns.at(i).field) != m_fieldIndex.at(i))
+            return false;
+    }
+    return true;
 }
 
 int QueryModel::rowCount(const QModelIndex& parent) const
@@ -61,5 +77,6 @@ void QueryModel::refresh()
     for (const GridColumn& column : std::as_const(m_columns))
         m_fieldIndex.append(m_query.FieldIndex(column.field));
     m_rows = m_query.RecordCount();
+    m_shownCells = m_query.Cells();
     m_stale = false;
 }

@@ -3,6 +3,7 @@
 #include <QAbstractTableModel>
 #include <QPointer>
 #include <QString>
+#include <QVariant>
 #include <QVector>
 
 class Query;
@@ -16,7 +17,8 @@ struct GridColumn
 };
 
 // Shows a query's rows in a grid (the data source between a query and its grid). Detaching it
-// (setEnabled(false)) lets code walk the query without the grid following; attaching resets the view once.
+// (setEnabled(false)) lets code walk the query without the grid following; attaching resets the view once,
+// or not at all when the query holds the same rows as before.
 // A column whose field the result lacks shows empty cells.
 class QueryModel : public QAbstractTableModel
 {
@@ -36,11 +38,13 @@ public:
 
 private:
     void refresh();
+    bool showsCurrentRows() const;
 
     Query& m_query;
     QVector<GridColumn> m_columns;
     QVector<int> m_fieldIndex; // result column of each grid column, -1 when absent
     int m_rows = 0;
+    QVector<QVariant> m_shownCells; // the query's cells at the last reset, shared with it until they change
     bool m_enabled = true;
     bool m_stale = false; // the query's rows changed while detached
 };

@@ -111,9 +111,9 @@ Tfrm_editpgm::Tfrm_editpgm(Services& services, AppWindows& windows, QWidget* par
 
     m_activeWindows = new ActiveWindowHistory(this);
 
+    // The date line is copied only while it can be seen: a hidden editor does not wake the program.
     Timer1.setInterval(1000);
     connect(&Timer1, &QTimer::timeout, this, &Tfrm_editpgm::Timer1Timer);
-    Timer1.start();
 
     FormCreate();
 }
@@ -514,9 +514,10 @@ bool Tfrm_editpgm::activatedFromAnotherWindow() const
     const QWidget* from = m_activeWindows->previous();
     if (!from)
         return false;
-    const std::array<const QWidget*, 4> openers = {m_windows.main_frm.get(), m_windows.AboutBox.get(),
-                                                   m_windows.frm_verificareventos.get(),
-                                                   m_windows.frm_getprogramacaocanal.get()};
+    // A window not created yet cannot have been the one active before.
+    const std::array<const QWidget*, 4> openers = {m_windows.main_frm.get(), m_windows.AboutBox.ifCreated(),
+                                                   m_windows.frm_verificareventos.ifCreated(),
+                                                   m_windows.frm_getprogramacaocanal.ifCreated()};
     return std::find(openers.begin(), openers.end(), from) != openers.end();
 }
 
@@ -537,6 +538,15 @@ void Tfrm_editpgm::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (!event->spontaneous())
         m_justShown = true;
+    // Right at once, then every second while shown.
+    Timer1Timer();
+    Timer1.start();
+}
+
+void Tfrm_editpgm::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    Timer1.stop();
 }
 
 bool Tfrm_editpgm::eventFilter(QObject* watched, QEvent* event)

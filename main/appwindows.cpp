@@ -13,29 +13,64 @@
 #include "windowhelpers.h"
 
 AppWindows::AppWindows() = default;
-AppWindows::~AppWindows() = default;
+AppWindows::~AppWindows()
+{
+    frm_editpgm.stopMaking();
+    AboutBox.stopMaking();
+    frm_verificareventos.stopMaking();
+    frm_ajudafonemas.stopMaking();
+    frm_getfromsitenet.stopMaking();
+    frm_getprogramacaocanal.stopMaking();
+    frm_seleciona_nome_correto.stopMaking();
+    frm_seletordecanal.stopMaking();
+    frm_importarxmltv.stopMaking();
+}
 
-std::unique_ptr<AppWindows> CreateWindows(Services& services)
+namespace {
+
+// Windows made from the services and the table of windows.
+template <typename Window> void MakeOnFirstUse(OnFirstUse<Window>& slot, Services& services, AppWindows& w)
+{
+    slot.setMaker(
+        [&services, &w](std::unique_ptr<Window>& window) {
+            window = std::make_unique<Window>(services, w);
+            FitFormToFont(*window);
+        });
+}
+
+} // namespace
+
+std::unique_ptr<AppWindows> CreateWindows(Services& services, WindowCreation creation)
 {
     auto windows = std::make_unique<AppWindows>();
     AppWindows& w = *windows;
     w.main_frm = std::make_unique<Tmain_frm>(services, w);
     if (!w.main_frm->started())
         return nullptr;
-    w.frm_editpgm = std::make_unique<Tfrm_editpgm>(services, w);
-    w.AboutBox = std::make_unique<TAboutBox>();
-    w.frm_verificareventos = std::make_unique<Tfrm_verificareventos>(services, w);
-    w.frm_ajudafonemas = std::make_unique<Tfrm_ajudafonemas>(services, w);
-    w.frm_getfromsitenet = std::make_unique<Tfrm_getfromsitenet>(services, w);
-    w.frm_getprogramacaocanal = std::make_unique<Tfrm_getprogramacaocanal>(services, w);
-    w.frm_seleciona_nome_correto = std::make_unique<Tfrm_seleciona_nome_correto>(services, w);
-    w.frm_seletordecanal = std::make_unique<Tfrm_seletordecanal>(services, w);
-    w.frm_importarxmltv = std::make_unique<Tfrm_importarxmltv>(services, w);
     // A larger desktop font grows every form alike, once its controls are all made.
-    for (QWidget* form : std::initializer_list<QWidget*>{
-             w.main_frm.get(), w.frm_editpgm.get(), w.AboutBox.get(), w.frm_verificareventos.get(),
-             w.frm_ajudafonemas.get(), w.frm_getfromsitenet.get(), w.frm_getprogramacaocanal.get(),
-             w.frm_seleciona_nome_correto.get(), w.frm_seletordecanal.get(), w.frm_importarxmltv.get()})
-        FitFormToFont(*form);
+    FitFormToFont(*w.main_frm);
+    MakeOnFirstUse(w.frm_editpgm, services, w);
+    w.AboutBox.setMaker([](std::unique_ptr<TAboutBox>& window) {
+        window = std::make_unique<TAboutBox>();
+        FitFormToFont(*window);
+    });
+    MakeOnFirstUse(w.frm_verificareventos, services, w);
+    MakeOnFirstUse(w.frm_ajudafonemas, services, w);
+    MakeOnFirstUse(w.frm_getfromsitenet, services, w);
+    MakeOnFirstUse(w.frm_getprogramacaocanal, services, w);
+    MakeOnFirstUse(w.frm_seleciona_nome_correto, services, w);
+    MakeOnFirstUse(w.frm_seletordecanal, services, w);
+    MakeOnFirstUse(w.frm_importarxmltv, services, w);
+    if (creation == WindowCreation::AllAtStart) {
+        w.frm_editpgm.get();
+        w.AboutBox.get();
+        w.frm_verificareventos.get();
+        w.frm_ajudafonemas.get();
+        w.frm_getfromsitenet.get();
+        w.frm_getprogramacaocanal.get();
+        w.frm_seleciona_nome_correto.get();
+        w.frm_seletordecanal.get();
+        w.frm_importarxmltv.get();
+    }
     return windows;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 struct Services;
@@ -14,7 +15,37 @@ class Tfrm_seleciona_nome_correto;
 class Tfrm_seletordecanal;
 class Tfrm_importarxmltv;
 
-// The program's windows, one instance each, created once at start-up and kept until the program ends.
+// A secondary window that is created the first time anything reaches it (to show it, read its fields or
+// press its buttons), so that its creation handler still runs once, before its first show. Reads like the
+// pointer it replaces: `*windows.frm_editpgm`, `windows.frm_editpgm->novo_evento`.
+template <typename Window> class OnFirstUse
+{
+public:
+    // make fills the holder it is handed; it is defined where Window is complete.
+    void setMaker(std::function<void(std::unique_ptr<Window>&)> make) { m_make = std::move(make); }
+
+    Window* get()
+    {
+        if (!m_window && m_make)
+            m_make(m_window);
+        return m_window.get();
+    }
+    Window& operator*() { return *get(); }
+    Window* operator->() { return get(); }
+
+    // The window if it exists already, without creating it; for questions such as "was it that window".
+    Window* ifCreated() const { return m_window.get(); }
+
+    // Once the windows are being destroyed, reaching one that is gone must not make it again.
+    void stopMaking() { m_make = nullptr; }
+
+private:
+    std::function<void(std::unique_ptr<Window>&)> m_make;
+    std::unique_ptr<Window> m_window;
+};
+
+// The program's windows, one instance each, kept until the program ends. The main window is created at
+// start-up; the others on first use (or all at start-up, for callers that want them so).
 // Windows reach each other through this table, as they set each other's fields and press each other's
 // buttons. Members are destroyed in reverse order, the main window (which owns the database connection) last.
 struct AppWindows
@@ -25,18 +56,24 @@ struct AppWindows
     AppWindows& operator=(const AppWindows&) = delete;
 
     std::unique_ptr<Tmain_frm> main_frm;
-    std::unique_ptr<Tfrm_editpgm> frm_editpgm;
-    std::unique_ptr<TAboutBox> AboutBox;
-    std::unique_ptr<Tfrm_verificareventos> frm_verificareventos;
-    std::unique_ptr<Tfrm_ajudafonemas> frm_ajudafonemas;
-    std::unique_ptr<Tfrm_getfromsitenet> frm_getfromsitenet;
-    std::unique_ptr<Tfrm_getprogramacaocanal> frm_getprogramacaocanal;
-    std::unique_ptr<Tfrm_seleciona_nome_correto> frm_seleciona_nome_correto;
-    std::unique_ptr<Tfrm_seletordecanal> frm_seletordecanal;
-    std::unique_ptr<Tfrm_importarxmltv> frm_importarxmltv;
+    OnFirstUse<Tfrm_editpgm> frm_editpgm;
+    OnFirstUse<TAboutBox> AboutBox;
+    OnFirstUse<Tfrm_verificareventos> frm_verificareventos;
+    OnFirstUse<Tfrm_ajudafonemas> frm_ajudafonemas;
+    OnFirstUse<Tfrm_getfromsitenet> frm_getfromsitenet;
+    OnFirstUse<Tfrm_getprogramacaocanal> frm_getprogramacaocanal;
+    OnFirstUse<Tfrm_seleciona_nome_correto> frm_seleciona_nome_correto;
+    OnFirstUse<Tfrm_seletordecanal> frm_seletordecanal;
+    OnFirstUse<Tfrm_importarxmltv> frm_importarxmltv;
 };
 
-// Creates the windows in start-up order, the main window first: its creation opens the database that later
-// windows read while they are created. When the main window could not start (no tv.mdb), nothing further is
-// created and nullptr comes back: the program ends.
-std::unique_ptr<AppWindows> CreateWindows(Services& services);
+enum class WindowCreation {
+    AllAtStart, // every window now, in start-up order
+    OnFirstUse, // the main window now, each other one when first reached (what the program does)
+};
+
+// Creates the main window first: its creation opens the database that later windows read while they are
+// created. When the main window could not start (no tv.mdb), nothing further is created and nullptr comes
+// back: the program ends.
+std::unique_ptr<AppWindows> CreateWindows(Services& services,
+                                          WindowCreation creation = WindowCreation::AllAtStart);

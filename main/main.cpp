@@ -57,7 +57,7 @@ int main(int argc, char* argv[])
                       networkPageLoaderFactory(sitePageTimeoutMs(settings)),
                       [&settings] { return siteBaseUrl(settings); },
                       networkGuideDownloads(settings)};
-    const std::unique_ptr<AppWindows> windows = CreateWindows(services);
+    const std::unique_ptr<AppWindows> windows = CreateWindows(services, WindowCreation::OnFirstUse);
     if (!windows)
         return 1;
     try {

@@ -9,6 +9,7 @@
 #include "dialogs.h"
 #include "editpgm.h"
 #include "errordisplay.h"
+#include "errors.h"
 #include "filechooser.h"
 #include "getprogramacaocanal.h"
 #include "guideaddress.h"
@@ -32,12 +33,17 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QHideEvent>
 #include <QMenu>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QSettings>
+#include <QShowEvent>
 #include <QStandardPaths>
 #include <QTimeZone>
+
+#include <limits>
+#include <optional>
 
 namespace {
 
@@ -68,7 +74,99 @@ QVector<GridColumn> ScheduleColumns()
     };
 }
 
+// A result column read on every row of a walk, found once instead of by name on each row. A name the result
+// lacks is the same error FieldByName gives.
+int RequiredColumn(const Query& rows, const QString& name)
+{
+    const int column = rows.FieldIndex(name);
+    if (column < 0)
+        throw DatabaseError(QStringLiteral("O campo '%1' não existe no resultado da consulta").arg(name));
+    return column;
+}
+
+// The schedule statements' columns that the on-air walk and the pie read.
+struct AiringColumns
+{
+    explicit AiringColumns(const Query& rows)
+        : hora(RequiredColumn(rows, QStringLiteral("hora"))),
+          duracao(RequiredColumn(rows, QStringLiteral("duracao"))),
+          horaini(RequiredColumn(rows, QStringLiteral("horaini"))),
+          horafim(RequiredColumn(rows, QStringLiteral("horafim"))),
+          diasemana(RequiredColumn(rows, QStringLiteral("diasemana"))),
+          programa(RequiredColumn(rows, QStringLiteral("programa")))
+    {
+    }
+    int hora;
+    int duracao;
+    int horaini;
+    int horafim;
+    int diasemana;
+    int programa;
+};
+
+constexpr qint64 kSecondsPerDay = 86400;
+
+// The airing of a row, in minutes. Stored times are whole seconds and are counted as they are; a value that
+// is not (NULL, a text) is read from its text, as the texts have always been read.
+AiringMinutes AiringAt(const Query& rows, int row, const AiringColumns& columns)
+{
+    const std::optional<qint64> start = rows.CellInteger(row, columns.hora);
+    const std::optional<qint64> length = rows.CellInteger(row, columns.duracao);
+    if (start && length && *start >= 0 && *start < kSecondsPerDay && *length >= 0 && *length < kSecondsPerDay)
+        return {int(*start / 60), int((*start + *length) / 60)};
+    return ReadAiring(rows.CellText(row, columns.horaini), rows.CellText(row, columns.horafim));
+}
+
+// The weekday of the cursor's row.
+int WeekdayHere(const Query& rows, const AiringColumns& columns)
+{
+    const std::optional<qint64> weekday = rows.CellInteger(rows.RecNo(), columns.diasemana);
+    if (weekday && *weekday >= 0 && *weekday <= 7)
+        return int(*weekday);
+    return rows.FieldByName(QStringLiteral("diasemana")).AsInteger();
+}
+
+int SecondOfDay(const QDateTime& moment)
+{
+    return moment.time().msecsSinceStartOfDay() / 1000;
+}
+
 } // namespace
+
+bool Tmain_frm::RowsRead::stillHoldAt(const QDateTime& now, const Connection::ChangeStamp& current) const
+{
+    const int nowSecond = SecondOfDay(now);
+    return valid && now.date() == date && (now.time().hour() >= 18) == evening && nowSecond >= second &&
+           nowSecond <= lastSecond && current == stamp;
+}
+
+// The statements keep a row of the day while its end (duracao + hora) >= now; rows of other days do not
+// depend on the time. So the rows hold until the second after the earliest end among the day's rows.
+Tmain_frm::RowsRead Tmain_frm::RowsRead::at(const QDateTime& now, const Connection::ChangeStamp& current,
+                                            const Query& rows)
+{
+    RowsRead read;
+    read.date = now.date();
+    read.evening = now.time().hour() >= 18;
+    read.second = SecondOfDay(now);
+    read.stamp = current;
+    read.lastSecond = std::numeric_limits<qint64>::max();
+    const int today = WeekdayNumber(now.date());
+    const int weekdayColumn = rows.FieldIndex(QStringLiteral("diasemana"));
+    const int startColumn = rows.FieldIndex(QStringLiteral("hora"));
+    const int lengthColumn = rows.FieldIndex(QStringLiteral("duracao"));
+    for (int row = 0; row < rows.RecordCount(); ++row) {
+        const std::optional<qint64> weekday = rows.CellInteger(row, weekdayColumn);
+        const std::optional<qint64> start = rows.CellInteger(row, startColumn);
+        const std::optional<qint64> length = rows.CellInteger(row, lengthColumn);
+        if (!weekday || !start || !length)
+            return read; // a row this cannot reason about: the next refresh reads again
+        if (*weekday == today)
+            read.lastSecond = std::min(read.lastSecond, *start + *length);
+    }
+    read.valid = true;
+    return read;
+}
 
 Tmain_frm::Tmain_frm(Services& services, AppWindows& windows, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -181,9 +279,10 @@ bool Tmain_frm::OpenDatabase()
         ShowError(m_services.dialogs, e.message());
         return false;
     }
+    // The pie turns only while the window is shown, and the speech only while something is announced.
     timer_atualiza.start();
-    timer_pie.start();
-    timer_fala.start();
+    if (isVisible())
+        timer_pie.start();
     return true;
 }
 
@@ -197,22 +296,27 @@ void Tmain_frm::RefreshToday()
     m_ui->label_date->setText(QStringLiteral("Hoje é ") + WeekdayNames[std::size_t(d)] +
                               QStringLiteral(" dia ") + DateText(now.date()) + QStringLiteral(", ") + t);
 
-    // The grid follows once, after the walk, not every step of the re-run.
-    data_src_tvqry->setEnabled(false);
-    const auto reattach = qScopeGuard([this] { data_src_tvqry->setEnabled(true); });
-    tvqry.Close();
-    tvqry.SQL.Clear();
-    for (const QString& line : TodayScheduleStatement(now))
-        tvqry.SQL.Add(line);
-    tvqry.Open();
-    if (h >= 18) {
-        // On Saturday the next day is weekday 1, which the ordering would put first: today stays ahead.
-        tvqry.MoveRowsFirst(QStringLiteral("diasemana"), d);
+    const Connection::ChangeStamp stamp = ADOConnectiontv.changeStamp();
+    if (!m_scheduleRows.stillHoldAt(now, stamp)) {
+        m_scheduleRows.valid = false; // a failed re-run is tried again on the next refresh
+        // The grid follows once, after the walk, not every step of the re-run.
+        data_src_tvqry->setEnabled(false);
+        const auto reattach = qScopeGuard([this] { data_src_tvqry->setEnabled(true); });
+        tvqry.Close();
+        tvqry.SQL.Clear();
+        for (const QString& line : TodayScheduleStatement(now))
+            tvqry.SQL.Add(line);
+        tvqry.Open();
+        if (h >= 18) {
+            // On Saturday the next day is weekday 1, which the ordering would put first: today stays ahead.
+            tvqry.MoveRowsFirst(QStringLiteral("diasemana"), d);
+        }
+        overnightQuery.Close();
+        overnightQuery.SQL.Clear();
+        overnightQuery.SQL.Add(OvernightStatement(now));
+        overnightQuery.Open();
+        m_scheduleRows = RowsRead::at(now, stamp, tvqry);
     }
-    overnightQuery.Close();
-    overnightQuery.SQL.Clear();
-    overnightQuery.SQL.Add(OvernightStatement(now));
-    overnightQuery.Open();
     ComputeOnAir();
     speakHeldBackAnnouncement();
     WarnAhead();
@@ -250,21 +354,25 @@ void Tmain_frm::ComputeOnAir()
     int n = 0;
     // Yesterday's programs still running after midnight come first, then today's, each in start order.
     const auto walk = [&](Query& rows, bool fromYesterday) {
-        for (rows.First(); !rows.Eof(); rows.Next()) {
-            AiringMinutes airing = ReadAiring(rows.FieldByName(QStringLiteral("horaini")).AsString(),
-                                              rows.FieldByName(QStringLiteral("horafim")).AsString());
+        const AiringColumns columns(rows);
+        const int channel = RequiredColumn(rows, QStringLiteral("tv.canal"));
+        const int number = RequiredColumn(rows, QStringLiteral("numero"));
+        const int speech = RequiredColumn(rows, QStringLiteral("modofalar"));
+        for (int row = 0; row < rows.RecordCount(); ++row) {
+            AiringMinutes airing = AiringAt(rows, row, columns);
             if (fromYesterday)
                 airing = airing.nextDay();
             if (!airing.onAirAt(now))
                 continue;
-            a += rows.FieldByName(QStringLiteral("programa")).AsString() + QStringLiteral(" no canal: ") +
-                 rows.FieldByName(QStringLiteral("tv.canal")).AsString() + QStringLiteral(" (") +
-                 rows.FieldByName(QStringLiteral("numero")).AsString() + QStringLiteral(")   ");
+            const QString channelName = rows.CellText(row, channel);
+            a += rows.CellText(row, columns.programa) + QStringLiteral(" no canal: ") + channelName +
+                 QStringLiteral(" (") + rows.CellText(row, number) + QStringLiteral(")   ");
             m_ui->progresspgm->setProgress(airing.shareLeft(now));
             ++n;
-            OnAirSpeech.append(rows.FieldByName(QStringLiteral("modofalar")).AsString());
-            OnAirChannels.append(rows.FieldByName(QStringLiteral("tv.canal")).AsString());
+            OnAirSpeech.append(rows.CellText(row, speech));
+            OnAirChannels.append(channelName);
         }
+        rows.SetRecNo(rows.RecordCount()); // where a walk by the cursor would have left it
     };
     if (overnightQuery.Active())
         walk(overnightQuery, true);
@@ -327,13 +435,20 @@ void Tmain_frm::timer_atualizaTimer()
 {
     guarded([this] {
         RefreshToday();
+        const QDateTime now = m_services.clock.now();
+        const Connection::ChangeStamp stamp = ADOConnectiontv.changeStamp();
+        if (m_onAirRows.stillHoldAt(now, stamp)) {
+            anim_qry.First(); // the pie starts its round again, as after a re-run
+            return;
+        }
+        m_onAirRows.valid = false;
         anim_qry.Close();
         anim_qry.SQL.Clear();
-        const QDateTime now = m_services.clock.now();
         anim_qry.SQL.Add(OnAirStatement(now));
         anim_qry.Open();
         // Yesterday's rows lead: on Sunday their weekday (7) would otherwise sort them last.
         anim_qry.MoveRowsFirst(QStringLiteral("diasemana"), PreviousWeekday(WeekdayNumber(now.date())));
+        m_onAirRows = RowsRead::at(now, stamp, anim_qry);
     });
 }
 
@@ -347,23 +462,21 @@ void Tmain_frm::timer_pieTimer()
         const QDateTime moment = m_services.clock.now();
         const int now = TimeTextToMinutes(ClockText(moment.time()));
         const int today = WeekdayNumber(moment.date());
-        const auto airingHere = [this, today] {
-            const AiringMinutes airing =
-                ReadAiring(anim_qry.FieldByName(QStringLiteral("horaini")).AsString(),
-                           anim_qry.FieldByName(QStringLiteral("horafim")).AsString());
-            return anim_qry.FieldByName(QStringLiteral("diasemana")).AsInteger() == today ? airing
-                                                                                          : airing.nextDay();
+        const AiringColumns columns(anim_qry);
+        const auto airingHere = [&] {
+            const int row = anim_qry.RecNo();
+            const AiringMinutes airing = AiringAt(anim_qry, row, columns);
+            return WeekdayHere(anim_qry, columns) == today ? airing : airing.nextDay();
         };
         // Yesterday's programs that ended since midnight are passed over, not a reason to start again.
-        while (!anim_qry.Eof() && anim_qry.FieldByName(QStringLiteral("diasemana")).AsInteger() != today &&
-               !airingHere().onAirAt(now))
+        while (!anim_qry.Eof() && WeekdayHere(anim_qry, columns) != today && !airingHere().onAirAt(now))
             anim_qry.Next();
         if (anim_qry.Eof())
             return;
         const AiringMinutes airing = airingHere();
         if (airing.onAirAt(now)) {
             m_ui->progresspgm->setProgress(airing.shareLeft(now));
-            m_ui->label_pie->setText(anim_qry.FieldByName(QStringLiteral("programa")).AsString());
+            m_ui->label_pie->setText(anim_qry.CellText(anim_qry.RecNo(), columns.programa));
             anim_qry.Next();
         } else {
             anim_qry.SetRecNo(anim_qry.RecordCount()); // past the last row: the next tick starts again
@@ -551,6 +664,22 @@ bool Tmain_frm::event(QEvent* event)
             timer_atualizaTimer();
     }
     return QMainWindow::event(event);
+}
+
+void Tmain_frm::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!ADOConnectiontv.Connected())
+        return;
+    // The pie did not turn while hidden: it is right at once, then every second.
+    timer_pieTimer();
+    timer_pie.start();
+}
+
+void Tmain_frm::hideEvent(QHideEvent* event)
+{
+    QMainWindow::hideEvent(event);
+    timer_pie.stop();
 }
 
 void Tmain_frm::changeEvent(QEvent* event)

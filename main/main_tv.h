@@ -5,6 +5,7 @@
 #include "connection.h"
 #include "query.h"
 
+#include <QDateTime>
 #include <QMainWindow>
 #include <QStringList>
 #include <QTimer>
@@ -93,8 +94,26 @@ protected:
     bool event(QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
+    // Besides tv.mdb, the rows of the schedule statements depend on the day, on the evening (from 18:00 the
+    // next day's early programs join) and on which of the day's airings have not ended yet. Until one of
+    // those changes a re-run reads the same rows, and the refresh keeps the ones it has.
+    struct RowsRead
+    {
+        bool valid = false;
+        QDate date;
+        bool evening = false;
+        int second = 0;        // second of the day they were read at
+        qint64 lastSecond = 0; // the last second they hold for: the earliest end among the day's rows
+        Connection::ChangeStamp stamp;
+
+        bool stillHoldAt(const QDateTime& now, const Connection::ChangeStamp& current) const;
+        static RowsRead at(const QDateTime& now, const Connection::ChangeStamp& current, const Query& rows);
+    };
+
     void FormCreate();
     bool OpenDatabase();
     void buildTrayIcon();
@@ -115,4 +134,6 @@ private:
     bool m_started = false;
     ErrorBoxActivation m_errorBoxActivation;
     bool m_inHandler = false;
+    RowsRead m_scheduleRows; // tvqry and overnightQuery
+    RowsRead m_onAirRows;    // anim_qry
 };

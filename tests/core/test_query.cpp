@@ -422,6 +422,97 @@ private slots:
         QCOMPARE(model.index(1, 0).data().toString(), u"Novela"_qs);
         model.setEnabled(true); // already attached: no further reset
         QCOMPARE(resets.count(), 1);
+
+        // Re-read while detached with the same rows coming back: nothing for the view to redraw.
+        model.setEnabled(false);
+        query.Close();
+        query.Open();
+        model.setEnabled(true);
+        QCOMPARE(resets.count(), 1);
+        QCOMPARE(model.index(1, 0).data().toString(), u"Novela"_qs);
+        // The same number of rows with one changed value is a change.
+        model.setEnabled(false);
+        f.db.exec(u"update tv set programa = 'Novela 2' where programa = 'Novela'"_qs);
+        query.Open();
+        model.setEnabled(true);
+        QCOMPARE(resets.count(), 2);
+        QCOMPARE(model.index(1, 0).data().toString(), u"Novela 2"_qs);
+    }
+
+    // A read is prepared once per shape: the compared numbers are its parameters, so each run must see its
+    // own values, and numbers that are no compared value (positions, texts, names) must stay as written.
+    void statementsOfOneShapeShareOnePreparation_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<QStringList>("programs");
+        QTest::newRow("from 06:00")
+            << u"select * from tv where (duracao + hora) >= #06:00:00# and diasemana = 4 "
+               "order by diasemana,hora"_qs
+            << QStringList{u"Jornal"_qs, u"Novela"_qs};
+        QTest::newRow("from 21:00")
+            << u"select * from tv where (duracao + hora) >= #21:00:00# and diasemana = 4 "
+               "order by diasemana,hora"_qs
+            << QStringList{u"Novela"_qs};
+        QTest::newRow("another day")
+            << u"select * from tv where (duracao + hora) >= #06:00:00# and diasemana = 7 "
+               "order by diasemana,hora"_qs
+            << QStringList{u"Cinema"_qs};
+        QTest::newRow("no row") << u"select * from tv where (duracao + hora) >= #23:59:00# and diasemana = 4 "
+                                   "order by diasemana,hora"_qs
+                                << QStringList{};
+    }
+    void statementsOfOneShapeShareOnePreparation()
+    {
+        QFETCH(QString, statement);
+        QFETCH(QStringList, programs);
+        Fixture f;
+        Query query(f.connection);
+        // The shape is prepared here, with other values than the row's.
+        SetText(query, u"select * from tv where (duracao + hora) >= #00:00:00# and diasemana = 1 "
+                       "order by diasemana,hora"_qs);
+        query.Open();
+        QCOMPARE(Column(query, u"programa"_qs), QStringList{u"Grey's Anatomy"_qs});
+        const int prepared = f.connection.statementsPrepared();
+
+        SetText(query, statement);
+        query.Open();
+        QCOMPARE(Column(query, u"programa"_qs), programs);
+        QCOMPARE(f.connection.statementsPrepared(), prepared);
+        query.Open(); // the kept statement was left ready for its next run
+        QCOMPARE(Column(query, u"programa"_qs), programs);
+    }
+
+    void numbersThatAreNoComparedValueStayInTheStatement()
+    {
+        Fixture f;
+        Query query(f.connection);
+        // Positions in the ORDER BY of a union, digits inside a text and in a name are not parameters.
+        SetText(query, u"select programa, hora from tv where programa = 'Grey''s = 5' or diasemana = 4 "
+                       "Union select programa, hora from tv where canal = 'Sony' order by hora"_qs);
+        query.Open();
+        QCOMPARE(Column(query, u"programa"_qs),
+                 (QStringList{u"Jornal"_qs, u"Novela"_qs, u"Grey's Anatomy"_qs, u"Cinema"_qs}));
+        f.db.exec(u"insert into tv (programa, canal, hora, diasemana, duracao) values "
+                  "('Grey''s = 5', 'Globo', 0, 2, 60)"_qs);
+        query.Open();
+        QCOMPARE(Column(query, u"programa"_qs).first(), u"Grey's = 5"_qs);
+    }
+
+    void changeStampMovesWithEveryWriteToTheFile()
+    {
+        Fixture f;
+        const Connection::ChangeStamp start = f.connection.changeStamp();
+        QVERIFY(f.connection.changeStamp() == start);                          // reading changes nothing
+        f.db.exec(u"update tv set duracao = 60 where programa = 'Jornal'"_qs); // another connection
+        const Connection::ChangeStamp outside = f.connection.changeStamp();
+        QVERIFY(outside != start);
+        Query write(f.connection);
+        SetText(write, u"delete from tv where programa = 'Jornal'"_qs);
+        write.ExecSQL(); // this connection
+        QVERIFY(f.connection.changeStamp() != outside);
+        const Connection::ChangeStamp own = f.connection.changeStamp();
+        f.connection.Open(f.db.path()); // reopened
+        QVERIFY(f.connection.changeStamp() != own);
     }
 };
 

@@ -144,8 +144,13 @@ private slots:
         QCOMPARE(ui().Canal->count(), 2);
         QCOMPARE(ui().Canal->itemText(0), u"Globo"_qs);
         QCOMPARE(ui().Canal->itemText(1), u"SBT"_qs);
-        QVERIFY(ed().Timer1.isActive());
         QCOMPARE(ed().Timer1.interval(), 1000);
+        QVERIFY(!ed().Timer1.isActive()); // hidden: nothing to copy the date line into
+        ed().show();
+        QVERIFY(ed().Timer1.isActive());
+        QCOMPARE(ui().label_date->text(), u"Hoje é quarta dia 16/12/2026, 10:00:00"_qs); // at once
+        ed().hide();
+        QVERIFY(!ed().Timer1.isActive());
         QVERIFY(!ui().sqls->isVisibleTo(&ed()));
         QCOMPARE(ui().GroupBox1->title(), u"Domigo"_qs);
         QCOMPARE(ui().mudar_descricao->text(), u"Mudar descição"_qs);

@@ -5,12 +5,14 @@
 #include "fakeclock.h"
 #include "main_tv.h"
 #include "piegauge.h"
+#include "querymodel.h"
 #include "quiethours.h"
 #include "recordingvoice.h"
 #include "scripteddialogs.h"
 #include "services.h"
 #include "testdatabase.h"
 #include "trayicon.h"
+#include "ui_editpgm.h"
 #include "ui_main_tv.h"
 
 #include <QApplication>
@@ -133,8 +135,9 @@ private slots:
         QCOMPARE(main().windowTitle(), u"TV - Nada no ar, neste momento..."_qs); // the on-air text follows
         QCOMPARE(windows->frm_editpgm->windowTitle(), u"Editar programa"_qs);
         QCOMPARE(windows->AboutBox->windowTitle(), u"About"_qs);
-        QVERIFY(main().timer_atualiza.isActive() && main().timer_pie.isActive() &&
-                main().timer_fala.isActive());
+        QVERIFY(main().timer_atualiza.isActive());
+        // Hidden, with nothing on the air: neither the pie nor the speech wakes the program.
+        QVERIFY(!main().timer_pie.isActive() && !main().timer_fala.isActive());
         QVERIFY(!main().timer_continua_animation.isActive());
         QCOMPARE(main().timer_atualiza.interval(), 10000);
         QCOMPARE(main().timer_pie.interval(), 1000);
@@ -573,6 +576,133 @@ private slots:
         main().timer_atualizaTimer();
         dialogs.whileShown = nullptr;
         QCOMPARE(dialogs.shown.size(), 3);
+    }
+
+    void pieTurnsOnlyWhileShownAndIsRightWhenShown()
+    {
+        addEvent("Jornal", "Globo", 4, "21:00:00", "01:00:00");
+        start(kWednesday, "21:30:00");
+        main().timer_atualizaTimer();
+        QCOMPARE(pieLabel(), u"Nenhum Programa"_qs);
+        main().show();
+        QVERIFY(main().timer_pie.isActive());
+        QCOMPARE(pieLabel(), u"Jornal"_qs); // at once, not a second later
+        QCOMPARE(gauge(), 50);
+        main().hide();
+        QVERIFY(!main().timer_pie.isActive());
+    }
+
+    // The refresh keeps the rows it read until an airing of the day ends, the evening or the next day begins,
+    // the clock goes back or tv.mdb changes (from this program or another): each shows on the next tick.
+    void refreshSeesEachChangeOnTheNextTick_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("tickAt");
+        QTest::addColumn<QStringList>("grid");
+        QTest::addColumn<QStringList>("pie");
+        const QStringList both{u"Jornal"_qs, u"Novela"_qs};
+        QTest::newRow("nothing") << ""
+                                 << "10:29:59" << both << both;
+        QTest::newRow("last second of an airing") << ""
+                                                  << "10:30:00" << both << both;
+        QTest::newRow("an airing ends")
+            << ""
+            << "10:30:01" << QStringList{u"Novela"_qs} << QStringList{u"Novela"_qs};
+        QTest::newRow("clock goes back") << "back"
+                                         << "10:20:00" << both << both;
+        QTest::newRow("evening begins")
+            << ""
+            << "18:00:00" << QStringList{u"Novela"_qs, u"Madrugada"_qs} << QStringList{u"Novela"_qs};
+        QTest::newRow("next day") << "next day"
+                                  << "00:00:10" << QStringList{u"Madrugada"_qs}
+                                  << QStringList{u"Madrugada"_qs};
+        QTest::newRow("another connection adds")
+            << "outside insert"
+            << "10:00:10" << QStringList{u"Jornal"_qs, u"Filme"_qs, u"Novela"_qs}
+            << QStringList{u"Jornal"_qs, u"Filme"_qs, u"Novela"_qs};
+        QTest::newRow("another connection renames") << "outside rename"
+                                                    << "10:00:10" << QStringList{u"Jornal"_qs, u"Novelão"_qs}
+                                                    << QStringList{u"Jornal"_qs, u"Novelão"_qs};
+        QTest::newRow("this connection deletes")
+            << "own delete"
+            << "10:00:10" << QStringList{u"Novela"_qs} << QStringList{u"Novela"_qs};
+    }
+    void refreshSeesEachChangeOnTheNextTick()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, tickAt);
+        QFETCH(QStringList, grid);
+        QFETCH(QStringList, pie);
+        addEvent("Jornal", "Globo", 4, "10:00:00", "00:30:00");
+        addEvent("Novela", "SBT", 4, "21:00:00", "01:00:00");
+        addEvent("Madrugada", "SBT", 5, "05:00:00", "00:30:00");
+        start(kWednesday, "10:00:00");
+        main().timer_atualizaTimer();
+        if (change == u"back") {
+            refreshAt("10:31:00");
+            QCOMPARE(gridColumn(1), QStringList{u"Novela"_qs});
+        } else if (change == u"next day") {
+            clock.set(kWednesday.addDays(1), QTime(0, 0));
+        } else if (change == u"outside insert") {
+            addEvent("Filme", "Globo", 4, "14:00:00", "02:00:00");
+        } else if (change == u"outside rename") {
+            db->exec(u"update tv set programa = 'Novelão' where programa = 'Novela'"_qs);
+        } else if (change == u"own delete") {
+            Query write(main().ADOConnectiontv);
+            write.SQL.Add(u"delete from tv where programa = 'Jornal'"_qs);
+            write.ExecSQL();
+        }
+        refreshAt(qPrintable(tickAt));
+        QCOMPARE(gridColumn(1), grid);
+        QStringList pieRows;
+        for (int row = 0; row < main().anim_qry.RecordCount(); ++row)
+            pieRows.append(main().anim_qry.CellText(row, main().anim_qry.FieldIndex(u"programa"_qs)));
+        QCOMPARE(pieRows, pie);
+    }
+
+    void gridIsNotRedrawnWhenTheRowsStayTheSame()
+    {
+        addEvent("Jornal", "Globo", 4, "10:00:00", "00:30:00");
+        start(kWednesday, "10:00:00");
+        QSignalSpy resets(static_cast<QAbstractItemModel*>(main().data_src_tvqry),
+                          &QAbstractItemModel::modelReset);
+        refreshAt("10:00:10");
+        addEvent("Novela", "SBT", 6, "21:00:00", "01:00:00"); // another day: today's rows stay as they are
+        refreshAt("10:00:20");
+        QCOMPARE(resets.count(), 0);
+        addEvent("Novela", "SBT", 4, "21:00:00", "01:00:00");
+        refreshAt("10:00:30");
+        QCOMPARE(resets.count(), 1);
+        QCOMPARE(gridColumn(1), (QStringList{u"Jornal"_qs, u"Novela"_qs}));
+    }
+
+    // As the program starts: the main window only; each other window is made when first reached, once,
+    // with its create handler run before it is first shown.
+    void windowsOnFirstUseAreMadeOnceWhenFirstReached()
+    {
+        clock.set(kWednesday, QTime(10, 0));
+        windows = CreateWindows(*services, WindowCreation::OnFirstUse);
+        QVERIFY(windows);
+        QVERIFY(!windows->frm_editpgm.ifCreated() && !windows->AboutBox.ifCreated() &&
+                !windows->frm_verificareventos.ifCreated() && !windows->frm_ajudafonemas.ifCreated() &&
+                !windows->frm_getfromsitenet.ifCreated() && !windows->frm_getprogramacaocanal.ifCreated() &&
+                !windows->frm_seleciona_nome_correto.ifCreated() &&
+                !windows->frm_seletordecanal.ifCreated() && !windows->frm_importarxmltv.ifCreated());
+        addChannel("Cultura", 2); // after the start: the editor's channel list is read when it is made
+
+        main().Inserir1Click();
+        Tfrm_editpgm* editor = windows->frm_editpgm.ifCreated();
+        QVERIFY(editor && editor->isVisible());
+        QCOMPARE(editor->ui()->Canal->count(), 3);
+        QVERIFY(editor->Timer1.isActive());
+        editor->hide();
+        main().Inserir1Click();
+        QCOMPARE(windows->frm_editpgm.get(), editor);
+        QCOMPARE(editor->ui()->Canal->count(), 3); // created once: the list was not read again
+        QVERIFY(!windows->AboutBox.ifCreated() && !windows->frm_verificareventos.ifCreated());
+
+        main().Sobreoprograma1Click();
+        QVERIFY(windows->AboutBox.ifCreated() && windows->AboutBox->isVisible());
     }
 
     void aboutBoxClosesOnOk()

@@ -1,0 +1,25 @@
+// Writes the benchmarks' generated tv.mdb (N events over the week, 100 channels) for the whole-program
+// measurement. Usage: make_bench_db <path> <events>
+
+#include "benchdata.h"
+
+#include <QString>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+
+int main(int argc, char* argv[])
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: make_bench_db <path> <events>\n");
+        return 2;
+    }
+    try {
+        MakeBenchDatabase(QString::fromLocal8Bit(argv[1]), std::atoi(argv[2]), 100);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "make_bench_db: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

@@ -6,6 +6,7 @@
 #include "dialogs.h"
 #include "editpgm.h"
 #include "errordisplay.h"
+#include "followedtitles.h"
 #include "guideaddress.h"
 #include "importstatements.h"
 #include "main_tv.h"
@@ -178,6 +179,8 @@ void Tfrm_getfromsitenet::Button1Click()
         if (escolhido.isEmpty())
             return;
         m_ui->edt_nomepgm->setText(escolhido);
+        m_chosenTitle = escolhido;
+        m_searchedSite = *baseUrl;
         procurar_horarios(*baseUrl, idcanal, escolhido);
         m_ui->btn_insere_grade->setEnabled(true);
     });
@@ -322,8 +325,16 @@ void Tfrm_getfromsitenet::Button2Click()
         editor.queueStatement(ImportDeleteStatement(nome, canalApagado, duracao));
         gerar_inserts(canal, nome, fala, duracao);
         editor.pressGravar();
+        if (editor.queuedCount() == 0) // a failed OK keeps its queue
+            rememberFollowedTitle(nome, canal);
         close();
     });
+}
+
+void Tfrm_getfromsitenet::rememberFollowedTitle(const QString& programa, const QString& canal)
+{
+    FollowedTitles(m_windows.main_frm->ADOConnectiontv.handle())
+        .store({programa, canal}, {m_chosenTitle, GuideOrigin::OperatorSite, m_searchedSite});
 }
 
 void Tfrm_getfromsitenet::gerar_inserts(const QString& canal, const QString& nome, const QString& modofalar,

@@ -100,8 +100,11 @@ private:
     QStringList weekUrls(const QString& baseUrl, int idcanal) const;
     // The new program's duration from the input box; nothing after refusing a text that is no clock time.
     std::optional<QString> askDuration();
+    void rememberFollowedTitle(const QString& programa, const QString& canal);
 
     Services& m_services;
     AppWindows& m_windows;
     std::unique_ptr<Ui::Tfrm_getfromsitenet> m_ui;
+    QString m_chosenTitle; // the name the last search chose, and the site it searched
+    QString m_searchedSite;
 };

@@ -2,6 +2,7 @@
 #include "regional.h"
 
 #include "channelmatch.h"
+#include "guidetitle.h"
 
 #include <QHash>
 #include <QTime>
@@ -25,12 +26,13 @@ QStringList CandidateTitles(const XmltvGuide& guide, const QSet<QString>& channe
 {
     const QString wanted = NameKey(text);
     QStringList titles;
-    QSet<QString> seen;
+    QSet<QString> seen; // title keys: one entry for all the spellings of a title
     for (const XmltvProgramme& programme : guide.programmes) {
-        if (!channelIds.contains(programme.channel) || seen.contains(programme.title))
+        if (!channelIds.contains(programme.channel))
             continue;
-        if (NameKey(programme.title).contains(wanted)) {
-            seen.insert(programme.title);
+        const QString key = GuideTitleKey(programme.title);
+        if (!seen.contains(key) && key.contains(wanted)) {
+            seen.insert(key);
             titles.append(programme.title);
         }
     }
@@ -48,9 +50,10 @@ QList<Airing> WeeklyAirings(const XmltvGuide& guide, const QSet<QString>& channe
     for (QList<QDateTime>& list : starts)
         std::sort(list.begin(), list.end());
 
+    const QString wanted = GuideTitleKey(title);
     QList<const XmltvProgramme*> chosen;
     for (const XmltvProgramme& programme : guide.programmes) {
-        if (programme.title == title && channelIds.contains(programme.channel))
+        if (channelIds.contains(programme.channel) && GuideTitleKey(programme.title) == wanted)
             chosen.append(&programme);
     }
     std::stable_sort(chosen.begin(), chosen.end(),
@@ -72,8 +75,7 @@ QList<Airing> WeeklyAirings(const XmltvGuide& guide, const QSet<QString>& channe
         if (seconds <= 0 || seconds >= kDaySeconds)
             continue;
         const QDateTime start = programme->start.toTimeZone(local);
-        Airing airing{WeekdayNumber(start.date()), ClockText(start.time()),
-                      ClockText(seconds)};
+        Airing airing{WeekdayNumber(start.date()), ClockText(start.time()), ClockText(seconds)};
         const QString slot = QString::number(airing.diasemana) + u' ' + airing.hora;
         if (seenSlots.contains(slot))
             continue;

@@ -37,6 +37,10 @@ public:
 
     bool loading() const;
 
+    // The guide of the last read that succeeded and the file or address it came from; nullptr when none.
+    const XmltvGuide* loadedGuide() const;
+    QString loadedSource() const { return m_loadedSource; }
+
     Query qry_canal;
     QList<Airing> airings_encontrados; // the slots of the last search's chosen title
 
@@ -67,6 +71,7 @@ private:
     QString escolher_nome(const QStringList& candidatos);
     void preencher_grade();
     void setBusy(bool busy);
+    void rememberFollowedTitle(const QString& programa, const QString& canal);
 
     Services& m_services;
     AppWindows& m_windows;
@@ -76,4 +81,7 @@ private:
     bool m_cancelPressed = false;              // since the last Carregar
     bool m_haveGuide = false;
     QHash<QString, QString> m_mapping; // guide channel id -> canal ("" when the user chose none)
+    QString m_readingSource;           // what the running read was asked for
+    QString m_loadedSource;            // what the guide shown came from
+    QString m_chosenTitle;             // the title the last search chose
 };

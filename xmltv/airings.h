@@ -3,6 +3,10 @@
 #include "xmltvguide.h"
 
 #include <QList>
+#include <QTimeZone>
+
+#include <functional>
+#include <limits>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -33,3 +37,22 @@ QStringList CandidateTitles(const XmltvGuide& guide, const QSet<QString>& channe
 // airing. Airings whose duration is not under a day (or not positive) give no slot: they cannot be stored as
 // a time of day.
 QList<Airing> WeeklyAirings(const XmltvGuide& guide, const QSet<QString>& channelIds, const QString& title);
+
+// A programme with its times in milliseconds since the epoch, read once: a large guide's check reads them
+// for every programme. stopMs is kNoStop when the guide gives no stop.
+struct TimedProgramme
+{
+    static constexpr qint64 kNoStop = std::numeric_limits<qint64>::min();
+
+    qint64 startMs = 0;
+    qint64 stopMs = kNoStop;
+    const XmltvProgramme* programme = nullptr;
+
+    static TimedProgramme of(const XmltvProgramme& programme);
+};
+
+// The weekly slots of the given programmes of one title, by WeeklyAirings' rules, in the given zone.
+// nextStart gives the start of the programme that follows one on its channel (invalid when none follows).
+using NextStart = std::function<QDateTime(const XmltvProgramme&)>;
+QList<Airing> WeeklySlotsOf(QList<TimedProgramme> programmes, const NextStart& nextStart,
+                            const QTimeZone& zone);

@@ -1,12 +1,15 @@
 // Reading a generated guide of about 50 MB: plain and gzip-compressed, with the worker thread's progress
-// handling, then the search steps run on the guide read (candidate titles and weekly slots).
+// handling, then the search steps run on the guide read (candidate titles and weekly slots) and the check of
+// a weekly schedule against it.
 
 #include "airings.h"
+#include "guidecheck.h"
 #include "xmltvreader.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTime>
 #include <QTimeZone>
 
 #include <benchmark/benchmark.h>
@@ -110,10 +113,37 @@ void BM_search_on_read_guide(benchmark::State& state)
     }
 }
 
+// 2,000 events over every channel of the guide, each following one of its titles: some at a time the title
+// airs, most not, so the check gives every kind of row.
+void BM_check_2000_events_on_read_guide(benchmark::State& state)
+{
+    static const XmltvGuide guide = XmltvReader().readFile(Files().plain);
+    QHash<QString, QString> mapping;
+    for (int c = 0; c < kChannels; ++c)
+        mapping.insert(QStringLiteral("canal%1.br").arg(c), QStringLiteral("Canal %1").arg(c));
+    QList<ScheduledSlot> schedule;
+    for (int i = 0; i < 2000; ++i) {
+        const QString programa = QStringLiteral("Programa %1 & Cia").arg((i / kChannels) % 48);
+        const QString hora = QTime(0, 0).addSecs((i * 37 % 48) * 1800).toString(QStringLiteral("HH:mm:ss"));
+        schedule.append({programa, programa, QStringLiteral("Canal %1").arg(i % kChannels), 1 + i % 7, hora,
+                         QStringLiteral("00:30:00")});
+    }
+    qsizetype rows = 0;
+    for (auto _ : state) {
+        const GuideCheckResult result =
+            CheckScheduleAgainstGuide(guide, mapping, schedule, {}, QTimeZone(-3 * 3600), true);
+        rows = result.rows.size();
+        benchmark::DoNotOptimize(result.rows.constData());
+    }
+    state.counters["programmes"] = double(guide.programmes.size());
+    state.counters["rows"] = double(rows);
+}
+
 } // namespace
 
 BENCHMARK(BM_read_plain_50MB)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_read_gzip_50MB)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_search_on_read_guide)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_check_2000_events_on_read_guide)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

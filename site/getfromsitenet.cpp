@@ -6,6 +6,7 @@
 #include "dialogs.h"
 #include "editpgm.h"
 #include "errordisplay.h"
+#include "followedtitles.h"
 #include "guideaddress.h"
 #include "importstatements.h"
 #include "main_tv.h"
@@ -199,6 +200,8 @@ void Tfrm_getfromsitenet::Button1Click()
         if (escolhido.isEmpty())
             return;
         m_ui->edt_nomepgm->setText(escolhido);
+        m_chosenTitle = escolhido;
+        m_searchedSite = *baseUrl;
         procurar_horarios(*baseUrl, idcanal, escolhido);
     });
 }
@@ -345,6 +348,8 @@ void Tfrm_getfromsitenet::Button2Click()
         }
         gerar_inserts(canal, nome, fala, duracao);
         editor.pressGravar();
+        if (editor.queuedCount() == 0) // a failed OK keeps its queue
+            rememberFollowedTitle(nome, canal);
         close();
     });
 }
@@ -362,6 +367,12 @@ QString Tfrm_getfromsitenet::replaceQuestion() const
                   "Não foi possível ler as páginas de: %1; os horários guardados desses dias serão "
                   "mantidos.");
     return kReplaceQuestion + u' ' + sentence.arg(WeekdayNameList(unread));
+}
+
+void Tfrm_getfromsitenet::rememberFollowedTitle(const QString& programa, const QString& canal)
+{
+    FollowedTitles(m_windows.main_frm->ADOConnectiontv.handle())
+        .store({programa, canal}, {m_chosenTitle, GuideOrigin::OperatorSite, m_searchedSite});
 }
 
 void Tfrm_getfromsitenet::gerar_inserts(const QString& canal, const QString& nome, const QString& modofalar,

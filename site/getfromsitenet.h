@@ -109,8 +109,11 @@ private:
     std::optional<QString> askDuration();
     // The insert's question, naming the days whose pages could not be read.
     QString replaceQuestion() const;
+    void rememberFollowedTitle(const QString& programa, const QString& canal);
 
     Services& m_services;
     AppWindows& m_windows;
     std::unique_ptr<Ui::Tfrm_getfromsitenet> m_ui;
+    QString m_chosenTitle; // the name the last search chose, and the site it searched
+    QString m_searchedSite;
 };

@@ -2,6 +2,7 @@
 #include "regional.h"
 
 #include "channelmatch.h"
+#include "guidetitle.h"
 
 #include <QHash>
 #include <QTime>
@@ -13,6 +14,12 @@ namespace {
 
 constexpr qint64 kDaySeconds = 24 * 60 * 60;
 constexpr qint64 kFallbackSeconds = 30 * 60;
+constexpr qint64 kQuarterMs = 15 * 60 * 1000;
+
+qint64 FloorDiv(qint64 value, qint64 divisor)
+{
+    return value / divisor - (value % divisor < 0 ? 1 : 0);
+}
 
 QString ClockText(qint64 seconds)
 {
@@ -25,12 +32,13 @@ QStringList CandidateTitles(const XmltvGuide& guide, const QSet<QString>& channe
 {
     const QString wanted = NameKey(text);
     QStringList titles;
-    QSet<QString> seen;
+    QSet<QString> seen; // title keys: one entry for all the spellings of a title
     for (const XmltvProgramme& programme : guide.programmes) {
-        if (!channelIds.contains(programme.channel) || seen.contains(programme.title))
+        if (!channelIds.contains(programme.channel))
             continue;
-        if (NameKey(programme.title).contains(wanted)) {
-            seen.insert(programme.title);
+        const QString key = GuideTitleKey(programme.title);
+        if (!seen.contains(key) && key.contains(wanted)) {
+            seen.insert(key);
             titles.append(programme.title);
         }
     }
@@ -48,36 +56,64 @@ QList<Airing> WeeklyAirings(const XmltvGuide& guide, const QSet<QString>& channe
     for (QList<QDateTime>& list : starts)
         std::sort(list.begin(), list.end());
 
-    QList<const XmltvProgramme*> chosen;
+    const QString wanted = GuideTitleKey(title);
+    QList<TimedProgramme> chosen;
     for (const XmltvProgramme& programme : guide.programmes) {
-        if (programme.title == title && channelIds.contains(programme.channel))
-            chosen.append(&programme);
+        if (channelIds.contains(programme.channel) && GuideTitleKey(programme.title) == wanted)
+            chosen.append(TimedProgramme::of(programme));
     }
-    std::stable_sort(chosen.begin(), chosen.end(),
-                     [](const XmltvProgramme* a, const XmltvProgramme* b) { return a->start < b->start; });
+    const NextStart nextStart = [&starts](const XmltvProgramme& programme) {
+        const auto list = starts.constFind(programme.channel);
+        if (list == starts.constEnd())
+            return QDateTime();
+        const auto next = std::upper_bound(list->begin(), list->end(), programme.start);
+        return next != list->end() ? *next : QDateTime();
+    };
+    return WeeklySlotsOf(chosen, nextStart, QTimeZone::systemTimeZone());
+}
 
-    const QTimeZone local = QTimeZone::systemTimeZone();
+TimedProgramme TimedProgramme::of(const XmltvProgramme& programme)
+{
+    return {programme.start.toMSecsSinceEpoch(),
+            programme.stop.isValid() ? programme.stop.toMSecsSinceEpoch() : kNoStop, &programme};
+}
+
+QList<Airing> WeeklySlotsOf(QList<TimedProgramme> timed, const NextStart& nextStart, const QTimeZone& zone)
+{
+    std::stable_sort(timed.begin(), timed.end(),
+                     [](const TimedProgramme& a, const TimedProgramme& b) { return a.startMs < b.startMs; });
+
+    // Converting each start to the zone is the costly part on a large guide; zones change their offset at
+    // most on a quarter hour, so one offset per quarter hour of UTC serves every start in it.
+    QHash<qint64, int> offsetOfQuarter;
+    auto offsetAt = [&](qint64 startMs) {
+        const qint64 quarter = FloorDiv(startMs, kQuarterMs);
+        auto found = offsetOfQuarter.constFind(quarter);
+        if (found == offsetOfQuarter.constEnd())
+            found = offsetOfQuarter.insert(
+                quarter, zone.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(quarter * kQuarterMs, Qt::UTC)));
+        return *found;
+    };
+
     QList<Airing> airings;
-    QSet<QString> seenSlots;
-    for (const XmltvProgramme* programme : chosen) {
+    QSet<qint64> seenSlots; // weekday and start, as seconds into the week
+    for (const TimedProgramme& entry : timed) {
         qint64 seconds = kFallbackSeconds;
-        if (programme->stop.isValid()) {
-            seconds = programme->start.secsTo(programme->stop);
-        } else {
-            const QList<QDateTime>& list = starts.value(programme->channel);
-            const auto next = std::upper_bound(list.begin(), list.end(), programme->start);
-            if (next != list.end())
-                seconds = programme->start.secsTo(*next);
+        if (entry.stopMs != TimedProgramme::kNoStop) {
+            seconds = (entry.stopMs - entry.startMs) / 1000;
+        } else if (const QDateTime next = nextStart(*entry.programme); next.isValid()) {
+            seconds = (next.toMSecsSinceEpoch() - entry.startMs) / 1000;
         }
         if (seconds <= 0 || seconds >= kDaySeconds)
             continue;
-        const QDateTime start = programme->start.toTimeZone(local);
-        Airing airing{WeekdayNumber(start.date()), ClockText(start.time()), ClockText(seconds)};
-        const QString slot = QString::number(airing.diasemana) + u' ' + airing.hora;
-        if (seenSlots.contains(slot))
+        const qint64 local = FloorDiv(entry.startMs, 1000) + offsetAt(entry.startMs);
+        const qint64 day = FloorDiv(local, kDaySeconds);
+        const int weekday = int((day + 4) % 7 + 7) % 7 + 1; // 1 January 1970 was a Thursday (5)
+        const qint64 clock = local - day * kDaySeconds;
+        if (seenSlots.contains(weekday * kDaySeconds + clock))
             continue;
-        seenSlots.insert(slot);
-        airings.append(airing);
+        seenSlots.insert(weekday * kDaySeconds + clock);
+        airings.append({weekday, ClockText(clock), ClockText(seconds)});
     }
     std::stable_sort(airings.begin(), airings.end(), [](const Airing& a, const Airing& b) {
         return a.diasemana != b.diasemana ? a.diasemana < b.diasemana : a.hora < b.hora;

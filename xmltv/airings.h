@@ -3,6 +3,10 @@
 #include "xmltvguide.h"
 
 #include <QList>
+#include <QTimeZone>
+
+#include <functional>
+#include <limits>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -22,13 +26,33 @@ struct Airing
 };
 
 // The different titles of the programmes on the given guide channels that contain the text (case- and
-// accent-insensitive, as channel names are matched), in guide order; titles differing in letter case are
-// different names.
+// accent-insensitive, as channel names are matched), in guide order; spellings of one title (see
+// GuideTitleKey) are one name, offered as first met.
 QStringList CandidateTitles(const XmltvGuide& guide, const QSet<QString>& channelIds, const QString& text);
 
-// The weekly slots of the programmes titled exactly so on the given channels, in local time of the system's
-// time zone, ordered by weekday and start. The duration is stop - start or, without a stop, the time until
-// the channel's next programme (30 minutes when none follows). A slot met again in a later week, or on a
-// second channel of the set, counts once, with the duration of its first airing. Airings whose duration is
-// not under a day (or not positive) give no slot: they cannot be stored as a time of day.
+// The weekly slots of the programmes with this title (as a whole, see SameGuideTitle) on the given channels,
+// in local time of the system's time zone, ordered by weekday and start. The duration is stop - start or,
+// without a stop, the time until the channel's next programme (30 minutes when none follows). A slot met
+// again in a later week, or on a second channel of the set, counts once, with the duration of its first
+// airing. Airings whose duration is not under a day (or not positive) give no slot: they cannot be stored as
+// a time of day.
 QList<Airing> WeeklyAirings(const XmltvGuide& guide, const QSet<QString>& channelIds, const QString& title);
+
+// A programme with its times in milliseconds since the epoch, read once: a large guide's check reads them
+// for every programme. stopMs is kNoStop when the guide gives no stop.
+struct TimedProgramme
+{
+    static constexpr qint64 kNoStop = std::numeric_limits<qint64>::min();
+
+    qint64 startMs = 0;
+    qint64 stopMs = kNoStop;
+    const XmltvProgramme* programme = nullptr;
+
+    static TimedProgramme of(const XmltvProgramme& programme);
+};
+
+// The weekly slots of the given programmes of one title, by WeeklyAirings' rules, in the given zone.
+// nextStart gives the start of the programme that follows one on its channel (invalid when none follows).
+using NextStart = std::function<QDateTime(const XmltvProgramme&)>;
+QList<Airing> WeeklySlotsOf(QList<TimedProgramme> programmes, const NextStart& nextStart,
+                            const QTimeZone& zone);

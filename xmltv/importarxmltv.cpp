@@ -7,6 +7,7 @@
 #include "editpgm.h"
 #include "errordisplay.h"
 #include "filechooser.h"
+#include "followedtitles.h"
 #include "guidechannels.h"
 #include "guidecoverage.h"
 #include "guidedownload.h"
@@ -93,6 +94,11 @@ bool Tfrm_importarxmltv::loading() const
     return (m_download && m_download->running()) || m_loader->running();
 }
 
+const XmltvGuide* Tfrm_importarxmltv::loadedGuide() const
+{
+    return m_haveGuide ? &m_loader->guide() : nullptr;
+}
+
 void Tfrm_importarxmltv::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
@@ -162,6 +168,7 @@ void Tfrm_importarxmltv::btn_carregarClick()
     }
     m_ui->ProgressBar1->setValue(0);
     m_cancelPressed = false;
+    m_readingSource = source;
     setBusy(true);
     if (IsWebAddress(source)) {
         startDownload(source);
@@ -214,6 +221,7 @@ void Tfrm_importarxmltv::onGuideLoaded()
     m_ui->ProgressBar1->setValue(1000);
     RunGuarded(m_services.dialogs, [this] {
         m_haveGuide = true;
+        m_loadedSource = m_readingSource;
         // A new guide is a new search: nothing found for the old one may be inserted.
         airings_encontrados.clear();
         TextGrid::clearCells(*m_ui->grideventos);
@@ -316,6 +324,7 @@ void Tfrm_importarxmltv::Button1Click()
         if (escolhido.isEmpty())
             return;
         m_ui->edt_nomepgm->setText(escolhido);
+        m_chosenTitle = escolhido;
         airings_encontrados = WeeklyAirings(guide, ids, escolhido);
         m_coveredWeekdays = CoveredWeekdays(guide, ids);
         preencher_grade();
@@ -409,7 +418,15 @@ void Tfrm_importarxmltv::Button2Click()
         }
         editor.pressGravar();
         // A failed OK keeps the editor open with its queue; this window then stays too.
-        if (editor.queuedCount() == 0)
+        if (editor.queuedCount() == 0) {
+            rememberFollowedTitle(nome, canal);
             close();
+        }
     });
+}
+
+void Tfrm_importarxmltv::rememberFollowedTitle(const QString& programa, const QString& canal)
+{
+    FollowedTitles(m_windows.main_frm->ADOConnectiontv.handle())
+        .store({programa, canal}, {m_chosenTitle, GuideOrigin::Xmltv, m_loadedSource});
 }

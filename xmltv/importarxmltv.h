@@ -39,6 +39,10 @@ public:
 
     bool loading() const;
 
+    // The guide of the last read that succeeded and the file or address it came from; nullptr when none.
+    const XmltvGuide* loadedGuide() const;
+    QString loadedSource() const { return m_loadedSource; }
+
     Query qry_canal;
     QList<Airing> airings_encontrados; // the slots of the last search's chosen title
 
@@ -70,6 +74,7 @@ private:
     void preencher_grade();
     QString replaceQuestion(const QList<int>& untouched) const;
     void setBusy(bool busy);
+    void rememberFollowedTitle(const QString& programa, const QString& canal);
 
     Services& m_services;
     AppWindows& m_windows;
@@ -80,4 +85,7 @@ private:
     bool m_haveGuide = false;
     QHash<QString, QString> m_mapping;       // guide channel id -> canal ("" when the user chose none)
     std::array<bool, 8> m_coveredWeekdays{}; // entry d: the last search's guide channels cover weekday d
+    QString m_readingSource;                 // what the running read was asked for
+    QString m_loadedSource;                  // what the guide shown came from
+    QString m_chosenTitle;                   // the title the last search chose
 };

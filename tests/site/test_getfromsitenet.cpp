@@ -355,6 +355,8 @@ private slots:
                                u"Cinema em Casa|cinema em casa|SBT|73800|3|terça|3600"_qs,
                                u"Cinema em Casa||SBT|3600|6|x|3600"_qs,
                            }));
+        QCOMPARE(db->rows(u"select * from guia_seguido"_qs),
+                 QStringList{u"Cinema em Casa|SBT|Cinema em Casa|site|"_qs + baseUrl});
     }
 
     // A name with quotes, "#", ";" and "--" reaches the statements only as a quoted value.

@@ -358,6 +358,9 @@ private slots:
         QCOMPARE(tvRows(), (QStringList{u"Telejornal|Telejornal falado|Globo|84600|3|terça|3600"_qs,
                                         u"Outro||SBT|3600|2|segunda|3600"_qs,
                                         u"Telejornal|tele|SBT|72000|3|terça|1800"_qs}));
+        // The program now follows the title chosen in the guide, under its own name.
+        QCOMPARE(db->rows(u"select * from guia_seguido"_qs),
+                 QStringList{u"Telejornal|Globo|Jornal da Globo|xmltv|"_qs + guidePath()});
     }
 
     // A guide without <channel>, with zones by name, empty and backwards stops and three unreadable times:

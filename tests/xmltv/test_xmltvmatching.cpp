@@ -2,6 +2,8 @@
 #include "channelmatch.h"
 #include "errors.h"
 #include "guidecoverage.h"
+#include "followedtitles.h"
+#include "guidetitle.h"
 #include "testdatabase.h"
 #include "xmltvfixture.h"
 #include "xmltvmapping.h"
@@ -70,6 +72,56 @@ private slots:
         QCOMPARE(NameKey(a) == NameKey(b), same);
     }
 
+    void sameGuideTitle_data()
+    {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<bool>("same");
+        QTest::newRow("case") << u"Sabor Na Brasa"_qs << u"Sabor na Brasa"_qs << true;
+        QTest::newRow("accents") << u"Corujão"_qs << u"CORUJAO"_qs << true;
+        QTest::newRow("repeated and outer blanks")
+            << u" Cinema  em\tCasa "_qs << u"Cinema em Casa"_qs << true;
+        QTest::newRow("a longer title") << u"Cinema em Casa Especial"_qs << u"Cinema em Casa"_qs << false;
+        QTest::newRow("a part of it") << u"Casa"_qs << u"Cinema em Casa"_qs << false;
+    }
+    void sameGuideTitle()
+    {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(bool, same);
+        QCOMPARE(SameGuideTitle(a, b), same);
+        QCOMPARE(SameGuideTitle(b, a), same);
+    }
+
+    void followedTitlesAreKeptPerProgram()
+    {
+        TestDatabase db;
+        sqlite3* raw = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(db.path()).constData(), &raw), SQLITE_OK);
+        std::unique_ptr<sqlite3, CloseDb> handle(raw);
+
+        const FollowedTitles store(handle.get());
+        QVERIFY(store.load().isEmpty()); // the table is made on first use
+        store.store({u"Telejornal"_qs, u"Globo"_qs},
+                    {u"Jornal da Globo"_qs, GuideOrigin::Xmltv, u"/g.xml"_qs});
+        store.store({u"Telejornal"_qs, u"SBT"_qs},
+                    {u"SBT Brasil"_qs, GuideOrigin::OperatorSite, u"http://s"_qs});
+        // A later import of the same program replaces what it followed.
+        store.store({u"Telejornal"_qs, u"Globo"_qs},
+                    {u"Jornal d'Ele"_qs, GuideOrigin::Xmltv, u"http://g/guia.xml"_qs});
+        const QHash<ProgramKey, FollowedTitle> followed = store.load();
+        const QHash<ProgramKey, FollowedTitle> expected = {
+            {{u"Telejornal"_qs, u"Globo"_qs},
+             {u"Jornal d'Ele"_qs, GuideOrigin::Xmltv, u"http://g/guia.xml"_qs}},
+            {{u"Telejornal"_qs, u"SBT"_qs}, {u"SBT Brasil"_qs, GuideOrigin::OperatorSite, u"http://s"_qs}}};
+        QCOMPARE(followed, expected);
+        // A program no import recorded follows its own name.
+        QCOMPARE(FollowedTitleOf(followed, {u"Telejornal"_qs, u"SBT"_qs}), u"SBT Brasil"_qs);
+        QCOMPARE(FollowedTitleOf(followed, {u"Chaves"_qs, u"SBT"_qs}), u"Chaves"_qs);
+
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, FollowedTitles(nullptr).load());
+    }
+
     void matchesChannelsByDisplayName()
     {
         const QStringList canais = {u"Globo"_qs, u"SBT"_qs, u"Cultura Educação"_qs, u"Band"_qs};
@@ -113,8 +165,8 @@ private slots:
         const QStringList globo(kGlobo.begin(), kGlobo.end());
         QTest::newRow("part of the name, only mapped channels")
             << globo << u"JORNAL"_qs << QStringList{u"Jornal Nacional"_qs, u"Jornal da Globo"_qs};
-        QTest::newRow("accent-insensitive, case variants stay apart")
-            << QStringList{u"cultura.br"_qs} << u"acao"_qs << QStringList{u"Ação & Cia"_qs, u"AÇÃO & CIA"_qs};
+        QTest::newRow("accent-insensitive, spellings of one title offered once")
+            << QStringList{u"cultura.br"_qs} << u"acao"_qs << QStringList{u"Ação & Cia"_qs};
         QTest::newRow("quotes and #")
             << QStringList{u"sbt.br"_qs} << u"show #1"_qs << QStringList{u"O \"Grande\" Show #1 d'Ele"_qs};
         QTest::newRow("nothing") << globo << u"Chaves"_qs << QStringList();
@@ -144,7 +196,11 @@ private slots:
             << u"Fantástico"_qs << QList<Airing>{A(1, "20:00:00", "02:00:00")};
         QTest::newRow("zone ahead of UTC, previous local day")
             << u"Corujão"_qs << QList<Airing>{A(1, "21:00:00", "00:30:00")};
-        QTest::newRow("exact title only") << u"jornal nacional"_qs << QList<Airing>{};
+        QTest::newRow("another spelling of the title")
+            << u"  JORNAL   nacional"_qs
+            << QList<Airing>{A(3, "20:30:00", "00:45:00"), A(4, "20:30:00", "00:45:00"),
+                             A(5, "20:30:00", "00:45:00"), A(6, "20:30:00", "01:00:00")};
+        QTest::newRow("the whole title, not a part") << u"Jornal"_qs << QList<Airing>{};
     }
     void weeklyAirings()
     {

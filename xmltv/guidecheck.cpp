@@ -1,0 +1,314 @@
+#include "guidecheck.h"
+
+#include "airings.h"
+#include "guidetitle.h"
+#include "regional.h"
+
+#include <QSet>
+#include <QTime>
+
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+constexpr int kDaySeconds = 24 * 60 * 60;
+
+int SecondsOf(const QString& clock)
+{
+    const QTime time = QTime::fromString(clock, QStringLiteral("HH:mm:ss"));
+    return time.isValid() ? time.msecsSinceStartOfDay() / 1000 : -1;
+}
+
+QString Minutes(const QString& clock)
+{
+    return clock.left(5);
+}
+
+// The clock-time spans of each weekday that the guide reaches, in local time.
+class Coverage
+{
+public:
+    Coverage(qint64 firstMs, qint64 lastMs, const QTimeZone& local)
+    {
+        if (firstMs >= lastMs)
+            return;
+        const QDateTime first = QDateTime::fromMSecsSinceEpoch(firstMs, local);
+        const QDateTime last = QDateTime::fromMSecsSinceEpoch(lastMs, local);
+        const QDate firstDay = first.date();
+        const QDate lastDay = last.date();
+        // Eight days reach every clock time of every weekday; later days add nothing.
+        for (QDate day = firstDay; day <= lastDay && firstDay.daysTo(day) <= 8; day = day.addDays(1)) {
+            const int from = day == firstDay ? first.time().msecsSinceStartOfDay() / 1000 : 0;
+            const int to = day == lastDay ? last.time().msecsSinceStartOfDay() / 1000 : kDaySeconds;
+            if (from < to)
+                m_spans[std::size_t(WeekdayNumber(day))].append({from, to});
+        }
+    }
+
+    bool covers(int weekday, int seconds) const
+    {
+        if (weekday < 1 || weekday > 7 || seconds < 0)
+            return false;
+        const auto& spans = m_spans[std::size_t(weekday)];
+        return std::any_of(spans.begin(), spans.end(), [seconds](const auto& span) {
+            return span.first <= seconds && seconds < span.second;
+        });
+    }
+    bool reaches(int weekday) const { return !m_spans[std::size_t(weekday)].isEmpty(); }
+
+private:
+    std::array<QList<QPair<int, int>>, 8> m_spans;
+};
+
+// The airings found per channel and title key, and what the guide's mapped channels cover, from one pass.
+struct GuideIndex
+{
+    std::vector<QList<TimedProgramme>> airingLists;
+    QHash<QString, QHash<QString, int>> listOfCanalAndTitle; // canal -> title key -> entry of airingLists
+    QHash<QString, QList<QDateTime>> startsOfChannelsWithoutStop;
+    qint64 firstMs = std::numeric_limits<qint64>::max();
+    qint64 lastMs = std::numeric_limits<qint64>::min();
+
+    const QList<TimedProgramme>* airingsOf(const QString& canal, const QString& titleKey) const
+    {
+        const int list = listOfCanalAndTitle.value(canal).value(titleKey, -1);
+        return list >= 0 ? &airingLists[std::size_t(list)] : nullptr;
+    }
+};
+
+// A large guide holds a few hundred thousand programmes: each costs two lookups, its channel's and then its
+// title's on that channel; a title is reduced to its key once per channel.
+GuideIndex IndexGuide(const XmltvGuide& guide, const QHash<QString, QString>& mapping,
+                      const QHash<QString, QSet<QString>>& wantedTitles)
+{
+    struct ChannelEntry
+    {
+        QString canal;
+        const QSet<QString>* wanted = nullptr;
+        QHash<QString, int> listOfTitle; // -1: not wanted
+    };
+    GuideIndex index;
+    QHash<QString, ChannelEntry> channels;
+    for (auto it = mapping.constBegin(); it != mapping.constEnd(); ++it) {
+        if (it.value().isEmpty())
+            continue;
+        const auto wanted = wantedTitles.constFind(it.value());
+        channels.insert(it.key(), {it.value(), wanted != wantedTitles.constEnd() ? &*wanted : nullptr, {}});
+    }
+    QSet<QString> channelsWithoutStop;
+    for (const XmltvProgramme& programme : guide.programmes) {
+        const auto channel = channels.find(programme.channel);
+        if (channel == channels.end())
+            continue;
+        const TimedProgramme timed = TimedProgramme::of(programme);
+        const bool hasStop = timed.stopMs != TimedProgramme::kNoStop;
+        index.firstMs = std::min(index.firstMs, timed.startMs);
+        index.lastMs = std::max(index.lastMs, hasStop ? timed.stopMs : timed.startMs);
+        if (!channel->wanted)
+            continue;
+        auto list = channel->listOfTitle.constFind(programme.title);
+        if (list == channel->listOfTitle.constEnd()) {
+            const QString key = GuideTitleKey(programme.title);
+            int entry = -1;
+            if (channel->wanted->contains(key)) {
+                QHash<QString, int>& lists = index.listOfCanalAndTitle[channel->canal];
+                entry = lists.value(key, -1);
+                if (entry < 0) {
+                    entry = int(index.airingLists.size());
+                    index.airingLists.emplace_back();
+                    lists.insert(key, entry);
+                }
+            }
+            list = channel->listOfTitle.insert(programme.title, entry);
+        }
+        if (*list < 0)
+            continue;
+        index.airingLists[std::size_t(*list)].append(timed);
+        if (!hasStop)
+            channelsWithoutStop.insert(programme.channel);
+    }
+    // Only the channels with an airing of no stop need the next start of each programme.
+    if (!channelsWithoutStop.isEmpty()) {
+        for (const XmltvProgramme& programme : guide.programmes) {
+            if (channelsWithoutStop.contains(programme.channel))
+                index.startsOfChannelsWithoutStop[programme.channel].append(programme.start);
+        }
+        for (QList<QDateTime>& starts : index.startsOfChannelsWithoutStop)
+            std::sort(starts.begin(), starts.end());
+    }
+    return index;
+}
+
+GuideDifference Row(GuideChange change, const ScheduledSlot& program, int weekday)
+{
+    GuideDifference row;
+    row.change = change;
+    row.programa = program.programa;
+    row.modofalar = program.modofalar;
+    row.canal = program.canal;
+    row.diasemana = weekday;
+    return row;
+}
+
+// One weekday of one program: events and airings at the same start first, then the rest in order of start.
+void CompareWeekday(QList<const ScheduledSlot*> events, QList<Airing> airings, const ScheduledSlot& program,
+                    int weekday, bool withConfirmed, QList<GuideDifference>& rows)
+{
+    QList<const ScheduledSlot*> unmatched;
+    for (const ScheduledSlot* event : events) {
+        const auto same = std::find_if(airings.begin(), airings.end(),
+                                       [event](const Airing& a) { return a.hora == event->hora; });
+        if (same == airings.end()) {
+            unmatched.append(event);
+            continue;
+        }
+        const GuideChange change =
+            same->duracao == event->duracao ? GuideChange::Confirmed : GuideChange::DurationChanged;
+        if (change != GuideChange::Confirmed || withConfirmed) {
+            GuideDifference row = Row(change, *event, weekday);
+            row.hora = event->hora;
+            row.duracao = event->duracao;
+            row.guideHora = same->hora;
+            row.guideDuracao = same->duracao;
+            rows.append(row);
+        }
+        airings.erase(same);
+    }
+    std::sort(unmatched.begin(), unmatched.end(),
+              [](const ScheduledSlot* a, const ScheduledSlot* b) { return a->hora < b->hora; });
+    const qsizetype moved = std::min(unmatched.size(), airings.size());
+    for (qsizetype i = 0; i < unmatched.size(); ++i) {
+        const ScheduledSlot& event = *unmatched[i];
+        GuideDifference row = Row(i < moved ? GuideChange::Moved : GuideChange::NotAiring, event, weekday);
+        row.hora = event.hora;
+        row.duracao = event.duracao;
+        if (i < moved) {
+            row.guideHora = airings[i].hora;
+            row.guideDuracao = airings[i].duracao;
+        }
+        rows.append(row);
+    }
+    for (qsizetype i = moved; i < airings.size(); ++i) {
+        GuideDifference row = Row(GuideChange::NewAiring, program, weekday);
+        row.guideHora = airings[i].hora;
+        row.guideDuracao = airings[i].duracao;
+        rows.append(row);
+    }
+}
+
+} // namespace
+
+QString GuideDifference::description() const
+{
+    const QString durationChange = QStringLiteral("Duração mudou (de %1 para %2)");
+    switch (change) {
+    case GuideChange::Moved: {
+        QString text = QStringLiteral("Horário mudou (de %1 para %2)").arg(Minutes(hora), Minutes(guideHora));
+        if (duracao != guideDuracao)
+            text +=
+                QStringLiteral("; ") + durationChange.arg(Minutes(duracao), Minutes(guideDuracao)).toLower();
+        return text;
+    }
+    case GuideChange::NotAiring:
+        return QStringLiteral("Não passa nesta semana");
+    case GuideChange::NewAiring:
+        return QStringLiteral("Novo horário no guia");
+    case GuideChange::DurationChanged:
+        return durationChange.arg(Minutes(duracao), Minutes(guideDuracao));
+    case GuideChange::Confirmed:
+        break;
+    }
+    return QStringLiteral("Confirmado");
+}
+
+bool GuideDifference::operator==(const GuideDifference& other) const
+{
+    return change == other.change && programa == other.programa && modofalar == other.modofalar &&
+           canal == other.canal && diasemana == other.diasemana && hora == other.hora &&
+           duracao == other.duracao && guideHora == other.guideHora && guideDuracao == other.guideDuracao;
+}
+
+GuideCheckResult CheckScheduleAgainstGuide(const XmltvGuide& guide, const QHash<QString, QString>& mapping,
+                                           const QList<ScheduledSlot>& schedule,
+                                           const QHash<ProgramKey, FollowedTitle>& followed,
+                                           const QTimeZone& local, bool withConfirmed)
+{
+    QSet<QString> mappedCanais;
+    for (const QString& canal : mapping) {
+        if (!canal.isEmpty())
+            mappedCanais.insert(canal);
+    }
+
+    // The events of each program on a mapped channel, programs in the order met, and the titles they follow.
+    QList<ProgramKey> programs;
+    QHash<ProgramKey, QList<const ScheduledSlot*>> eventsOf;
+    QHash<ProgramKey, QString> titleKeyOf;
+    QHash<QString, QSet<QString>> wantedTitles; // canal -> title keys
+    for (const ScheduledSlot& event : schedule) {
+        if (!mappedCanais.contains(event.canal))
+            continue;
+        const ProgramKey program{event.programa, event.canal};
+        auto events = eventsOf.find(program);
+        if (events == eventsOf.end()) {
+            programs.append(program);
+            events = eventsOf.insert(program, {});
+            const QString key = GuideTitleKey(FollowedTitleOf(followed, program));
+            titleKeyOf.insert(program, key);
+            wantedTitles[event.canal].insert(key);
+        }
+        events->append(&event);
+    }
+
+    const GuideIndex index = IndexGuide(guide, mapping, wantedTitles);
+    const Coverage coverage(index.firstMs, index.lastMs, local);
+    const NextStart nextStart = [&index](const XmltvProgramme& programme) {
+        const auto starts = index.startsOfChannelsWithoutStop.constFind(programme.channel);
+        if (starts == index.startsOfChannelsWithoutStop.constEnd())
+            return QDateTime();
+        const auto next = std::upper_bound(starts->begin(), starts->end(), programme.start);
+        return next != starts->end() ? *next : QDateTime();
+    };
+
+    // Rows come out by program and weekday as they are made; only each weekday's few need ordering by start.
+    std::sort(programs.begin(), programs.end(), [](const ProgramKey& a, const ProgramKey& b) {
+        return std::tie(a.programa, a.canal) < std::tie(b.programa, b.canal);
+    });
+    GuideCheckResult result;
+    for (const ProgramKey& program : programs) {
+        const QList<TimedProgramme>* programmes = index.airingsOf(program.canal, titleKeyOf.value(program));
+        // A name typed by hand that the guide never shows follows no guide title.
+        if (!programmes && !followed.contains(program))
+            continue;
+        const QList<Airing> airings =
+            programmes ? WeeklySlotsOf(*programmes, nextStart, local) : QList<Airing>();
+        const QList<const ScheduledSlot*>& events = eventsOf.value(program);
+        for (int weekday = 1; weekday <= 7; ++weekday) {
+            QList<const ScheduledSlot*> checkable;
+            for (const ScheduledSlot* event : events) {
+                if (event->diasemana == weekday && coverage.covers(weekday, SecondsOf(event->hora)))
+                    checkable.append(event);
+            }
+            QList<Airing> onWeekday;
+            for (const Airing& airing : airings) {
+                if (airing.diasemana == weekday)
+                    onWeekday.append(airing);
+            }
+            const qsizetype first = result.rows.size();
+            CompareWeekday(checkable, onWeekday, *events.first(), weekday, withConfirmed, result.rows);
+            std::stable_sort(result.rows.begin() + first, result.rows.end(),
+                             [](const GuideDifference& a, const GuideDifference& b) {
+                                 return (a.hora.isEmpty() ? a.guideHora : a.hora) <
+                                        (b.hora.isEmpty() ? b.guideHora : b.hora);
+                             });
+        }
+    }
+    for (int weekday = 1; weekday <= 7; ++weekday) {
+        if (!coverage.reaches(weekday))
+            result.uncheckedWeekdays.append(weekday);
+    }
+    return result;
+}

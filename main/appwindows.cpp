@@ -31,11 +31,10 @@ namespace {
 // Windows made from the services and the table of windows.
 template <typename Window> void MakeOnFirstUse(OnFirstUse<Window>& slot, Services& services, AppWindows& w)
 {
-    slot.setMaker(
-        [&services, &w](std::unique_ptr<Window>& window) {
-            window = std::make_unique<Window>(services, w);
-            FitFormToFont(*window);
-        });
+    slot.setMaker([&services, &w](std::unique_ptr<Window>& window) {
+        window = std::make_unique<Window>(services, w);
+        FitFormToFont(*window);
+    });
 }
 
 } // namespace

@@ -15,12 +15,14 @@
 #include "guideaddress.h"
 #include "icsexport.h"
 #include "importarxmltv.h"
+#include "liveregion.h"
 #include "onair.h"
 #include "querymodel.h"
 #include "quiethours.h"
 #include "regional.h"
 #include "schedulestatements.h"
 #include "services.h"
+#include "sharedshortcuts.h"
 #include "strgeneralutils.h"
 #include "trayicon.h"
 #include "verificar_eventos.h"
@@ -176,6 +178,7 @@ Tmain_frm::Tmain_frm(Services& services, AppWindows& windows, QWidget* parent)
       m_ui(std::make_unique<Ui::Tmain_frm>())
 {
     m_ui->setupUi(this);
+    new LiveRegion(*m_ui->label_programa);
     m_baseTitle = windowTitle();
     setWindowIcon(WindowIcon());
 
@@ -221,10 +224,14 @@ Tmain_frm::~Tmain_frm() = default;
 void Tmain_frm::buildTrayIcon()
 {
     PopupSystray = new QMenu(this);
-    QAction* teste1 = PopupSystray->addAction(QStringLiteral("Mostrar programação"));
+    QAction* teste1 = PopupSystray->addAction(QStringLiteral("&Mostrar programação"));
     teste1->setObjectName(QStringLiteral("teste1"));
-    QAction* exit1 = PopupSystray->addAction(QStringLiteral("Sair"));
+    teste1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    QAction* exit1 = PopupSystray->addAction(QStringLiteral("&Sair"));
     exit1->setObjectName(QStringLiteral("exit1"));
+    exit1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    // This window has the same keys on its own menu's Sair.
+    OfferShortcutsInEveryWindow({teste1, exit1}, *this);
     connect(teste1, &QAction::triggered, this, &Tmain_frm::teste1Click);
     connect(exit1, &QAction::triggered, this, &Tmain_frm::exit1Click);
 

@@ -56,6 +56,7 @@ Tfrm_getprogramacaocanal::Tfrm_getprogramacaocanal(Services& services, AppWindow
     connect(m_ui->btn_procurar, &QPushButton::clicked, this, &Tfrm_getprogramacaocanal::ProcurarClick);
     connect(m_ui->gridprogramas, &QTableWidget::cellDoubleClicked, this,
             &Tfrm_getprogramacaocanal::gridprogramasDblClick);
+    OpenOnEnter(*m_ui->gridprogramas, [this] { gridprogramasDblClick(); });
 }
 
 Tfrm_getprogramacaocanal::~Tfrm_getprogramacaocanal() = default;

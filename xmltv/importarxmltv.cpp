@@ -278,6 +278,7 @@ void Tfrm_importarxmltv::fillChannelTable()
         auto* combo = new QComboBox(&grid);
         combo->addItem(QString());
         combo->addItems(canais);
+        combo->setAccessibleName(QStringLiteral("Canal cadastrado para %1").arg(channel.id));
         combo->setCurrentIndex(qMax(0, combo->findText(m_mapping.value(channel.id), Qt::MatchExactly)));
         const QString id = channel.id;
         connect(combo, &QComboBox::currentTextChanged, this,

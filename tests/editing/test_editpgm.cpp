@@ -153,7 +153,7 @@ private slots:
         QVERIFY(!ed().Timer1.isActive());
         QVERIFY(!ui().sqls->isVisibleTo(&ed()));
         QCOMPARE(ui().GroupBox1->title(), u"Domigo"_qs);
-        QCOMPARE(ui().mudar_descricao->text(), u"Mudar descição"_qs);
+        QCOMPARE(ui().mudar_descricao->text(), u"&Mudar descição"_qs);
         QCOMPARE(ui().addpgm5->property("tag").toInt(), 5);
         QCOMPARE(ui().SpeedButton12->property("tag").toInt(), 4);
         QCOMPARE(ui().lista7->property("tag").toInt(), 7);

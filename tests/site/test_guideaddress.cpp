@@ -81,7 +81,7 @@ private slots:
         const std::unique_ptr<AppWindows> windows = CreateWindows(services);
         QVERIFY(windows);
         QAction& item = *windows->main_frm->ui()->EnderecoGuia1;
-        QCOMPARE(item.text(), u"Endereço do guia da NET..."_qs);
+        QCOMPARE(item.text(), u"&Endereço do guia da NET..."_qs);
         QVERIFY(windows->main_frm->ui()->Configurao1->actions().contains(&item));
 
         dialogs.answerInput(u"http://127.0.0.1:9"_qs);

@@ -285,7 +285,7 @@ private slots:
 
     void menuItemOpensTheWindow()
     {
-        QCOMPARE(windows->main_frm->ui()->ImportarXmltv1->text(), u"Importar de guia XMLTV..."_qs);
+        QCOMPARE(windows->main_frm->ui()->ImportarXmltv1->text(), u"I&mportar de guia XMLTV..."_qs);
         QVERIFY(
             windows->main_frm->ui()->Evento1->actions().contains(windows->main_frm->ui()->ImportarXmltv1));
         windows->main_frm->ui()->ImportarXmltv1->trigger();

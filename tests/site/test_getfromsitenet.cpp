@@ -1,3 +1,4 @@
+#include "appfixture.h"
 #include "appwindows.h"
 #include "editpgm.h"
 #include "fakeclock.h"
@@ -39,21 +40,13 @@ enum class Leave { Ok, Enter, SecondEntryThenOk, EmptiedThenOk, Cancel, Escape, 
 
 } // namespace
 
-class TestGetFromSiteNet : public QObject
+class TestGetFromSiteNet : public QObject, public AppFixture
 {
     Q_OBJECT
 
-    std::unique_ptr<TestDatabase> db;
-    FakeClock clock;
-    RecordingVoice voice;
-    ScriptedDialogs dialogs;
-    ScriptedFileChooser files;
-    TestSettings settings;
     std::unique_ptr<LocalHttpServer> server;
     QSet<QString> stalled;
     QString baseUrl;
-    std::unique_ptr<Services> services;
-    std::unique_ptr<AppWindows> windows;
     std::unique_ptr<QTimer> dialogPoll;
     QStringList namesOffered; // the dialog's list when it opened
     QString nameProposed;     // its edit when it opened
@@ -161,21 +154,17 @@ class TestGetFromSiteNet : public QObject
 private slots:
     void init()
     {
-        db = std::make_unique<TestDatabase>();
-        db->enter();
-        db->exec(u"insert into canais (canal, numero, idcanal) values ('Globo', 5, 12), ('SBT', 4, 34), "
-                 "('Cultura', 2, 56)"_qs);
-        clock.set(kToday, QTime(10, 0));
-        dialogs = ScriptedDialogs();
         server = std::make_unique<LocalHttpServer>();
         QVERIFY(server->isListening());
         baseUrl = server->baseUrl();
         stalled.clear();
-        services = std::make_unique<Services>(Services{
-            clock, voice, dialogs, files, settings,
-            [this] { return std::make_unique<StallEndingLoader>(stalled); }, [this] { return baseUrl; }});
-        windows = CreateWindows(*services);
-        QVERIFY(windows);
+        pageLoaders = [this] { return std::make_unique<StallEndingLoader>(stalled); };
+        siteBaseUrl = [this] { return baseUrl; };
+        setUpProgram();
+        db->exec(u"insert into canais (canal, numero, idcanal) values ('Globo', 5, 12), ('SBT', 4, 34), "
+                 "('Cultura', 2, 56)"_qs);
+        clock.set(kToday, QTime(10, 0));
+        QVERIFY(startProgram());
         namesOffered.clear();
         nameProposed.clear();
         dialogOpenings = 0;
@@ -183,9 +172,8 @@ private slots:
     void cleanup()
     {
         dialogPoll.reset();
-        windows.reset();
+        tearDownProgram();
         server.reset();
-        db.reset();
     }
 
     // The whole road: seven pages asked for at once, one candidate, its times per weekday in the grid, and

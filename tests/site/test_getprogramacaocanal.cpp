@@ -1,3 +1,4 @@
+#include "appfixture.h"
 #include "appwindows.h"
 #include "editpgm.h"
 #include "fakeclock.h"
@@ -33,21 +34,13 @@ QByteArray Page(const QByteArray& rows)
 
 } // namespace
 
-class TestGetProgramacaoCanal : public QObject
+class TestGetProgramacaoCanal : public QObject, public AppFixture
 {
     Q_OBJECT
 
-    std::unique_ptr<TestDatabase> db;
-    FakeClock clock;
-    RecordingVoice voice;
-    ScriptedDialogs dialogs;
-    ScriptedFileChooser files;
-    TestSettings settings;
     std::unique_ptr<LocalHttpServer> server;
     QSet<QString> stalled;
     QString baseUrl;
-    std::unique_ptr<Services> services;
-    std::unique_ptr<AppWindows> windows;
 
     Tfrm_getprogramacaocanal& listing() { return *windows->frm_getprogramacaocanal; }
     Ui::Tfrm_getprogramacaocanal& ui() { return *listing().ui(); }
@@ -86,23 +79,19 @@ class TestGetProgramacaoCanal : public QObject
 private slots:
     void init()
     {
-        db = std::make_unique<TestDatabase>();
-        db->enter();
-        db->exec(u"insert into canais (canal, numero, idcanal) values ('Globo', 5, 12), ('SBT', 4, 34), "
-                 "('Cultura', 2, 56)"_qs);
-        dialogs = ScriptedDialogs();
         server = std::make_unique<LocalHttpServer>();
         QVERIFY(server->isListening());
         baseUrl = server->baseUrl();
-        services = std::make_unique<Services>(Services{
-            clock, voice, dialogs, files, settings,
-            [this] { return std::make_unique<StallEndingLoader>(stalled); }, [this] { return baseUrl; }});
+        pageLoaders = [this] { return std::make_unique<StallEndingLoader>(stalled); };
+        siteBaseUrl = [this] { return baseUrl; };
+        setUpProgram();
+        db->exec(u"insert into canais (canal, numero, idcanal) values ('Globo', 5, 12), ('SBT', 4, 34), "
+                 "('Cultura', 2, 56)"_qs);
     }
     void cleanup()
     {
-        windows.reset();
+        tearDownProgram();
         server.reset();
-        db.reset();
     }
 
     void dayLabelsAndDateParameters_data()

@@ -1,3 +1,4 @@
+#include "appfixture.h"
 #include "appwindows.h"
 #include "editpgm.h"
 #include "fakeclock.h"
@@ -111,18 +112,10 @@ QByteArray OneChannelGuide(const QByteArray& id, const QByteArray& name, const Q
 
 Q_DECLARE_METATYPE(Delivery)
 
-class TestImportarXmltv : public QObject
+class TestImportarXmltv : public QObject, public AppFixture
 {
     Q_OBJECT
 
-    std::unique_ptr<TestDatabase> db;
-    FakeClock clock;
-    RecordingVoice voice;
-    ScriptedDialogs dialogs;
-    ScriptedFileChooser files;
-    TestSettings settings;
-    std::unique_ptr<Services> services;
-    std::unique_ptr<AppWindows> windows;
     std::unique_ptr<QTimer> dialogPoll;
     QTemporaryDir tmp;
     QStringList namesOffered;
@@ -263,24 +256,17 @@ private slots:
 
     void init()
     {
-        db = std::make_unique<TestDatabase>();
-        db->enter();
+        setUpProgram();
         db->exec(u"insert into canais (canal, numero, idcanal) values ('Globo', 5, 12), ('SBT', 4, 34), "
                  "('Cultura Educação', 2, 56)"_qs);
         clock.set(QDate(2026, 12, 15), QTime(10, 0));
-        dialogs = ScriptedDialogs();
-        services = std::make_unique<Services>(
-            Services{clock, voice, dialogs, files, settings, {}, {}, networkGuideDownloads(settings)});
-        windows = CreateWindows(*services);
-        QVERIFY(windows);
+        QVERIFY(startProgram());
         namesOffered.clear();
-        settings.settings().clear();
     }
     void cleanup()
     {
         dialogPoll.reset();
-        windows.reset();
-        db.reset();
+        tearDownProgram();
     }
 
     void menuItemOpensTheWindow()

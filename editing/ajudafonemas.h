@@ -35,7 +35,7 @@ public slots:
     void fonemagridSelectCell(int column, int row);
     void falarbtnClick();
     void gravarClick();
-    void BitBtn2Click();
+    void BitBtn2Click(); // Cancel: closes without writing the speech form back
 
     // Escape and the title-bar button act as Cancel.
     void reject() override;

@@ -63,17 +63,17 @@ public:
 public slots:
     // Resets the window and loads the program the openers named (or nothing, for a new one).
     void FormActivate();
-    void Timer1Timer();
+    void Timer1Timer(); // copies the main window's date line, every second while shown
 
     void addpgm1Click();
-    void SpeedButton1Click();
+    void SpeedButton1Click(); // a weekday's bin: removes the selected time of that day
     void GravarClick();
     void CancelarClick();
     void mudar_descricaoClick();
     void apagar_programaClick();
     void falarbtnClick();
-    void SpeedButton2Click();
-    void SpeedButton3Click();
+    void SpeedButton2Click(); // opens the phoneme picker
+    void SpeedButton3Click(); // "Site da NET": opens the operator import for this program
     void btn_novocanalClick();
     void duracaoEnter();
 

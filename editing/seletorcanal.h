@@ -29,8 +29,8 @@ public:
 
 public slots:
     void FormActivate();
-    void Button1Click();
-    void Button2Click();
+    void Button1Click(); // registers the channel with the typed number
+    void Button2Click(); // closes without registering
 
 protected:
     bool event(QEvent* event) override;

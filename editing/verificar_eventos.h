@@ -40,7 +40,7 @@ public slots:
     void FiltrarClick();
     void programaKeyUp(QKeyEvent* key);
     void gridtvDblClick();
-    void Button1Click();
+    void Button1Click(); // "Inserir novo Evento": opens the editor on a new program
 
 protected:
     bool event(QEvent* event) override;

@@ -69,10 +69,10 @@ public slots:
     void gridtvDblClick();
     void Inserir1Click();
     void Vertodososeventos1Click();
-    void Verprogrramao1Click();
+    void Verprogrramao1Click(); // "Ver programação de um Canal": the channel day listing
     void Sair1Click();
-    void exit1Click();
-    void teste1Click();
+    void exit1Click();  // the tray menu's "Sair"
+    void teste1Click(); // the tray menu's "Mostrar programação": shows the window
     void systrayiconDblClick();
     void Sobreoprograma1Click();
     void EnderecoGuia1Click();

@@ -98,7 +98,7 @@ void Tfrm_getfromsitenet::FormShow()
         clearFoundTimes();
         m_ui->edt_nomepgm->setReadOnly(!editor.novo_evento);
         m_ui->edt_nomepgm->setText(editor.programName());
-        const QString canalDoEditor = editor.channelName();
+        const QString editorChannel = editor.channelName();
 
         qry_canal.Close();
         qry_canal.SQL.Clear();
@@ -107,11 +107,11 @@ void Tfrm_getfromsitenet::FormShow()
         qry_canal.First();
         ids_canais.clear();
         m_ui->canal->clear();
-        int lembrado = -1;
+        int editorEntry = -1;
         for (int i = 0; !qry_canal.Eof(); qry_canal.Next(), ++i) {
             const QString nome = qry_canal.FieldByName(QStringLiteral("canal")).AsString();
-            if (nome == canalDoEditor)
-                lembrado = i;
+            if (nome == editorChannel)
+                editorEntry = i;
             m_ui->canal->addItem(nome);
             ids_canais.append(qry_canal.FieldByName(QStringLiteral("idcanal")).AsInteger());
         }
@@ -119,7 +119,7 @@ void Tfrm_getfromsitenet::FormShow()
 
         // A channel the editor does not name gives the second entry, not the first; with fewer than two
         // entries nothing is selected.
-        const int selecionado = lembrado >= 0 ? lembrado : (m_ui->canal->count() > 1 ? 1 : -1);
+        const int selecionado = editorEntry >= 0 ? editorEntry : (m_ui->canal->count() > 1 ? 1 : -1);
         m_ui->canal->setCurrentIndex(selecionado);
         if (selecionado < 0)
             m_ui->canal->setEditText(QString());
@@ -307,8 +307,8 @@ void Tfrm_getfromsitenet::Button2Click()
     RunGuarded(m_services.dialogs, [this] {
         Tfrm_editpgm& editor = *m_windows.frm_editpgm;
         const QString programa = editor.programName();
-        const QString canalDoEditor = editor.channelName();
-        const QString duracaoDoEditor = editor.durationText();
+        const QString editorChannel = editor.channelName();
+        const QString editorDuration = editor.durationText();
         const QString modofalar = editor.speechForm();
         editor.clearQueue();
 
@@ -325,12 +325,12 @@ void Tfrm_getfromsitenet::Button2Click()
         QString nome;
         QString fala;
         QString duracao;
-        QString canalApagado;
+        QString deletedChannel;
         if (!editor.novo_evento) {
             nome = programa;
             fala = modofalar;
-            duracao = duracaoDoEditor;
-            canalApagado = canalDoEditor;
+            duracao = editorDuration;
+            deletedChannel = editorChannel;
         } else {
             nome = m_ui->edt_nomepgm->text();
             fala = nome;
@@ -338,13 +338,13 @@ void Tfrm_getfromsitenet::Button2Click()
             if (!pedida)
                 return;
             duracao = *pedida;
-            canalApagado = canal;
+            deletedChannel = canal;
         }
 
         // Only the days whose pages were read are replaced; the others keep what is stored for them.
         for (int d = 1; d <= 7; ++d) {
             if (horarios_encontrados.pageRead[std::size_t(d)])
-                editor.queueStatement(ImportWeekdayDeleteStatement(nome, canalApagado, duracao, d));
+                editor.queueStatement(ImportWeekdayDeleteStatement(nome, deletedChannel, duracao, d));
         }
         gerar_inserts(canal, nome, fala, duracao);
         editor.pressGravar();

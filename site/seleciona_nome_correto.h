@@ -35,8 +35,8 @@ public:
 public slots:
     void FormShow();
     void lista_nomes_possiveisClick();
-    void Button1Click();
-    void Button2Click();
+    void Button1Click(); // uses the chosen name
+    void Button2Click(); // closes without choosing a name
     // Escape and the title bar's close button end here as well as "Cancelar".
     void reject() override;
 

@@ -124,7 +124,7 @@ void Tfrm_importarxmltv::FormShow()
     RunGuarded(m_services.dialogs, [this] {
         const Tfrm_editpgm& editor = *m_windows.frm_editpgm;
         TextGrid::clearCells(*m_ui->grideventos);
-        airings_encontrados.clear();
+        foundAirings.clear();
         m_ui->edt_nomepgm->setReadOnly(!editor.novo_evento);
         m_ui->edt_nomepgm->setText(editor.programName());
         const QStringList canais = registeredChannels();
@@ -223,7 +223,7 @@ void Tfrm_importarxmltv::onGuideLoaded()
         m_haveGuide = true;
         m_loadedSource = m_readingSource;
         // A new guide is a new search: nothing found for the old one may be inserted.
-        airings_encontrados.clear();
+        foundAirings.clear();
         TextGrid::clearCells(*m_ui->grideventos);
         m_ui->readResult->setText(GuideReadSummary(m_loader->guide()));
         m_mapping = XmltvMapping(m_windows.main_frm->ADOConnectiontv.handle()).load();
@@ -319,14 +319,14 @@ void Tfrm_importarxmltv::Button1Click()
             return;
         }
         m_ui->btn_insere_grade->setEnabled(false);
-        airings_encontrados.clear();
+        foundAirings.clear();
         const XmltvGuide& guide = m_loader->guide();
         const QString escolhido = escolher_nome(CandidateTitles(guide, ids, m_ui->edt_nomepgm->text()));
         if (escolhido.isEmpty())
             return;
         m_ui->edt_nomepgm->setText(escolhido);
         m_chosenTitle = escolhido;
-        airings_encontrados = WeeklyAirings(guide, ids, escolhido);
+        foundAirings = WeeklyAirings(guide, ids, escolhido);
         m_coveredWeekdays = CoveredWeekdays(guide, ids);
         preencher_grade();
         m_ui->btn_insere_grade->setEnabled(true);
@@ -344,7 +344,7 @@ void Tfrm_importarxmltv::preencher_grade()
     TextGrid::clearCells(grade);
     grade.setColumnCount(7);
     std::array<int, 8> linhas{};
-    for (const Airing& a : airings_encontrados) {
+    for (const Airing& a : foundAirings) {
         const int row = ++linhas[std::size_t(a.diasemana)];
         if (row + 1 > TextGrid::rowCount(grade))
             TextGrid::setRowCount(grade, row + 1);
@@ -372,7 +372,7 @@ void Tfrm_importarxmltv::Button2Click()
     RunGuarded(m_services.dialogs, [this] {
         Tfrm_editpgm& editor = *m_windows.frm_editpgm;
         editor.clearQueue();
-        if (airings_encontrados.isEmpty()) {
+        if (foundAirings.isEmpty()) {
             m_services.dialogs.message(
                 QStringLiteral("Nenhum horário para este programa foi encontrado no guia XMLTV..."),
                 kAtencaoInsert, Dialogs::Icon::Warning);
@@ -403,7 +403,7 @@ void Tfrm_importarxmltv::Button2Click()
         QList<QStringList> apagar; // name, channel, duration
         if (!novo)
             apagar.append({editor.programName(), editor.channelName(), editor.durationText()});
-        for (const Airing& a : airings_encontrados) {
+        for (const Airing& a : foundAirings) {
             const QStringList stored{nome, canal, a.duracao};
             if (!apagar.contains(stored))
                 apagar.append(stored);
@@ -412,7 +412,7 @@ void Tfrm_importarxmltv::Button2Click()
             for (const QStringList& stored : apagar)
                 editor.queueStatement(ImportWeekdayDeleteStatement(stored[0], stored[1], stored[2], d));
         }
-        for (const Airing& a : airings_encontrados) {
+        for (const Airing& a : foundAirings) {
             if (m_coveredWeekdays[std::size_t(a.diasemana)])
                 editor.queueStatement(
                     ImportInsertStatement(nome, fala, canal, a.hora, a.diasemana, a.duracao));

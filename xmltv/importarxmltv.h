@@ -44,7 +44,7 @@ public:
     QString loadedSource() const { return m_loadedSource; }
 
     Query qry_canal;
-    QList<Airing> airings_encontrados; // the slots of the last search's chosen title
+    QList<Airing> foundAirings; // the slots of the last search's chosen title
 
 public slots:
     void FormShow();

@@ -5,6 +5,7 @@
 #include "activewindowhistory.h"
 #include "ajudafonemas.h"
 #include "appwindows.h"
+#include "channellist.h"
 #include "connection.h"
 #include "dialogs.h"
 #include "errordisplay.h"
@@ -191,15 +192,9 @@ void Tfrm_editpgm::FormCreate()
 
 void Tfrm_editpgm::loadChannels()
 {
-    qry_canal.Close();
-    qry_canal.SQL.Clear();
-    qry_canal.SQL.Add(QStringLiteral("select * from canais"));
-    qry_canal.Open();
-    qry_canal.First();
     m_ui->Canal->clear();
-    for (; !qry_canal.Eof(); qry_canal.Next())
-        m_ui->Canal->addItem(qry_canal.FieldByName(QStringLiteral("canal")).AsString());
-    qry_canal.Close();
+    for (const RegisteredChannel& channel : ReadRegisteredChannels(qry_canal))
+        m_ui->Canal->addItem(channel.canal);
 }
 
 bool Tfrm_editpgm::registerChannel()

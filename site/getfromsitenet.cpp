@@ -2,6 +2,7 @@
 #include "ui_getfromsitenet.h"
 
 #include "appwindows.h"
+#include "channellist.h"
 #include "clock.h"
 #include "dialogs.h"
 #include "editpgm.h"
@@ -100,22 +101,15 @@ void Tfrm_getfromsitenet::FormShow()
         m_ui->edt_nomepgm->setText(editor.programName());
         const QString editorChannel = editor.channelName();
 
-        qry_canal.Close();
-        qry_canal.SQL.Clear();
-        qry_canal.SQL.Add(QStringLiteral("select * from canais"));
-        qry_canal.Open();
-        qry_canal.First();
         ids_canais.clear();
         m_ui->canal->clear();
         int editorEntry = -1;
-        for (int i = 0; !qry_canal.Eof(); qry_canal.Next(), ++i) {
-            const QString nome = qry_canal.FieldByName(QStringLiteral("canal")).AsString();
-            if (nome == editorChannel)
-                editorEntry = i;
-            m_ui->canal->addItem(nome);
-            ids_canais.append(qry_canal.FieldByName(QStringLiteral("idcanal")).AsInteger());
+        for (const RegisteredChannel& channel : ReadRegisteredChannels(qry_canal)) {
+            if (channel.canal == editorChannel)
+                editorEntry = m_ui->canal->count();
+            m_ui->canal->addItem(channel.canal);
+            ids_canais.append(channel.idcanal);
         }
-        qry_canal.Close();
 
         // A channel the editor does not name gives the second entry, not the first; with fewer than two
         // entries nothing is selected.

@@ -3,6 +3,7 @@
 #include "ui_getprogramacaocanal.h"
 
 #include "appwindows.h"
+#include "channellist.h"
 #include "clock.h"
 #include "dialogs.h"
 #include "editpgm.h"
@@ -88,18 +89,12 @@ void Tfrm_getprogramacaocanal::resizeEvent(QResizeEvent* event)
 void Tfrm_getprogramacaocanal::FormShow()
 {
     RunGuarded(m_services.dialogs, [this] {
-        qry_canal.Close();
-        qry_canal.SQL.Clear();
-        qry_canal.SQL.Add(QStringLiteral("select * from canais"));
-        qry_canal.Open();
-        qry_canal.First();
         ids_canais.clear();
         m_ui->canal->clear();
-        for (; !qry_canal.Eof(); qry_canal.Next()) {
-            m_ui->canal->addItem(qry_canal.FieldByName(QStringLiteral("canal")).AsString());
-            ids_canais.append(qry_canal.FieldByName(QStringLiteral("idcanal")).AsInteger());
+        for (const RegisteredChannel& channel : ReadRegisteredChannels(qry_canal)) {
+            m_ui->canal->addItem(channel.canal);
+            ids_canais.append(channel.idcanal);
         }
-        qry_canal.Close();
         // The second channel, not the first; with fewer than two none.
         m_ui->canal->setCurrentIndex(m_ui->canal->count() > 1 ? 1 : -1);
         if (m_ui->canal->currentIndex() < 0)

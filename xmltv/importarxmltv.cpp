@@ -2,6 +2,7 @@
 #include "ui_importarxmltv.h"
 
 #include "appwindows.h"
+#include "channellist.h"
 #include "channelmatch.h"
 #include "dialogs.h"
 #include "editpgm.h"
@@ -108,14 +109,9 @@ void Tfrm_importarxmltv::showEvent(QShowEvent* event)
 
 QStringList Tfrm_importarxmltv::registeredChannels()
 {
-    qry_canal.Close();
-    qry_canal.SQL.Clear();
-    qry_canal.SQL.Add(QStringLiteral("select * from canais"));
-    qry_canal.Open();
     QStringList canais;
-    for (qry_canal.First(); !qry_canal.Eof(); qry_canal.Next())
-        canais << qry_canal.FieldByName(QStringLiteral("canal")).AsString();
-    qry_canal.Close();
+    for (const RegisteredChannel& channel : ReadRegisteredChannels(qry_canal))
+        canais << channel.canal;
     return canais;
 }
 

@@ -2,6 +2,7 @@
 
 #include "about.h"
 #include "ajudafonemas.h"
+#include "conferirgrade.h"
 #include "editpgm.h"
 #include "getfromsitenet.h"
 #include "getprogramacaocanal.h"
@@ -24,6 +25,7 @@ AppWindows::~AppWindows()
     frm_seleciona_nome_correto.stopMaking();
     frm_seletordecanal.stopMaking();
     frm_importarxmltv.stopMaking();
+    frm_conferirgrade.stopMaking();
 }
 
 namespace {
@@ -60,6 +62,7 @@ std::unique_ptr<AppWindows> CreateWindows(Services& services, WindowCreation cre
     MakeOnFirstUse(w.frm_seleciona_nome_correto, services, w);
     MakeOnFirstUse(w.frm_seletordecanal, services, w);
     MakeOnFirstUse(w.frm_importarxmltv, services, w);
+    MakeOnFirstUse(w.frm_conferirgrade, services, w);
     if (creation == WindowCreation::AllAtStart) {
         w.frm_editpgm.get();
         w.AboutBox.get();
@@ -70,6 +73,7 @@ std::unique_ptr<AppWindows> CreateWindows(Services& services, WindowCreation cre
         w.frm_seleciona_nome_correto.get();
         w.frm_seletordecanal.get();
         w.frm_importarxmltv.get();
+        w.frm_conferirgrade.get();
     }
     return windows;
 }

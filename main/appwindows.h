@@ -14,6 +14,7 @@ class Tfrm_getprogramacaocanal;
 class Tfrm_seleciona_nome_correto;
 class Tfrm_seletordecanal;
 class Tfrm_importarxmltv;
+class Tfrm_conferirgrade;
 
 // A secondary window that is created the first time anything reaches it (to show it, read its fields or
 // press its buttons), so that its creation handler still runs once, before its first show. Reads like the
@@ -65,6 +66,7 @@ struct AppWindows
     OnFirstUse<Tfrm_seleciona_nome_correto> frm_seleciona_nome_correto;
     OnFirstUse<Tfrm_seletordecanal> frm_seletordecanal;
     OnFirstUse<Tfrm_importarxmltv> frm_importarxmltv;
+    OnFirstUse<Tfrm_conferirgrade> frm_conferirgrade;
 };
 
 enum class WindowCreation {

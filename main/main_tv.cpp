@@ -6,6 +6,7 @@
 #include "appicons.h"
 #include "appwindows.h"
 #include "clock.h"
+#include "conferirgrade.h"
 #include "dialogs.h"
 #include "editpgm.h"
 #include "errordisplay.h"
@@ -205,6 +206,7 @@ Tmain_frm::Tmain_frm(Services& services, AppWindows& windows, QWidget* parent)
     connect(m_ui->Sobreoprograma1, &QAction::triggered, this, &Tmain_frm::Sobreoprograma1Click);
     connect(m_ui->EnderecoGuia1, &QAction::triggered, this, &Tmain_frm::EnderecoGuia1Click);
     connect(m_ui->ImportarXmltv1, &QAction::triggered, this, &Tmain_frm::ImportarXmltv1Click);
+    connect(m_ui->ConferirGrade1, &QAction::triggered, this, &Tmain_frm::ConferirGrade1Click);
     connect(m_ui->AvisoAntes1, &QAction::triggered, this, &Tmain_frm::AvisoAntes1Click);
     connect(m_ui->Silencio1, &QAction::triggered, this, &Tmain_frm::Silencio1Click);
     connect(m_ui->ExportarAgenda1, &QAction::triggered, this, &Tmain_frm::ExportarAgenda1Click);
@@ -227,6 +229,9 @@ void Tmain_frm::buildTrayIcon()
     QAction* teste1 = PopupSystray->addAction(QStringLiteral("&Mostrar programação"));
     teste1->setObjectName(QStringLiteral("teste1"));
     teste1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    QAction* conferirGrade = PopupSystray->addAction(QStringLiteral("&Conferir grade com o guia"));
+    conferirGrade->setObjectName(QStringLiteral("ConferirGradeBandeja"));
+    connect(conferirGrade, &QAction::triggered, this, &Tmain_frm::ConferirGrade1Click);
     QAction* exit1 = PopupSystray->addAction(QStringLiteral("&Sair"));
     exit1->setObjectName(QStringLiteral("exit1"));
     exit1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
@@ -583,6 +588,12 @@ void Tmain_frm::Verprogrramao1Click()
 void Tmain_frm::ImportarXmltv1Click()
 {
     ShowWindow(*m_windows.frm_importarxmltv);
+}
+
+void Tmain_frm::ConferirGrade1Click()
+{
+    // Not guarded(): the monitor's timers must keep running while the window asks its question.
+    RunGuarded(m_services.dialogs, [this] { ShowWindow(*m_windows.frm_conferirgrade); });
 }
 
 void Tmain_frm::Sobreoprograma1Click()

@@ -77,6 +77,7 @@ public slots:
     void Sobreoprograma1Click();
     void EnderecoGuia1Click();
     void ImportarXmltv1Click();
+    void ConferirGrade1Click(); // the Evento and tray menus' "Conferir grade com o guia"
     void AvisoAntes1Click();
     void Silencio1Click(); // "Silêncio...": the hours in which nothing is spoken
     void ExportarAgenda1Click();

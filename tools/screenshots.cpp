@@ -17,6 +17,7 @@
 #include "appwindows.h"
 #include "captionfit.h"
 #include "clock.h"
+#include "conferirgrade.h"
 #include "dialogs.h"
 #include "editpgm.h"
 #include "filechooser.h"
@@ -265,6 +266,9 @@ bool DrawWindows(Services& services, Pass& pass)
 
     pass.take(*windows->frm_importarxmltv, QStringLiteral("xmltv"));
     windows->frm_importarxmltv->hide();
+    // No guide is read here: the window shows its texts for that case.
+    pass.take(*windows->frm_conferirgrade, QStringLiteral("conferir"));
+    windows->frm_conferirgrade->hide();
     for (QWidget* dialog : std::initializer_list<QWidget*>{
              windows->AboutBox.get(), windows->frm_ajudafonemas.get(),
              windows->frm_seleciona_nome_correto.get(), windows->frm_seletordecanal.get()}) {

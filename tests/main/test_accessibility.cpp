@@ -6,6 +6,7 @@
 #include "ajudafonemas.h"
 #include "appfixture.h"
 #include "appwindows.h"
+#include "conferirgrade.h"
 #include "editpgm.h"
 #include "getfromsitenet.h"
 #include "getprogramacaocanal.h"
@@ -124,7 +125,8 @@ class TestAccessibility : public QObject, public AppFixture
                                      windows->frm_getprogramacaocanal.get(),
                                      windows->frm_seleciona_nome_correto.get(),
                                      windows->frm_seletordecanal.get(),
-                                     windows->frm_importarxmltv.get()};
+                                     windows->frm_importarxmltv.get(),
+                                     windows->frm_conferirgrade.get()};
         for (QWidget* w : all) {
             if (w->objectName() == name)
                 return w;
@@ -135,9 +137,10 @@ class TestAccessibility : public QObject, public AppFixture
     static void addWindowRows()
     {
         QTest::addColumn<QString>("windowName");
-        for (const char* name : {"main_frm", "frm_editpgm", "AboutBox", "frm_verificareventos",
-                                 "frm_ajudafonemas", "frm_getfromsitenet", "frm_getprogramacaocanal",
-                                 "frm_seleciona_nome_correto", "frm_seletordecanal", "Tfrm_importarxmltv"})
+        for (const char* name :
+             {"main_frm", "frm_editpgm", "AboutBox", "frm_verificareventos", "frm_ajudafonemas",
+              "frm_getfromsitenet", "frm_getprogramacaocanal", "frm_seleciona_nome_correto",
+              "frm_seletordecanal", "Tfrm_importarxmltv", "Tfrm_conferirgrade"})
             QTest::newRow(name) << QString::fromLatin1(name);
     }
 
@@ -200,6 +203,7 @@ private slots:
         QTest::newRow("programação de hoje") << u"main_frm"_qs << u"gridtv"_qs;
         QTest::newRow("eventos") << u"frm_verificareventos"_qs << u"gridtv"_qs;
         QTest::newRow("canais do guia") << u"Tfrm_importarxmltv"_qs << u"grid_canais"_qs;
+        QTest::newRow("conferência com o guia") << u"Tfrm_conferirgrade"_qs << u"differencesGrid"_qs;
     }
     void gridsExposeTheirColumnTitles()
     {
@@ -337,7 +341,7 @@ private slots:
     void trayShortcutsWorkInOtherWindows()
     {
         QCOMPARE(main().PopupSystray->actions().value(0)->shortcut(), QKeySequence(u"Ctrl+P"_qs));
-        QCOMPARE(main().PopupSystray->actions().value(1)->shortcut(), QKeySequence(u"Ctrl+Q"_qs));
+        QCOMPARE(main().PopupSystray->actions().constLast()->shortcut(), QKeySequence(u"Ctrl+Q"_qs));
         QCOMPARE(main().ui()->Sair1->shortcut(), QKeySequence(u"Ctrl+Q"_qs));
 
         QWidget& events = *window(u"frm_verificareventos"_qs);

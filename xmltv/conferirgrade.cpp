@@ -1,0 +1,277 @@
+#include "conferirgrade.h"
+#include "ui_conferirgrade.h"
+
+#include "appwindows.h"
+#include "dialogs.h"
+#include "editpgm.h"
+#include "errordisplay.h"
+#include "followedtitles.h"
+#include "guidecheckstatements.h"
+#include "importarxmltv.h"
+#include "main_tv.h"
+#include "services.h"
+#include "weekdaynames.h"
+#include "windowhelpers.h"
+#include "xmltvmapping.h"
+
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QScreen>
+#include <QShowEvent>
+#include <QTimeZone>
+
+#include <algorithm>
+
+namespace {
+
+const QString kAtencao = QStringLiteral("Atenção");
+
+// The columns of the list; the first carries the row's mark.
+constexpr int kColumnPrograma = 0;
+constexpr int kColumnCanal = 1;
+constexpr int kColumnDia = 2;
+constexpr int kColumnHora = 3;
+constexpr int kColumnDuracao = 4;
+constexpr int kColumnDiferenca = 5;
+
+// A program that does not air this week may be back next week: dropping it is left to the user's choice.
+bool InitialMark(GuideChange change)
+{
+    return change != GuideChange::NotAiring && change != GuideChange::Confirmed;
+}
+
+QString Minutes(const QString& clock)
+{
+    return clock.left(5);
+}
+
+QString WeekdayTitle(int weekday)
+{
+    QString name = WeekdayNames.at(std::size_t(weekday));
+    if (!name.isEmpty())
+        name[0] = name[0].toUpper();
+    return name;
+}
+
+QTableWidgetItem* Cell(const QString& text)
+{
+    auto* item = new QTableWidgetItem(text);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    return item;
+}
+
+QString DifferenceCount(qsizetype count)
+{
+    if (count == 0)
+        return QStringLiteral("nenhuma diferença entre a grade e o guia.");
+    if (count == 1)
+        return QStringLiteral("1 diferença entre a grade e o guia.");
+    return QStringLiteral("%1 diferenças entre a grade e o guia.").arg(count);
+}
+
+QString UncheckedWeekdaysText(const QList<int>& weekdays)
+{
+    if (weekdays.isEmpty())
+        return QString();
+    if (weekdays.size() == 7)
+        return QStringLiteral("O guia não tem programas nos canais associados aos canais cadastrados: nenhum "
+                              "dia foi conferido.");
+    if (weekdays.size() == 1)
+        return QStringLiteral("O guia não cobre %1: esse dia não foi conferido.")
+            .arg(WeekdayNameList(weekdays));
+    return QStringLiteral("O guia não cobre %1: esses dias não foram conferidos.")
+        .arg(WeekdayNameList(weekdays));
+}
+
+} // namespace
+
+Tfrm_conferirgrade::Tfrm_conferirgrade(Services& services, AppWindows& windows, QWidget* parent)
+    : QWidget(parent,
+              Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      m_services(services), m_windows(windows), m_ui(std::make_unique<Ui::Tfrm_conferirgrade>()),
+      m_scheduleQuery(windows.main_frm->ADOConnectiontv)
+{
+    m_ui->setupUi(this);
+    if (const QScreen* screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+    m_ui->differencesGrid->horizontalHeader()->setStretchLastSection(true);
+    m_ui->differencesGrid->verticalHeader()->hide();
+    m_ui->uncheckedWeekdaysLabel->hide();
+
+    connect(m_ui->applyButton, &QPushButton::clicked, this, &Tfrm_conferirgrade::applyButtonClick);
+    connect(m_ui->cancelButton, &QPushButton::clicked, this, &Tfrm_conferirgrade::cancelButtonClick);
+    connect(m_ui->showConfirmed, &QCheckBox::clicked, this, &Tfrm_conferirgrade::showConfirmedClick);
+    // A guide read while this window is open is the one to check against now.
+    connect(windows.frm_importarxmltv.get(), &Tfrm_importarxmltv::guideLoaded, this, [this] {
+        if (isVisible())
+            RunGuarded(m_services.dialogs, [this] { runCheck(true); });
+    });
+}
+
+Tfrm_conferirgrade::~Tfrm_conferirgrade() = default;
+
+void Tfrm_conferirgrade::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void Tfrm_conferirgrade::FormShow()
+{
+    RunGuarded(m_services.dialogs, [this] { runCheck(false); });
+}
+
+void Tfrm_conferirgrade::showConfirmedClick()
+{
+    RunGuarded(m_services.dialogs, [this] { runCheck(true); });
+}
+
+void Tfrm_conferirgrade::cancelButtonClick()
+{
+    RunGuarded(m_services.dialogs, [this] { close(); });
+}
+
+QList<ScheduledSlot> Tfrm_conferirgrade::readSchedule()
+{
+    m_scheduleQuery.Close();
+    m_scheduleQuery.SQL.Clear();
+    m_scheduleQuery.SQL.Add(QStringLiteral("select programa, modofalar, canal, diasemana, trim(hora) as hr, "
+                                           "trim(duracao) as dur from tv"));
+    m_scheduleQuery.Open();
+    QList<ScheduledSlot> schedule;
+    for (m_scheduleQuery.First(); !m_scheduleQuery.Eof(); m_scheduleQuery.Next()) {
+        ScheduledSlot slot;
+        slot.programa = m_scheduleQuery.FieldByName(QStringLiteral("programa")).AsString();
+        slot.modofalar = m_scheduleQuery.FieldByName(QStringLiteral("modofalar")).AsString();
+        slot.canal = m_scheduleQuery.FieldByName(QStringLiteral("canal")).AsString();
+        slot.diasemana = m_scheduleQuery.FieldByName(QStringLiteral("diasemana")).AsInteger();
+        slot.hora = m_scheduleQuery.FieldByName(QStringLiteral("hr")).AsString();
+        slot.duracao = m_scheduleQuery.FieldByName(QStringLiteral("dur")).AsString();
+        schedule.append(slot);
+    }
+    m_scheduleQuery.Close();
+    return schedule;
+}
+
+QList<bool> Tfrm_conferirgrade::currentMarks() const
+{
+    QList<bool> marks;
+    const QTableWidget& grid = *m_ui->differencesGrid;
+    for (int row = 0; row < grid.rowCount(); ++row)
+        marks.append(grid.item(row, kColumnPrograma)->checkState() == Qt::Checked);
+    return marks;
+}
+
+void Tfrm_conferirgrade::runCheck(bool keepMarks)
+{
+    const Tfrm_importarxmltv& import = *m_windows.frm_importarxmltv;
+    const XmltvGuide* guide = import.loadedGuide();
+    if (!guide) {
+        showNoGuide();
+        return;
+    }
+    const QList<GuideDifference> before = m_rows;
+    const QList<bool> marksBefore = currentMarks();
+
+    sqlite3* db = m_windows.main_frm->ADOConnectiontv.handle();
+    const GuideCheckResult result =
+        CheckScheduleAgainstGuide(*guide, XmltvMapping(db).load(), readSchedule(), FollowedTitles(db).load(),
+                                  QTimeZone::systemTimeZone(), m_ui->showConfirmed->isChecked());
+
+    // A row listed before keeps the user's mark; a new one starts at its own.
+    m_rows = result.rows;
+    QList<bool> marks;
+    for (const GuideDifference& row : m_rows) {
+        const qsizetype was = keepMarks ? before.indexOf(row) : -1;
+        marks.append(was >= 0 && was < marksBefore.size() ? marksBefore[was] : InitialMark(row.change));
+    }
+    fillGrid(marks);
+    showSummary(import.loadedSource(), result.uncheckedWeekdays);
+}
+
+void Tfrm_conferirgrade::showNoGuide()
+{
+    m_rows.clear();
+    fillGrid({});
+    m_ui->summaryLabel->setText(
+        QStringLiteral("Nenhum guia XMLTV foi lido desde que o programa foi aberto."));
+    m_ui->uncheckedWeekdaysLabel->hide();
+    if (m_services.dialogs.confirm(QStringLiteral("Nenhum guia XMLTV foi lido desde que o programa foi "
+                                                  "aberto. Abrir a janela de importação de guia XMLTV para "
+                                                  "ler um?"),
+                                   kAtencao, Dialogs::Icon::Question))
+        ShowWindow(*m_windows.frm_importarxmltv);
+}
+
+void Tfrm_conferirgrade::fillGrid(const QList<bool>& marks)
+{
+    QTableWidget& grid = *m_ui->differencesGrid;
+    grid.setRowCount(0);
+    grid.setRowCount(int(m_rows.size()));
+    for (int row = 0; row < m_rows.size(); ++row) {
+        const GuideDifference& d = m_rows[row];
+        QTableWidgetItem* programa = Cell(d.programa);
+        // A confirmed slot has nothing to apply.
+        if (d.change != GuideChange::Confirmed) {
+            programa->setFlags(programa->flags() | Qt::ItemIsUserCheckable);
+            programa->setCheckState(marks.value(row) ? Qt::Checked : Qt::Unchecked);
+        }
+        grid.setItem(row, kColumnPrograma, programa);
+        grid.setItem(row, kColumnCanal, Cell(d.canal));
+        grid.setItem(row, kColumnDia, Cell(WeekdayTitle(d.diasemana)));
+        grid.setItem(row, kColumnHora, Cell(Minutes(d.hora.isEmpty() ? d.guideHora : d.hora)));
+        grid.setItem(row, kColumnDuracao, Cell(Minutes(d.duracao.isEmpty() ? d.guideDuracao : d.duracao)));
+        grid.setItem(row, kColumnDiferenca, Cell(d.description()));
+    }
+    grid.resizeColumnsToContents();
+}
+
+void Tfrm_conferirgrade::showSummary(const QString& source, const QList<int>& uncheckedWeekdays)
+{
+    const qsizetype differences = std::count_if(m_rows.begin(), m_rows.end(), [](const GuideDifference& d) {
+        return d.change != GuideChange::Confirmed;
+    });
+    m_ui->summaryLabel->setText(QStringLiteral("Guia: %1 — %2").arg(source, DifferenceCount(differences)));
+    const QString unchecked = UncheckedWeekdaysText(uncheckedWeekdays);
+    m_ui->uncheckedWeekdaysLabel->setText(unchecked);
+    m_ui->uncheckedWeekdaysLabel->setVisible(!unchecked.isEmpty());
+}
+
+void Tfrm_conferirgrade::applyButtonClick()
+{
+    RunGuarded(m_services.dialogs, [this] {
+        const QList<bool> marks = currentMarks();
+        QStringList statements;
+        for (int row = 0; row < m_rows.size(); ++row) {
+            if (marks.value(row) && m_rows[row].change != GuideChange::Confirmed)
+                statements.append(GuideChangeStatement(m_rows[row]));
+        }
+        if (statements.isEmpty()) {
+            m_services.dialogs.message(QStringLiteral("Nenhuma alteração marcada para aplicar."), kAtencao,
+                                       Dialogs::Icon::Information);
+            return;
+        }
+        Tfrm_editpgm& editor = *m_windows.frm_editpgm;
+        // The editor's queue and OK are its own while the user edits a program there.
+        if (editor.isVisible()) {
+            m_services.dialogs.message(QStringLiteral("Feche a janela de edição do programa antes de aplicar "
+                                                      "as alterações do guia."),
+                                       kAtencao, Dialogs::Icon::Warning);
+            return;
+        }
+        // A closed editor has no description change pending: it offered to save it when it closed.
+        editor.mudou_descricao = false;
+        editor.clearQueue();
+        for (const QString& statement : statements)
+            editor.queueStatement(statement);
+        editor.pressGravar();
+        // A failed OK has shown the engine's error and rolled everything back; the marks stay for a retry,
+        // and the closed editor keeps no queue of ours.
+        if (editor.queuedCount() != 0) {
+            editor.clearQueue();
+            return;
+        }
+        runCheck(true);
+    });
+}

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -39,9 +40,18 @@ BalloonPopup::BalloonPopup(QWidget* parent)
     m_body->setWordWrap(true);
     m_body->setFixedWidth(BodyWidth);
 
+    m_actionButton = new QPushButton(this);
+    m_actionButton->hide();
+    connect(m_actionButton, &QPushButton::clicked, this, [this] {
+        const QString key = m_actionKey;
+        expire();
+        emit actionChosen(key);
+    });
+
     auto* texts = new QVBoxLayout;
     texts->addWidget(m_title);
     texts->addWidget(m_body);
+    texts->addWidget(m_actionButton, 0, Qt::AlignRight);
     texts->addStretch();
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(icon);
@@ -54,10 +64,13 @@ BalloonPopup::BalloonPopup(QWidget* parent)
 BalloonPopup::~BalloonPopup() = default;
 
 void BalloonPopup::showMessage(const QString& title, const QString& body, int timeoutMs,
-                               const QRect& trayGeometry)
+                               const QRect& trayGeometry, const NoticeAction& action)
 {
     m_title->setText(title);
     m_body->setText(body);
+    m_actionKey = action.key;
+    m_actionButton->setText(action.label);
+    m_actionButton->setVisible(action.offered());
     adjustSize();
 
     const QScreen* screen = trayGeometry.isEmpty() ? QGuiApplication::primaryScreen()

@@ -51,7 +51,8 @@ bool DesktopNotifier::available() const
            bus->activatableServiceNames().value().contains(Service);
 }
 
-void DesktopNotifier::notify(const QString& title, const QString& body, bool replacing)
+void DesktopNotifier::notify(const QString& title, const QString& body, bool replacing,
+                             const NoticeAction& extra)
 {
     if (!m_bus->connection.isConnected())
         return;
@@ -60,14 +61,24 @@ void DesktopNotifier::notify(const QString& title, const QString& body, bool rep
     // Bodies may be read as markup by the server; ours are plain text.
     QString plainBody = body.toHtmlEscaped();
     plainBody.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QStringList actions{ShowAction, QStringLiteral("Mostrar programação")};
+    if (extra.offered())
+        actions << extra.key << extra.label;
     call << QStringLiteral("Zelinto") << (replacing ? m_lastId : 0u) << QStringLiteral("zelinto") << title
-         << plainBody << QStringList{ShowAction, QStringLiteral("Mostrar programação")} << hints << TimeoutMs;
+         << plainBody << actions << hints << TimeoutMs;
     auto* watcher = new QDBusPendingCallWatcher(m_bus->connection.asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
-            [this, replacing](QDBusPendingCallWatcher* finished) {
+            [this, replacing, extra](QDBusPendingCallWatcher* finished) {
                 const QDBusPendingReply<uint> reply = *finished;
-                if (!reply.isError() && replacing)
-                    m_lastId = reply.value();
+                if (!reply.isError()) {
+                    if (replacing)
+                        m_lastId = reply.value();
+                    // A replaced notice keeps its id: its actions are now those of the new one.
+                    if (extra.offered())
+                        m_extraActions.insert(reply.value(), extra.key);
+                    else
+                        m_extraActions.remove(reply.value());
+                }
                 finished->deleteLater();
             });
 }
@@ -76,10 +87,13 @@ void DesktopNotifier::onActionInvoked(uint id, const QString& actionKey)
 {
     if (id == m_lastId && actionKey == ShowAction)
         emit showRequested();
+    else if (m_extraActions.contains(id) && m_extraActions.value(id) == actionKey)
+        emit actionInvoked(actionKey);
 }
 
 void DesktopNotifier::onClosed(uint id, uint)
 {
+    m_extraActions.remove(id);
     // A closed notice cannot be replaced; the next one is a new notice.
     if (id == m_lastId)
         m_lastId = 0;

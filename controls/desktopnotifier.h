@@ -1,5 +1,8 @@
 #pragma once
 
+#include "noticeaction.h"
+
+#include <QHash>
 #include <QObject>
 #include <QString>
 
@@ -7,7 +10,8 @@ class QDBusConnection;
 
 // Notifications through the desktop's notification service (org.freedesktop.Notifications on the session
 // bus): the way to reach a user whose desktop has no tray. Each notice replaces the previous one instead of
-// piling up, and offers "Mostrar programação", which comes back as showRequested().
+// piling up, and offers "Mostrar programação", which comes back as showRequested(); a notice may offer one
+// action more, which comes back as actionInvoked().
 class DesktopNotifier : public QObject
 {
     Q_OBJECT
@@ -25,13 +29,16 @@ public:
 
     // Sends one notice, replacing the last one still on screen (or, with replacing false, beside it and
     // without becoming the one the next notice replaces). Never blocks on the service.
-    void notify(const QString& title, const QString& body, bool replacing = true);
+    void notify(const QString& title, const QString& body, bool replacing = true,
+                const NoticeAction& extra = {});
 
     // The service's id of the last notice sent (0 before its answer came).
     uint lastId() const { return m_lastId; }
 
 signals:
     void showRequested();
+    // The extra action of a notice of ours still on screen was chosen.
+    void actionInvoked(const QString& key);
 
 private slots:
     void onActionInvoked(uint id, const QString& actionKey);
@@ -41,4 +48,5 @@ private:
     struct Bus;
     Bus* m_bus;
     uint m_lastId = 0;
+    QHash<uint, QString> m_extraActions; // the extra action's key of each notice of ours on screen
 };

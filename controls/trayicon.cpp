@@ -96,6 +96,7 @@ void TrayIcon::setNotifier(DesktopNotifier* notifier)
         return;
     m_notifier->setParent(this);
     connect(m_notifier, &DesktopNotifier::showRequested, this, &TrayIcon::showRequested);
+    connect(m_notifier, &DesktopNotifier::actionInvoked, this, &TrayIcon::actionRequested);
 }
 
 void TrayIcon::setHint(const QString& hint)
@@ -132,21 +133,39 @@ void TrayIcon::stepAnimation()
 
 void TrayIcon::showBalloon(const QString& title, const QString& body, bool replacing)
 {
+    deliver(title, body, QString(), NoticeAction{}, replacing);
+}
+
+void TrayIcon::showNotice(const QString& title, const QString& body, const QString& detail,
+                          const NoticeAction& action)
+{
+    deliver(title, body, detail, action, true);
+}
+
+void TrayIcon::deliver(const QString& title, const QString& body, const QString& detail,
+                       const NoticeAction& action, bool replacing)
+{
     m_balloonTitle = CutAt(title, BalloonTitleLength);
     m_balloonBody = CutAt(body, BalloonBodyLength);
+    m_noticeDetail = CutAt(detail, BalloonBodyLength);
+    m_noticeAction = action;
     ++m_balloonCount;
+    const QString noticeBody =
+        m_noticeDetail.isEmpty() ? m_balloonBody : m_balloonBody + QLatin1Char('\n') + m_noticeDetail;
     const bool service = m_desktop.notificationService ? m_desktop.notificationService()
                                                        : m_notifier && m_notifier->available();
     if (m_notifier && service) {
-        m_notifier->notify(m_balloonTitle, m_balloonBody, replacing);
+        m_notifier->notify(m_balloonTitle, noticeBody, replacing, action);
         return;
     }
     // Without the service a tray's own balloon is sent there too and lost without a word (Qt's tray on a
     // StatusNotifier host does so), so the program's popup shows the notice, near the icon when there is one.
-    if (!m_popup)
+    if (!m_popup) {
         m_popup = new BalloonPopup;
-    m_popup->showMessage(m_balloonTitle, m_balloonBody, BalloonTimeoutMs,
-                         iconShown() ? m_tray->geometry() : QRect());
+        connect(m_popup, &BalloonPopup::actionChosen, this, &TrayIcon::actionRequested);
+    }
+    m_popup->showMessage(m_balloonTitle, noticeBody, BalloonTimeoutMs,
+                         iconShown() ? m_tray->geometry() : QRect(), action);
 }
 
 void TrayIcon::applyIcon()

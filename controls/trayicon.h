@@ -1,5 +1,7 @@
 #pragma once
 
+#include "noticeaction.h"
+
 #include <QIcon>
 #include <QObject>
 #include <QPointer>
@@ -60,12 +62,18 @@ public:
     // A notice about the program itself (not a program on the air) goes beside the announcements: replacing
     // false keeps it from taking the place of the one on screen.
     void showBalloon(const QString& title, const QString& body, bool replacing = true);
+    // An announcement whose notice says more than its balloon text: detail is a further line of the notice's
+    // body only, and action a further choice on it (its key comes back through actionRequested()).
+    void showNotice(const QString& title, const QString& body, const QString& detail,
+                    const NoticeAction& action = {});
     // Where balloons go to the notification service; the tray icon owns it. Tests hand in one on a private
     // bus.
     void setNotifier(DesktopNotifier* notifier);
     DesktopNotifier* notifier() const { return m_notifier; }
     QString lastBalloonTitle() const { return m_balloonTitle; }
     QString lastBalloonBody() const { return m_balloonBody; }
+    QString lastNoticeDetail() const { return m_noticeDetail; }
+    NoticeAction lastNoticeAction() const { return m_noticeAction; }
     int balloonCount() const { return m_balloonCount; }
 
     // True when the desktop shows a tray now: without one, hiding the main window would leave nothing to
@@ -82,8 +90,12 @@ signals:
     void doubleClicked();
     // The user asked, from a notice, to see the schedule.
     void showRequested();
+    // The user chose a notice's extra action, on the service's notice or on the program's popup.
+    void actionRequested(const QString& key);
 
 private:
+    void deliver(const QString& title, const QString& body, const QString& detail, const NoticeAction& action,
+                 bool replacing);
     void applyIcon();
 
     QSystemTrayIcon* m_tray = nullptr; // made whatever the tray's state: it docks when a tray appears
@@ -96,6 +108,8 @@ private:
     QString m_hint;
     QString m_balloonTitle;
     QString m_balloonBody;
+    QString m_noticeDetail;
+    NoticeAction m_noticeAction;
     int m_iconIndex = 0;
     int m_balloonCount = 0;
     bool m_visible = false;

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+// An action a notice offers beside showing the schedule: the label on its button, and the key that comes
+// back when it is chosen. An empty key offers none.
+struct NoticeAction
+{
+    QString key;
+    QString label;
+
+    bool offered() const { return !key.isEmpty(); }
+};

@@ -17,6 +17,7 @@
 #include "icsexport.h"
 #include "importarxmltv.h"
 #include "liveregion.h"
+#include "missedairings.h"
 #include "onair.h"
 #include "querymodel.h"
 #include "quiethours.h"
@@ -24,6 +25,7 @@
 #include "schedulestatements.h"
 #include "services.h"
 #include "sharedshortcuts.h"
+#include "sleepwatcher.h"
 #include "strgeneralutils.h"
 #include "trayicon.h"
 #include "verificar_eventos.h"
@@ -47,6 +49,7 @@
 
 #include <limits>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -175,7 +178,7 @@ Tmain_frm::Tmain_frm(Services& services, AppWindows& windows, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                               Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       tvqry(ADOConnectiontv), anim_qry(ADOConnectiontv), overnightQuery(ADOConnectiontv),
-      m_services(services), m_windows(windows), SpVoice(services.voice),
+      m_services(services), m_windows(windows), SpVoice(services.voice), m_ticks(services.settings),
       m_ui(std::make_unique<Ui::Tmain_frm>())
 {
     m_ui->setupUi(this);
@@ -210,8 +213,11 @@ Tmain_frm::Tmain_frm(Services& services, AppWindows& windows, QWidget* parent)
     connect(m_ui->AvisoAntes1, &QAction::triggered, this, &Tmain_frm::AvisoAntes1Click);
     connect(m_ui->Silencio1, &QAction::triggered, this, &Tmain_frm::Silencio1Click);
     connect(m_ui->ExportarAgenda1, &QAction::triggered, this, &Tmain_frm::ExportarAgenda1Click);
+    connect(m_ui->Perdidos1, &QAction::triggered, this, &Tmain_frm::Perdidos1Click);
 
     buildTrayIcon();
+    sleepWatcher = new SleepWatcher(this);
+    connect(sleepWatcher, &SleepWatcher::resumed, this, &Tmain_frm::timer_atualizaTimer);
 
     // The window sizes itself to its controls; no maximise button.
     setFixedSize(sizeHint());
@@ -243,7 +249,7 @@ void Tmain_frm::buildTrayIcon()
     systrayicon = new TrayIcon(this);
     systrayicon->setIcons(TrayFrames());
     systrayicon->setMenu(PopupSystray);
-    systrayicon->setHint(QStringLiteral("Nada no ar, neste momento..."));
+    setOnAirHint(QStringLiteral("Nada no ar, neste momento..."));
     systrayicon->setVisible(true);
     connect(systrayicon, &TrayIcon::doubleClicked, this, &Tmain_frm::systrayiconDblClick);
     connect(systrayicon, &TrayIcon::showRequested, this, &Tmain_frm::showFromTray);
@@ -301,6 +307,7 @@ bool Tmain_frm::OpenDatabase()
 void Tmain_frm::RefreshToday()
 {
     const QDateTime now = m_services.clock.now();
+    listMissedAirings(now);
     const int d = WeekdayNumber(now.date());
     const QString t = ClockText(now.time());
     const int h = now.time().hour();
@@ -334,6 +341,18 @@ void Tmain_frm::RefreshToday()
     WarnAhead();
 }
 
+// A clock that moved ahead by more than a minute since the last refresh means the computer slept or the
+// program was not running: the airings that began and ended meanwhile are listed as missed, not announced.
+void Tmain_frm::listMissedAirings(const QDateTime& now)
+{
+    if (const std::optional<QDateTime> since = m_ticks.unwatchedSince(now)) {
+        MissedAiringsList(m_services.settings).add(AiringsMissedBetween(ADOConnectiontv, *since, now), now);
+        m_catchingUp = true;
+        updateTrayHint();
+    }
+    m_ticks.note(now); // after the list: a failure here is looked at again on the next refresh
+}
+
 void Tmain_frm::WarnAhead()
 {
     QSettings& settings = m_services.settings;
@@ -358,6 +377,9 @@ void Tmain_frm::ComputeOnAir()
     OnAirSpeech = QStringList{QString()};
     OnAirChannels = QStringList{QString()};
     QString a = kOnAirOpening;
+    const bool catchingUp = std::exchange(m_catchingUp, false);
+    QStringList runningSince;    // "começou há ..." of each program on the air a while already
+    QStringList runningPrograms; // whose they are
 
     // The grid does not follow the walk; it is attached again however the walk ends.
     data_src_tvqry->setEnabled(false);
@@ -380,6 +402,13 @@ void Tmain_frm::ComputeOnAir()
             a += rows.CellText(row, columns.programa) + QStringLiteral(" no canal: ") + channelName +
                  QStringLiteral(" (") + rows.CellText(row, number) + QStringLiteral(")   ");
             m_ui->progresspgm->setProgress(airing.shareLeft(now));
+            if (catchingUp) {
+                const QString since = airing.runningSinceText(now);
+                if (!since.isEmpty()) {
+                    runningSince.append(since);
+                    runningPrograms.append(rows.CellText(row, columns.programa));
+                }
+            }
             ++n;
             OnAirSpeech.append(rows.CellText(row, speech));
             OnAirChannels.append(channelName);
@@ -409,7 +438,7 @@ void Tmain_frm::ComputeOnAir()
                     QStringLiteral(" (") + number + QLatin1Char(')');
         m_ui->label_pie->setText(kNoProgram);
         m_ui->label_programa->setText(text);
-        systrayicon->setHint(text);
+        setOnAirHint(text);
         showInTitle(text);
         m_ui->progresspgm->setProgress(0);
         return;
@@ -420,10 +449,29 @@ void Tmain_frm::ComputeOnAir()
     m_ui->label_programa->setText(a);
     SwitchOn(timer_continua_animation);
     systrayicon->startAnimation();
-    systrayicon->setHint(a);
+    setOnAirHint(a);
     showInTitle(a);
-    systrayicon->showBalloon(kBalloonTitle, a);
+    // After a start or a resume the notice also says how long each program has been on.
+    if (n > 1) {
+        for (int i = 0; i < runningSince.size(); ++i)
+            runningSince[i] = runningPrograms.at(i) + QStringLiteral(": ") + runningSince.at(i);
+    }
+    systrayicon->showNotice(kBalloonTitle, a, runningSince.join(QLatin1Char('\n')));
     SwitchOn(timer_fala);
+}
+
+void Tmain_frm::setOnAirHint(const QString& hint)
+{
+    m_onAirHint = hint;
+    updateTrayHint();
+}
+
+// The hint counts the missed airings until their list is opened.
+void Tmain_frm::updateTrayHint()
+{
+    const int missed = MissedAiringsList(m_services.settings).unseenCount();
+    systrayicon->setHint(missed > 0 ? m_onAirHint + QLatin1Char('\n') + MissedCountText(missed)
+                                    : m_onAirHint);
 }
 
 void Tmain_frm::reportSpeechUnavailable(const QString& reason)
@@ -631,6 +679,17 @@ void Tmain_frm::ExportarAgenda1Click()
                             now);
         m_services.dialogs.message(QStringLiteral("Agenda exportada para \"%1\".").arg(path),
                                    QStringLiteral("Exportar agenda"), Dialogs::Icon::Information);
+    });
+}
+
+void Tmain_frm::Perdidos1Click()
+{
+    guarded([this] {
+        MissedAiringsList missed(m_services.settings);
+        const QString text = MissedListText(missed.entries(m_services.clock.now()));
+        missed.markSeen();
+        updateTrayHint();
+        m_services.dialogs.message(text, QStringLiteral("Perdidos"), Dialogs::Icon::Information);
     });
 }
 

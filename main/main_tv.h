@@ -1,6 +1,7 @@
 #pragma once
 
 #include "errordisplay.h"
+#include "tickmemory.h"
 
 #include "connection.h"
 #include "query.h"
@@ -17,6 +18,7 @@ struct AppWindows;
 struct Services;
 class QMenu;
 class QueryModel;
+class SleepWatcher;
 class TrayIcon;
 class Voice;
 
@@ -43,6 +45,7 @@ public:
     Query overnightQuery; // yesterday's programs that run past midnight, still on the air after it
     QueryModel* data_src_tvqry = nullptr;
     TrayIcon* systrayicon = nullptr;
+    SleepWatcher* sleepWatcher = nullptr; // a wake from sleep refreshes at once
     QMenu* PopupSystray = nullptr;
     QTimer timer_atualiza;
     QTimer timer_pie;
@@ -81,6 +84,7 @@ public slots:
     void AvisoAntes1Click();
     void Silencio1Click(); // "Silêncio...": the hours in which nothing is spoken
     void ExportarAgenda1Click();
+    void Perdidos1Click(); // "Perdidos...": the airings that passed while nobody was watching
 
     void RefreshToday();
     void ComputeOnAir();
@@ -123,18 +127,24 @@ private:
     void speakHeldBackAnnouncement();
     void showFromTray();
     void WarnAhead();
+    void listMissedAirings(const QDateTime& now);
+    void setOnAirHint(const QString& hint);
+    void updateTrayHint();
     int onAirCount() const;
     template <typename Handler> void guarded(Handler&& handler);
 
     Services& m_services;
     AppWindows& m_windows;
     Voice& SpVoice;
+    TickMemory m_ticks;
     std::unique_ptr<Ui::Tmain_frm> m_ui;
     QString m_baseTitle;                 // the title of the form, before the on-air text
     bool m_announcementHeldBack = false; // an announcement fell in the quiet hours
     bool m_started = false;
     ErrorBoxActivation m_errorBoxActivation;
     bool m_inHandler = false;
-    RowsRead m_scheduleRows; // tvqry and overnightQuery
-    RowsRead m_onAirRows;    // anim_qry
+    RowsRead m_scheduleRows;  // tvqry and overnightQuery
+    RowsRead m_onAirRows;     // anim_qry
+    bool m_catchingUp = true; // the first refresh after a start or a resume: say how long programs are on
+    QString m_onAirHint;      // the tray's hint before the count of missed airings
 };

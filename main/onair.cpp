@@ -12,6 +12,17 @@ int AiringMinutes::shareLeft(int now) const
     return int(std::nearbyint(double(end - now) * 100.0 / double(end - start)));
 }
 
+QString AiringMinutes::runningSinceText(int now) const
+{
+    if (now <= start)
+        return {};
+    const int endOfDay = ((end % 1440) + 1440) % 1440;
+    return QStringLiteral("começou há ") + MinutesToHoursText(now - start) + QStringLiteral(", até ") +
+           QStringLiteral("%1:%2")
+               .arg(endOfDay / 60, 2, 10, QLatin1Char('0'))
+               .arg(endOfDay % 60, 2, 10, QLatin1Char('0'));
+}
+
 AiringMinutes ReadAiring(const QString& horaini, const QString& horafim)
 {
     AiringMinutes airing;

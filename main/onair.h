@@ -17,6 +17,10 @@ struct AiringMinutes
 
     // The same airing counted from the next day's midnight: yesterday's program that runs past midnight.
     AiringMinutes nextDay() const { return {start - 1440, end - 1440}; }
+
+    // How long it has been on and when it ends, for an announcement made well after its start:
+    // "começou há 10 minutos, até 21:00". Empty in its start minute.
+    QString runningSinceText(int now) const;
 };
 
 // Reads a row's start and end texts. The end of a program that runs past midnight comes with its day

@@ -1,0 +1,168 @@
+#include "missedairings.h"
+
+#include "connection.h"
+#include "query.h"
+#include "regional.h"
+
+#include <QSettings>
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+const QString kListKey = QStringLiteral("perdidos/lista");
+const QString kUnseenKey = QStringLiteral("perdidos/naoVistos");
+const QChar kFieldSeparator = u'\x1f'; // a character no program or channel name holds
+
+QDateTime StartOfMinute(const QDateTime& moment)
+{
+    const QTime t = moment.time();
+    return QDateTime(moment.date(), QTime(t.hour(), t.minute()));
+}
+
+QString Encode(const MissedAiring& airing)
+{
+    return QStringList{airing.start.toString(Qt::ISODate), airing.end.toString(Qt::ISODate), airing.program,
+                       airing.channel, airing.number}
+        .join(kFieldSeparator);
+}
+
+std::optional<MissedAiring> Decode(const QString& stored)
+{
+    const QStringList fields = stored.split(kFieldSeparator);
+    if (fields.size() != 5)
+        return std::nullopt;
+    MissedAiring airing{QDateTime::fromString(fields[0], Qt::ISODate),
+                        QDateTime::fromString(fields[1], Qt::ISODate), fields[2], fields[3], fields[4]};
+    if (!airing.start.isValid() || !airing.end.isValid())
+        return std::nullopt;
+    return airing;
+}
+
+QVector<MissedAiring> Stored(const QSettings& settings)
+{
+    QVector<MissedAiring> airings;
+    for (const QString& stored : settings.value(kListKey).toStringList()) {
+        if (const std::optional<MissedAiring> airing = Decode(stored))
+            airings.append(*airing);
+    }
+    return airings;
+}
+
+bool StillKept(const MissedAiring& airing, const QDateTime& now)
+{
+    return airing.start.date() >= now.date().addDays(-MissedAiringsList::KeptDays);
+}
+
+} // namespace
+
+QString MissedAiring::key() const
+{
+    return QStringList{start.toString(Qt::ISODate), program, channel}.join(kFieldSeparator);
+}
+
+QVector<MissedAiring> AiringsMissedBetween(Connection& db, const QDateTime& from, const QDateTime& to)
+{
+    const QDate firstDay = std::max(from.date(), to.date().addDays(-1));
+    QStringList weekdays;
+    for (QDate day = firstDay; day <= to.date(); day = day.addDays(1))
+        weekdays.append(QStringLiteral("diasemana = ") + QString::number(WeekdayNumber(day)));
+    if (weekdays.isEmpty())
+        return {};
+
+    Query rows(db);
+    rows.SQL.Add(QStringLiteral("select programa,tv.canal,numero,hora,duracao,diasemana from tv,canais where "
+                                "tv.canal = canais.canal and (") +
+                 weekdays.join(QStringLiteral(" or ")) + QStringLiteral(") order by hora"));
+    rows.Open();
+    const int program = rows.FieldIndex(QStringLiteral("programa"));
+    const int channel = rows.FieldIndex(QStringLiteral("tv.canal"));
+    const int number = rows.FieldIndex(QStringLiteral("numero"));
+    const int start = rows.FieldIndex(QStringLiteral("hora"));
+    const int length = rows.FieldIndex(QStringLiteral("duracao"));
+    const int weekday = rows.FieldIndex(QStringLiteral("diasemana"));
+
+    const QDateTime watchedUntil = StartOfMinute(from);
+    QVector<MissedAiring> missed;
+    for (QDate day = firstDay; day <= to.date(); day = day.addDays(1)) {
+        for (int row = 0; row < rows.RecordCount(); ++row) {
+            const std::optional<qint64> startSecond = rows.CellInteger(row, start);
+            const std::optional<qint64> lengthSeconds = rows.CellInteger(row, length);
+            if (rows.CellInteger(row, weekday) != WeekdayNumber(day) || !startSecond || !lengthSeconds)
+                continue;
+            const QDateTime begins = QDateTime(day, QTime(0, 0)).addSecs(*startSecond);
+            const QDateTime ends = begins.addSecs(*lengthSeconds);
+            if (StartOfMinute(begins) > watchedUntil && ends < to)
+                missed.append({begins, ends, rows.CellText(row, program), rows.CellText(row, channel),
+                               rows.CellText(row, number)});
+        }
+    }
+    return missed;
+}
+
+MissedAiringsList::MissedAiringsList(QSettings& settings) : m_settings(settings) {}
+
+void MissedAiringsList::add(const QVector<MissedAiring>& airings, const QDateTime& now)
+{
+    QVector<MissedAiring> kept = entries(now);
+    int unseen = std::min(unseenCount(), int(kept.size()));
+    for (const MissedAiring& airing : airings) {
+        const bool listed = std::any_of(
+            kept.begin(), kept.end(), [&](const MissedAiring& other) { return other.key() == airing.key(); });
+        if (listed || !StillKept(airing, now))
+            continue;
+        kept.append(airing);
+        ++unseen;
+    }
+    std::stable_sort(kept.begin(), kept.end(),
+                     [](const MissedAiring& a, const MissedAiring& b) { return a.start < b.start; });
+    QStringList stored;
+    for (const MissedAiring& airing : kept)
+        stored.append(Encode(airing));
+    m_settings.setValue(kListKey, stored);
+    m_settings.setValue(kUnseenKey, unseen);
+    m_settings.sync();
+}
+
+QVector<MissedAiring> MissedAiringsList::entries(const QDateTime& now) const
+{
+    QVector<MissedAiring> kept;
+    for (const MissedAiring& airing : Stored(m_settings)) {
+        if (StillKept(airing, now))
+            kept.append(airing);
+    }
+    return kept;
+}
+
+int MissedAiringsList::unseenCount() const
+{
+    return std::max(0, m_settings.value(kUnseenKey, 0).toInt());
+}
+
+void MissedAiringsList::markSeen()
+{
+    m_settings.setValue(kUnseenKey, 0);
+    m_settings.sync();
+}
+
+QString MissedCountText(int count)
+{
+    return count == 1 ? QStringLiteral("1 programa perdido")
+                      : QString::number(count) + QStringLiteral(" programas perdidos");
+}
+
+QString MissedListText(const QVector<MissedAiring>& airings)
+{
+    if (airings.isEmpty())
+        return QStringLiteral("Nenhum programa perdido nos últimos %1 dias.")
+            .arg(MissedAiringsList::KeptDays);
+    QStringList lines{QStringLiteral("Programas que passaram sem aviso nos últimos %1 dias:")
+                          .arg(MissedAiringsList::KeptDays)};
+    for (const MissedAiring& airing : airings)
+        lines.append(DateText(airing.start.date()) + QStringLiteral(" às ") +
+                     airing.start.time().toString(QStringLiteral("HH:mm")) + QStringLiteral(" - ") +
+                     airing.program + QStringLiteral(" no canal: ") + airing.channel + QStringLiteral(" (") +
+                     airing.number + QLatin1Char(')'));
+    return lines.join(QLatin1Char('\n'));
+}

@@ -1,0 +1,39 @@
+#include "tickmemory.h"
+
+#include <QSettings>
+
+namespace {
+
+const QString kLastTickKey = QStringLiteral("perdidos/ultimaVerificacao");
+constexpr qint64 kJumpSeconds = 60;
+
+bool SameMinute(const QDateTime& a, const QDateTime& b)
+{
+    return a.date() == b.date() && a.time().hour() == b.time().hour() &&
+           a.time().minute() == b.time().minute();
+}
+
+} // namespace
+
+TickMemory::TickMemory(QSettings& settings) : m_settings(settings)
+{
+    m_stored = QDateTime::fromString(m_settings.value(kLastTickKey).toString(), Qt::ISODate);
+    m_last = m_stored;
+}
+
+std::optional<QDateTime> TickMemory::unwatchedSince(const QDateTime& now) const
+{
+    if (m_last.isValid() && m_last.secsTo(now) > kJumpSeconds)
+        return m_last;
+    return std::nullopt;
+}
+
+void TickMemory::note(const QDateTime& now)
+{
+    m_last = now;
+    if (m_stored.isValid() && SameMinute(m_stored, now))
+        return;
+    m_stored = now;
+    m_settings.setValue(kLastTickKey, now.toString(Qt::ISODate));
+    m_settings.sync(); // a session that ends by killing the program still leaves the moment behind
+}

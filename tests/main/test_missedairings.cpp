@@ -1,0 +1,222 @@
+#include "appfixture.h"
+#include "balloonpopup.h"
+#include "main_tv.h"
+#include "missedairings.h"
+#include "sleepwatcher.h"
+#include "trayicon.h"
+#include "ui_main_tv.h"
+
+#include <QLabel>
+#include <QTest>
+
+namespace {
+
+const QDate kWednesday(2026, 12, 16);
+
+QTime at(const QString& clock)
+{
+    return QTime::fromString(clock, QStringLiteral("HH:mm:ss"));
+}
+
+qint64 secs(const char* clock)
+{
+    return at(QString::fromLatin1(clock)).msecsSinceStartOfDay() / 1000;
+}
+
+} // namespace
+
+// The monitor after the computer slept or the program was not running: what aired meanwhile goes to the
+// "Perdidos" list, what is still on the air is announced once and told how long it has been on.
+class TestMissedAirings : public QObject, public AppFixture
+{
+    Q_OBJECT
+
+    Tmain_frm& main() { return *windows->main_frm; }
+    TrayIcon& tray() { return *main().systrayicon; }
+    QStringList missedPrograms()
+    {
+        QStringList programs;
+        for (const MissedAiring& airing : MissedAiringsList(settings).entries(clock.now()))
+            programs.append(airing.program);
+        return programs;
+    }
+    void addEvent(const char* programa, const char* canal, int weekday, const char* start,
+                  const char* duration)
+    {
+        db->exec(QStringLiteral("insert into tv (programa, modofalar, canal, hora, diasemana, diasemanastr, "
+                                "duracao) values ('%1', '%1', '%2', %3, %4, 'x', %5)")
+                     .arg(QString::fromUtf8(programa), QString::fromUtf8(canal))
+                     .arg(secs(start))
+                     .arg(weekday)
+                     .arg(secs(duration)));
+    }
+    void start(const QDate& date, const QString& time)
+    {
+        windows.reset();
+        clock.set(date, at(time));
+        windows = CreateWindows(*services);
+        QVERIFY(windows);
+    }
+    void refreshAt(const QString& time)
+    {
+        clock.set(kWednesday, at(time));
+        main().timer_atualizaTimer();
+    }
+
+private slots:
+    void init()
+    {
+        setUpProgram();
+        db->exec(QStringLiteral("insert into canais (canal, numero) values ('Globo', 5), ('SBT', 12)"));
+        addEvent("Jornal", "Globo", 4, "19:30:00", "01:00:00");
+        addEvent("Novela", "SBT", 4, "20:45:00", "01:00:00");
+    }
+    void cleanup() { tearDownProgram(); }
+
+    // Watching at 19:00:10, then the clock jumps to `wakeAt`.
+    void jumpOfTheClock_data()
+    {
+        QTest::addColumn<QString>("wakeAt");
+        QTest::addColumn<QStringList>("missed");
+        QTest::addColumn<QString>("announced"); // empty: nothing
+        QTest::addColumn<QString>("detail");
+        const QString jornal = u"No ar, neste momento: Jornal no canal: Globo (5)   "_qs;
+        const QString novela = u"No ar, neste momento: Novela no canal: SBT (12)   "_qs;
+        QTest::newRow("slept through a whole airing")
+            << u"20:40:00"_qs << QStringList{u"Jornal"_qs} << QString() << QString();
+        QTest::newRow("woke in the middle of one")
+            << u"19:40:00"_qs << QStringList{} << jornal << u"começou há 10 minutos, até 20:30"_qs;
+        QTest::newRow("woke in its last second")
+            << u"20:30:00"_qs << QStringList{} << jornal << u"começou há 1 hora, até 20:30"_qs;
+        QTest::newRow("woke a second after its end")
+            << u"20:30:01"_qs << QStringList{u"Jornal"_qs} << QString() << QString();
+        QTest::newRow("through one into the next") << u"21:00:00"_qs << QStringList{u"Jornal"_qs} << novela
+                                                   << u"começou há 15 minutos, até 21:45"_qs;
+        QTest::newRow("through both")
+            << u"22:00:00"_qs << QStringList{u"Jornal"_qs, u"Novela"_qs} << QString() << QString();
+        QTest::newRow("a minute is no jump") << u"19:01:10"_qs << QStringList{} << QString() << QString();
+    }
+    void jumpOfTheClock()
+    {
+        QFETCH(QString, wakeAt);
+        QFETCH(QStringList, missed);
+        QFETCH(QString, announced);
+        QFETCH(QString, detail);
+        start(kWednesday, u"19:00:00"_qs);
+        refreshAt(u"19:00:10"_qs);
+        QCOMPARE(tray().balloonCount(), 0);
+
+        refreshAt(wakeAt);
+        QCOMPARE(missedPrograms(), missed);
+        QCOMPARE(tray().balloonCount(), announced.isEmpty() ? 0 : 1);
+        QVERIFY(voice.spoken.isEmpty());
+        const QString missedHint = missed.size() == 1 ? u"\n1 programa perdido"_qs
+                                   : missed.isEmpty() ? QString()
+                                                      : u"\n%1 programas perdidos"_qs.arg(missed.size());
+        QVERIFY2(tray().hint().endsWith(missedHint), qPrintable(tray().hint()));
+        QCOMPARE(tray().hint().contains(u"perdido"_qs), !missed.isEmpty());
+        if (!announced.isEmpty()) {
+            // The second line is the notice's only: the label, the hint and the balloon text stay as they
+            // are.
+            QCOMPARE(main().ui()->label_programa->text(), announced);
+            QCOMPARE(tray().hint(), announced + missedHint);
+            QCOMPARE(tray().lastBalloonBody(), announced);
+            QCOMPARE(tray().balloonPopup()->body(), announced + u'\n' + detail);
+        }
+
+        // Announced once: the following refreshes neither repeat it nor list anything again.
+        refreshAt(at(wakeAt).addSecs(10).toString(u"HH:mm:ss"_qs));
+        QCOMPARE(tray().balloonCount(), announced.isEmpty() ? 0 : 1);
+        QCOMPARE(missedPrograms(), missed);
+    }
+
+    // The start's announcement tells each program's time on the air; later ones, made as programs start and
+    // end while the monitor watches, do not.
+    void onlyTheAnnouncementAfterAStartSaysHowLong()
+    {
+        addEvent("Filme", "Globo", 4, "19:40:00", "01:00:00");
+        start(kWednesday, u"19:45:00"_qs);
+        QCOMPARE(tray().lastNoticeDetail(),
+                 u"Jornal: começou há 15 minutos, até 20:30\nFilme: começou há 5 minutos, até 20:40"_qs);
+        QStringList laterDetails;
+        for (QTime t = at(u"19:45:10"_qs); t <= at(u"20:46:00"_qs); t = t.addSecs(10)) {
+            const int before = tray().balloonCount();
+            refreshAt(t.toString(u"HH:mm:ss"_qs));
+            if (tray().balloonCount() > before)
+                laterDetails.append(tray().lastNoticeDetail());
+        }
+        QCOMPARE(laterDetails, (QStringList{QString(), QString()})); // Filme alone, then Novela
+    }
+
+    void listOpensFromTheMenuAndClearsTheHint()
+    {
+        start(kWednesday, u"19:00:00"_qs);
+        clock.set(kWednesday, at(u"20:40:00"_qs));
+        emit main().sleepWatcher->resumed(); // logind's wake refreshes at once
+        QVERIFY2(tray().hint().endsWith(u"\n1 programa perdido"_qs), qPrintable(tray().hint()));
+
+        main().ui()->Perdidos1->trigger();
+        QCOMPARE(dialogs.shown.size(), 1);
+        QCOMPARE(dialogs.shown[0].caption, u"Perdidos"_qs);
+        QCOMPARE(dialogs.shown[0].icon, Dialogs::Icon::Information);
+        QVERIFY2(dialogs.shown[0].text.endsWith(u"\n16/12/2026 às 19:30 - Jornal no canal: Globo (5)"_qs),
+                 qPrintable(dialogs.shown[0].text));
+        QVERIFY(!tray().hint().contains(u"perdido"_qs));
+        refreshAt(u"20:40:10"_qs);
+        QVERIFY(!tray().hint().contains(u"perdido"_qs));
+
+        // Kept after it is seen; a later miss counts only itself.
+        refreshAt(u"22:00:00"_qs);
+        QVERIFY2(tray().hint().endsWith(u"\n1 programa perdido"_qs), qPrintable(tray().hint()));
+        QCOMPARE(missedPrograms(), (QStringList{u"Jornal"_qs, u"Novela"_qs}));
+    }
+
+    // A start after the program was not running looks back to the last refresh the previous run remembered;
+    // the first start ever has nothing to look back to.
+    void lateStartFindsWhatWasMissed_data()
+    {
+        QTest::addColumn<bool>("ranBefore");
+        QTest::addColumn<QStringList>("missed");
+        QTest::newRow("ran until 19:00") << true << QStringList{u"Jornal"_qs};
+        QTest::newRow("first start ever") << false << QStringList{};
+    }
+    void lateStartFindsWhatWasMissed()
+    {
+        QFETCH(bool, ranBefore);
+        QFETCH(QStringList, missed);
+        if (ranBefore) {
+            start(kWednesday, u"18:59:00"_qs);
+            refreshAt(u"18:59:30"_qs);
+            refreshAt(u"19:00:40"_qs); // the settings hold 19:00: written once a minute
+        }
+        start(kWednesday, u"21:00:00"_qs);
+        QCOMPARE(missedPrograms(), missed);
+        QCOMPARE(tray().hint().endsWith(u"\n1 programa perdido"_qs), ranBefore);
+        QCOMPARE(tray().lastBalloonBody(), u"No ar, neste momento: Novela no canal: SBT (12)   "_qs);
+        QCOMPARE(tray().lastNoticeDetail(), u"começou há 15 minutos, até 21:45"_qs);
+    }
+
+    void listForgetsAiringsAfterSevenDays()
+    {
+        MissedAiringsList list(settings);
+        const QDateTime now(kWednesday, QTime(12, 0));
+        const auto airing = [](int daysAgo, const QString& program) {
+            const QDateTime begins(kWednesday.addDays(-daysAgo), QTime(20, 0));
+            return MissedAiring{begins, begins.addSecs(1800), program, u"Globo"_qs, u"5"_qs};
+        };
+        list.add({airing(8, u"Velho"_qs), airing(7, u"Semana"_qs), airing(0, u"Hoje"_qs)}, now);
+        list.add({airing(0, u"Hoje"_qs)}, now); // listed already
+        QStringList kept;
+        for (const MissedAiring& entry : list.entries(now))
+            kept.append(entry.program);
+        QCOMPARE(kept, (QStringList{u"Semana"_qs, u"Hoje"_qs}));
+        QCOMPARE(list.unseenCount(), 2);
+        QStringList later;
+        for (const MissedAiring& entry : list.entries(now.addDays(1)))
+            later.append(entry.program);
+        QCOMPARE(later, QStringList{u"Hoje"_qs});
+    }
+};
+
+QTEST_MAIN(TestMissedAirings)
+#include "test_missedairings.moc"

@@ -26,6 +26,7 @@
 #include "services.h"
 #include "sharedshortcuts.h"
 #include "sleepwatcher.h"
+#include "snooze.h"
 #include "strgeneralutils.h"
 #include "trayicon.h"
 #include "verificar_eventos.h"
@@ -252,6 +253,7 @@ void Tmain_frm::buildTrayIcon()
     setOnAirHint(QStringLiteral("Nada no ar, neste momento..."));
     systrayicon->setVisible(true);
     connect(systrayicon, &TrayIcon::doubleClicked, this, &Tmain_frm::systrayiconDblClick);
+    connect(systrayicon, &TrayIcon::actionRequested, this, &Tmain_frm::snoozeWarning);
     connect(systrayicon, &TrayIcon::showRequested, this, &Tmain_frm::showFromTray);
 }
 
@@ -338,7 +340,7 @@ void Tmain_frm::RefreshToday()
     }
     ComputeOnAir();
     speakHeldBackAnnouncement();
-    WarnAhead();
+    fireDueSnoozes(WarnAhead());
 }
 
 // A clock that moved ahead by more than a minute since the last refresh means the computer slept or the
@@ -353,23 +355,61 @@ void Tmain_frm::listMissedAirings(const QDateTime& now)
     m_ticks.note(now); // after the list: a failure here is looked at again on the next refresh
 }
 
-void Tmain_frm::WarnAhead()
+QStringList Tmain_frm::WarnAhead()
 {
     QSettings& settings = m_services.settings;
     const QVector<int> leads = AdvanceWarningLeads(settings);
     if (leads.isEmpty())
-        return;
+        return {};
     const QDateTime now = m_services.clock.now();
     AnnouncedAirings announced(settings);
+    QStringList warned;
     for (const DueWarning& warning : WarningsDue(ScheduleAirings(tvqry, now.date()), leads, now)) {
         if (announced.contains(warning))
             continue;
         // Remembered first: a voice that fails must not bring the same warning back on every refresh.
         announced.remember(warning, now);
-        systrayicon->showBalloon(kBalloonTitle, WarningBalloonText(warning));
+        warned.append(warning.airing.key());
+        systrayicon->showNotice(kBalloonTitle, WarningBalloonText(warning), QString(),
+                                snoozeActionFor(warning.airing));
         if (speechAllowedNow())
             SpVoice.Speak(WarningSpeechText(warning), Voice::SVSFlagsAsync);
     }
+    return warned;
+}
+
+// A snoozed warning whose time has come reads as a new warning, unless a lead time warned of the same
+// airing in this very refresh.
+void Tmain_frm::fireDueSnoozes(const QStringList& warnedNow)
+{
+    for (const DueWarning& warning : PendingSnoozes(m_services.settings).takeDue(m_services.clock.now())) {
+        if (warnedNow.contains(warning.airing.key()))
+            continue;
+        systrayicon->showNotice(kBalloonTitle, WarningBalloonText(warning), QString(),
+                                snoozeActionFor(warning.airing));
+        if (speechAllowedNow())
+            SpVoice.Speak(WarningSpeechText(warning), Voice::SVSFlagsAsync);
+    }
+}
+
+NoticeAction Tmain_frm::snoozeActionFor(const ScheduledAiring& airing)
+{
+    // Warnings of programs that have started can no longer be snoozed.
+    const QDateTime now = m_services.clock.now();
+    for (auto it = m_snoozable.begin(); it != m_snoozable.end();)
+        it = it->startsAt() <= now ? m_snoozable.erase(it) : std::next(it);
+    const QString key = QStringLiteral("lembrar-") + QString::number(++m_snoozeSerial);
+    m_snoozable.insert(key, airing);
+    return {key, SnoozeActionLabel()};
+}
+
+void Tmain_frm::snoozeWarning(const QString& actionKey)
+{
+    guarded([this, &actionKey] {
+        const auto found = m_snoozable.constFind(actionKey);
+        if (found != m_snoozable.constEnd())
+            PendingSnoozes(m_services.settings).add(*found, m_services.clock.now());
+    });
 }
 
 void Tmain_frm::ComputeOnAir()

@@ -1,12 +1,15 @@
 #pragma once
 
+#include "advancewarning.h"
 #include "errordisplay.h"
+#include "noticeaction.h"
 #include "tickmemory.h"
 
 #include "connection.h"
 #include "query.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QMainWindow>
 #include <QStringList>
 #include <QTimer>
@@ -126,7 +129,11 @@ private:
     bool speechAllowedNow() const; // sound on and outside the quiet hours
     void speakHeldBackAnnouncement();
     void showFromTray();
-    void WarnAhead();
+    // Returns the airings warned about.
+    QStringList WarnAhead();
+    void fireDueSnoozes(const QStringList& warnedNow);
+    void snoozeWarning(const QString& actionKey);
+    NoticeAction snoozeActionFor(const ScheduledAiring& airing);
     void listMissedAirings(const QDateTime& now);
     void setOnAirHint(const QString& hint);
     void updateTrayHint();
@@ -147,4 +154,6 @@ private:
     RowsRead m_onAirRows;     // anim_qry
     bool m_catchingUp = true; // the first refresh after a start or a resume: say how long programs are on
     QString m_onAirHint;      // the tray's hint before the count of missed airings
+    QHash<QString, ScheduledAiring> m_snoozable; // the warnings on screen, by their snooze action's key
+    int m_snoozeSerial = 0;
 };

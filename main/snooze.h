@@ -1,0 +1,33 @@
+#pragma once
+
+#include "advancewarning.h"
+
+#include <QDateTime>
+#include <QVector>
+
+class QSettings;
+
+// "Lembrar em 5 min" on an advance warning: the warning comes again 5 minutes later, unless the program has
+// started by then (its on-air announcement comes anyway). Pending ones are kept in the settings, so a
+// restart keeps them as it keeps the warnings given.
+class PendingSnoozes
+{
+public:
+    static constexpr int SnoozeMinutes = 5;
+
+    explicit PendingSnoozes(QSettings& settings);
+
+    // Puts the airing's warning off for 5 minutes, in place of an earlier snooze of it. False, and nothing
+    // kept, when the program would have started by then.
+    bool add(const ScheduledAiring& airing, const QDateTime& now);
+    // The warnings whose time has come, with the minutes left now; each is then forgotten, as are snoozes
+    // whose program has started meanwhile.
+    QVector<DueWarning> takeDue(const QDateTime& now);
+    int count() const;
+
+private:
+    QSettings& m_settings;
+};
+
+// The label and key of the warning's "Lembrar em 5 min" action.
+QString SnoozeActionLabel();

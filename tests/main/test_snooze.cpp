@@ -1,0 +1,161 @@
+#include "appfixture.h"
+#include "balloonpopup.h"
+#include "desktopnotifier.h"
+#include "fakenotificationservice.h"
+#include "main_tv.h"
+#include "privatebus.h"
+#include "snooze.h"
+#include "trayicon.h"
+
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+const QDate kWednesday(2026, 12, 16);
+
+QTime at(const QString& clock)
+{
+    return QTime::fromString(clock, QStringLiteral("HH:mm:ss"));
+}
+
+const QString kOnAir = QStringLiteral("No ar, neste momento: Jornal no canal: Globo (5)   ");
+
+} // namespace
+
+// "Lembrar em 5 min" on an advance warning: the warning again 5 minutes later, never once the program has
+// started.
+class TestSnooze : public QObject, public AppFixture
+{
+    Q_OBJECT
+
+    Tmain_frm& main() { return *windows->main_frm; }
+    TrayIcon& tray() { return *main().systrayicon; }
+    int pending() { return PendingSnoozes(settings).count(); }
+
+    void start(const QString& time)
+    {
+        windows.reset();
+        clock.set(kWednesday, at(time));
+        windows = CreateWindows(*services);
+        QVERIFY(windows);
+    }
+    void refreshAt(const QTime& time)
+    {
+        clock.set(kWednesday, time);
+        main().timer_atualizaTimer();
+    }
+    // The snooze button of the program's own popup, where no notification service runs.
+    void pressSnooze()
+    {
+        QPushButton* button = tray().balloonPopup()->actionButton();
+        QVERIFY(button->isVisibleTo(tray().balloonPopup()));
+        QCOMPARE(button->text(), u"Lembrar em 5 min"_qs);
+        button->click();
+    }
+    // The balloon texts shown by the refreshes every 5 s from `from` to `until`.
+    QStringList bodiesBetween(const QTime& from, const QTime& until)
+    {
+        QStringList bodies;
+        for (QTime t = from; t <= until; t = t.addSecs(5)) {
+            const int before = tray().balloonCount();
+            refreshAt(t);
+            if (tray().balloonCount() > before)
+                bodies.append(tray().lastBalloonBody());
+        }
+        return bodies;
+    }
+
+private slots:
+    void init()
+    {
+        setUpProgram();
+        db->exec(QStringLiteral("insert into canais (canal, numero) values ('Globo', 5)"));
+        db->exec(QStringLiteral("insert into tv (programa, modofalar, canal, hora, diasemana, diasemanastr, "
+                                "duracao) values ('Jornal', 'jor nau', 'Globo', %1, 4, 'x', 1800)")
+                     .arg(at(u"21:30:00"_qs).msecsSinceStartOfDay() / 1000));
+    }
+    void cleanup() { tearDownProgram(); }
+
+    void snoozeWarnsAgainBeforeTheStart_data()
+    {
+        QTest::addColumn<int>("lead");
+        QTest::addColumn<QString>("snoozeAt");
+        QTest::addColumn<QStringList>("afterSnooze");
+        QTest::addColumn<QStringList>("spoken");
+        QTest::newRow("well ahead") << 15 << u"21:15:00"_qs
+                                    << QStringList{u"Em 10 minutos: Jornal no canal: Globo"_qs, kOnAir}
+                                    << QStringList{u"Em 15 minutos, jor nau . Globo"_qs,
+                                                   u"Em 10 minutos, jor nau . Globo"_qs};
+        QTest::newRow("fires in the last minute before the start")
+            << 6 << u"21:24:55"_qs << QStringList{u"Em 1 minuto: Jornal no canal: Globo"_qs, kOnAir}
+            << QStringList{u"Em 6 minutos, jor nau . Globo"_qs, u"Em 1 minuto, jor nau . Globo"_qs};
+        QTest::newRow("would fire at the start")
+            << 5 << u"21:25:00"_qs << QStringList{kOnAir} << QStringList{u"Em 5 minutos, jor nau . Globo"_qs};
+    }
+    void snoozeWarnsAgainBeforeTheStart()
+    {
+        QFETCH(int, lead);
+        QFETCH(QString, snoozeAt);
+        QFETCH(QStringList, afterSnooze);
+        QFETCH(QStringList, spoken);
+        settings.settings().setValue(QStringLiteral("aviso/minutos"), lead);
+        start(u"21:10:00"_qs);
+        const QTime snoozed = at(snoozeAt);
+        QCOMPARE(bodiesBetween(at(u"21:10:05"_qs), snoozed).size(), 1);
+        pressSnooze();
+        QCOMPARE(pending(), afterSnooze.size() - 1);
+
+        QCOMPARE(bodiesBetween(snoozed.addSecs(5), at(u"21:30:10"_qs)), afterSnooze);
+        QCOMPARE(voice.spoken, spoken); // the on-air announcement is spoken by its own timer
+        QCOMPARE(pending(), 0);
+        // The on-air announcement offers no snooze.
+        QVERIFY(!tray().balloonPopup()->actionButton()->isVisibleTo(tray().balloonPopup()));
+    }
+
+    void snoozeIsKeptAcrossARestart()
+    {
+        settings.settings().setValue(QStringLiteral("aviso/minutos"), 15);
+        start(u"21:15:00"_qs);
+        pressSnooze();
+        start(u"21:17:00"_qs); // the same settings and database
+        QCOMPARE(tray().balloonCount(), 0);
+        QCOMPARE(bodiesBetween(at(u"21:19:55"_qs), at(u"21:20:05"_qs)),
+                 QStringList{u"Em 10 minutos: Jornal no canal: Globo"_qs});
+        // Its notice can be snoozed again.
+        pressSnooze();
+        QCOMPARE(pending(), 1);
+    }
+
+    void notificationActionSnoozes()
+    {
+        PrivateBus bus;
+        if (!bus.isRunning())
+            QSKIP("dbus-daemon could not be started");
+        FakeNotificationService service(bus.connect(u"service"_qs));
+        QVERIFY(service.registered());
+        settings.settings().setValue(QStringLiteral("aviso/minutos"), 15);
+        start(u"21:10:00"_qs);
+        auto* notifier = new DesktopNotifier(bus.connect(u"program"_qs), nullptr);
+        tray().setNotifier(notifier);
+        tray().setDesktop(TrayIcon::Desktop{[] { return false; }, [] { return true; }});
+
+        refreshAt(at(u"21:15:00"_qs));
+        QTRY_COMPARE(service.calls().size(), 1);
+        QTRY_VERIFY(notifier->lastId() != 0);
+        const QStringList actions = service.calls().at(0).actions;
+        QCOMPARE(actions.size(), 4);
+        QCOMPARE(actions.at(3), u"Lembrar em 5 min"_qs);
+
+        service.invokeAction(notifier->lastId() + 100, actions.at(2)); // not our notice
+        service.invokeAction(notifier->lastId(), actions.at(2));
+        QTRY_COMPARE(pending(), 1);
+        refreshAt(at(u"21:20:00"_qs));
+        QTRY_COMPARE(service.calls().size(), 2);
+        QCOMPARE(service.calls().at(1).body, u"Em 10 minutos: Jornal no canal: Globo"_qs);
+        QVERIFY(!tray().balloonPopup());
+    }
+};
+
+QTEST_MAIN(TestSnooze)
+#include "test_snooze.moc"

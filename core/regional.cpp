@@ -24,3 +24,9 @@ int PreviousWeekday(int weekday)
 {
     return weekday == 1 ? 7 : weekday - 1;
 }
+
+QDateTime StartOfMinute(const QDateTime& moment)
+{
+    const QTime t = moment.time();
+    return QDateTime(moment.date(), QTime(t.hour(), t.minute()));
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDateTime>
+
 #include <QDate>
 #include <QString>
 #include <QTime>
@@ -17,5 +19,8 @@ int WeekdayNumber(const QDate& date);
 
 // The weekday after d, Saturday (7) followed by Sunday (1).
 int NextWeekday(int weekday);
+
+// The moment with its seconds dropped: the monitor counts in whole clock minutes.
+QDateTime StartOfMinute(const QDateTime& moment);
 // The weekday before (Saturday before Sunday).
 int PreviousWeekday(int weekday);

@@ -16,12 +16,6 @@ const QString kMinutesKey = QStringLiteral("aviso/minutos");
 const QString kAnnouncedKey = QStringLiteral("aviso/anunciados");
 const QChar kKeySeparator = u'\x1f'; // a character no program or channel name holds
 
-QDateTime StartOfMinute(const QDateTime& moment)
-{
-    const QTime t = moment.time();
-    return QDateTime(moment.date(), QTime(t.hour(), t.minute()));
-}
-
 // "1 minuto", "5 minutos".
 QString MinutesLeftText(int minutes)
 {

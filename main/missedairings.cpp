@@ -15,12 +15,6 @@ const QString kListKey = QStringLiteral("perdidos/lista");
 const QString kUnseenKey = QStringLiteral("perdidos/naoVistos");
 const QChar kFieldSeparator = u'\x1f'; // a character no program or channel name holds
 
-QDateTime StartOfMinute(const QDateTime& moment)
-{
-    const QTime t = moment.time();
-    return QDateTime(moment.date(), QTime(t.hour(), t.minute()));
-}
-
 QString Encode(const MissedAiring& airing)
 {
     return QStringList{airing.start.toString(Qt::ISODate), airing.end.toString(Qt::ISODate), airing.program,

@@ -186,8 +186,13 @@ void Tfrm_importarxmltv::btn_cancelarClick()
 
 void Tfrm_importarxmltv::startDownload(const QString& address)
 {
-    // A downloader per download, so each one takes the deadline and size cap the settings give now.
-    m_download.reset(m_services.guideDownloads ? m_services.guideDownloads().release() : new GuideDownload);
+    // A downloader per download, so each one takes the deadline and size cap the settings give now. The
+    // network is reached only through the services.
+    if (!m_services.guideDownloads) {
+        onGuideFailed(QStringLiteral("Não há acesso à rede configurado para baixar o guia."));
+        return;
+    }
+    m_download = m_services.guideDownloads();
     connect(m_download.get(), &GuideDownload::progress, this, [this](qint64 done, qint64 total) {
         // The download fills the first half of the bar when its size is known.
         if (total > 0)

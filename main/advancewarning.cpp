@@ -85,11 +85,6 @@ int AdvanceWarningMinutes(const QSettings& settings)
     return leads.isEmpty() ? 0 : leads.first();
 }
 
-void SetAdvanceWarningMinutes(QSettings& settings, int minutes)
-{
-    settings.setValue(kMinutesKey, minutes);
-}
-
 QVector<ScheduledAiring> ScheduleAirings(const Query& schedule, const QDate& today)
 {
     const int start = schedule.FieldIndex(QStringLiteral("horaini"));

@@ -42,7 +42,6 @@ QVector<int> AdvanceWarningLeads(const QSettings& settings);
 void SetAdvanceWarningLeads(QSettings& settings, const QVector<int>& leads);
 // The largest lead time; 0 when the warning is off.
 int AdvanceWarningMinutes(const QSettings& settings);
-void SetAdvanceWarningMinutes(QSettings& settings, int minutes);
 
 // "30, 5" read as lead times (largest first, repeats dropped); nothing when the text is not such a list.
 // "0" alone is the empty list.

@@ -318,6 +318,7 @@ void Tmain_frm::RefreshToday()
                               QStringLiteral(" dia ") + DateText(now.date()) + QStringLiteral(", ") + t);
 
     const Connection::ChangeStamp stamp = ADOConnectiontv.changeStamp();
+    m_refreshStamp = stamp;
     if (!m_scheduleRows.stillHoldAt(now, stamp)) {
         m_scheduleRows.valid = false; // a failed re-run is tried again on the next refresh
         // The grid follows once, after the walk, not every step of the re-run.
@@ -370,12 +371,18 @@ QStringList Tmain_frm::WarnAhead()
         // Remembered first: a voice that fails must not bring the same warning back on every refresh.
         announced.remember(warning, now);
         warned.append(warning.airing.key());
-        systrayicon->showNotice(kBalloonTitle, WarningBalloonText(warning), QString(),
-                                snoozeActionFor(warning.airing));
-        if (speechAllowedNow())
-            SpVoice.Speak(WarningSpeechText(warning), Voice::SVSFlagsAsync);
+        announceWarning(warning);
     }
     return warned;
+}
+
+// The notice of an advance warning (with its snooze) and, where speech is allowed, its spoken form.
+void Tmain_frm::announceWarning(const DueWarning& warning)
+{
+    systrayicon->showNotice(kBalloonTitle, WarningBalloonText(warning), QString(),
+                            snoozeActionFor(warning.airing));
+    if (speechAllowedNow())
+        SpVoice.Speak(WarningSpeechText(warning), Voice::SVSFlagsAsync);
 }
 
 // A snoozed warning whose time has come reads as a new warning, unless a lead time warned of the same
@@ -383,12 +390,8 @@ QStringList Tmain_frm::WarnAhead()
 void Tmain_frm::fireDueSnoozes(const QStringList& warnedNow)
 {
     for (const DueWarning& warning : PendingSnoozes(m_services.settings).takeDue(m_services.clock.now())) {
-        if (warnedNow.contains(warning.airing.key()))
-            continue;
-        systrayicon->showNotice(kBalloonTitle, WarningBalloonText(warning), QString(),
-                                snoozeActionFor(warning.airing));
-        if (speechAllowedNow())
-            SpVoice.Speak(WarningSpeechText(warning), Voice::SVSFlagsAsync);
+        if (!warnedNow.contains(warning.airing.key()))
+            announceWarning(warning);
     }
 }
 
@@ -536,7 +539,8 @@ void Tmain_frm::timer_atualizaTimer()
     guarded([this] {
         RefreshToday();
         const QDateTime now = m_services.clock.now();
-        const Connection::ChangeStamp stamp = ADOConnectiontv.changeStamp();
+        // The refresh just read the stamp, and nothing has written since.
+        const Connection::ChangeStamp stamp = m_refreshStamp;
         if (m_onAirRows.stillHoldAt(now, stamp)) {
             anim_qry.First(); // the pie starts its round again, as after a re-run
             return;
@@ -621,7 +625,7 @@ void Tmain_frm::speakHeldBackAnnouncement()
         return;
     m_announcementHeldBack = false;
     for (int i = 1; i <= onAirCount(); ++i)
-        SpVoice.Speak(OnAirSpeech.at(i) + QStringLiteral(" . ") + OnAirChannels.at(i), Voice::SVSFlagsAsync);
+        SpeakOnAirEntry(i);
 }
 
 void Tmain_frm::SpeakOnAirEntry(int i)

@@ -131,6 +131,7 @@ private:
     void showFromTray();
     // Returns the airings warned about.
     QStringList WarnAhead();
+    void announceWarning(const DueWarning& warning);
     void fireDueSnoozes(const QStringList& warnedNow);
     void snoozeWarning(const QString& actionKey);
     NoticeAction snoozeActionFor(const ScheduledAiring& airing);
@@ -150,8 +151,9 @@ private:
     bool m_started = false;
     ErrorBoxActivation m_errorBoxActivation;
     bool m_inHandler = false;
-    RowsRead m_scheduleRows;  // tvqry and overnightQuery
-    RowsRead m_onAirRows;     // anim_qry
+    RowsRead m_scheduleRows;                // tvqry and overnightQuery
+    RowsRead m_onAirRows;                   // anim_qry
+    Connection::ChangeStamp m_refreshStamp; // read by the last RefreshToday
     bool m_catchingUp = true; // the first refresh after a start or a resume: say how long programs are on
     QString m_onAirHint;      // the tray's hint before the count of missed airings
     QHash<QString, ScheduledAiring> m_snoozable; // the warnings on screen, by their snooze action's key

@@ -11,6 +11,14 @@ const QString kFromKey = QStringLiteral("silencio/inicio");
 const QString kUntilKey = QStringLiteral("silencio/fim");
 const QString kFormat = QStringLiteral("HH:mm");
 
+// Two clock times make quiet hours when both are valid and they differ.
+std::optional<QuietHours> Span(const QTime& from, const QTime& until)
+{
+    if (!from.isValid() || !until.isValid() || from == until)
+        return std::nullopt;
+    return QuietHours{from, until};
+}
+
 } // namespace
 
 bool QuietHours::contains(const QTime& moment) const
@@ -34,20 +42,14 @@ std::optional<QuietHours> ParseQuietHours(const QString& text)
     const QRegularExpressionMatch match = span.match(text);
     if (!match.hasMatch())
         return std::nullopt;
-    const QTime from = QTime::fromString(match.captured(1).rightJustified(5, u'0'), kFormat);
-    const QTime until = QTime::fromString(match.captured(2).rightJustified(5, u'0'), kFormat);
-    if (!from.isValid() || !until.isValid() || from == until)
-        return std::nullopt;
-    return QuietHours{from, until};
+    return Span(QTime::fromString(match.captured(1).rightJustified(5, u'0'), kFormat),
+                QTime::fromString(match.captured(2).rightJustified(5, u'0'), kFormat));
 }
 
 std::optional<QuietHours> ConfiguredQuietHours(const QSettings& settings)
 {
-    const QTime from = QTime::fromString(settings.value(kFromKey).toString(), kFormat);
-    const QTime until = QTime::fromString(settings.value(kUntilKey).toString(), kFormat);
-    if (!from.isValid() || !until.isValid() || from == until)
-        return std::nullopt;
-    return QuietHours{from, until};
+    return Span(QTime::fromString(settings.value(kFromKey).toString(), kFormat),
+                QTime::fromString(settings.value(kUntilKey).toString(), kFormat));
 }
 
 void SetQuietHours(QSettings& settings, const std::optional<QuietHours>& hours)

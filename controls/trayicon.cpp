@@ -137,9 +137,9 @@ void TrayIcon::showBalloon(const QString& title, const QString& body, bool repla
 }
 
 void TrayIcon::showNotice(const QString& title, const QString& body, const QString& detail,
-                          const NoticeAction& action)
+                          const NoticeAction& action, bool replacing)
 {
-    deliver(title, body, detail, action, true);
+    deliver(title, body, detail, action, replacing);
 }
 
 void TrayIcon::deliver(const QString& title, const QString& body, const QString& detail,

@@ -65,7 +65,7 @@ public:
     // An announcement whose notice says more than its balloon text: detail is a further line of the notice's
     // body only, and action a further choice on it (its key comes back through actionRequested()).
     void showNotice(const QString& title, const QString& body, const QString& detail,
-                    const NoticeAction& action = {});
+                    const NoticeAction& action = {}, bool replacing = true);
     // Where balloons go to the notification service; the tray icon owns it. Tests hand in one on a private
     // bus.
     void setNotifier(DesktopNotifier* notifier);

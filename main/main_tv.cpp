@@ -14,8 +14,10 @@
 #include "filechooser.h"
 #include "getprogramacaocanal.h"
 #include "guideaddress.h"
+#include "guidewatch.h"
 #include "icsexport.h"
 #include "importarxmltv.h"
+#include "keptguide.h"
 #include "liveregion.h"
 #include "missedairings.h"
 #include "onair.h"
@@ -58,6 +60,8 @@ const QString kOnAirOpening = QStringLiteral("No ar, neste momento: ");
 const QString kNothingOnAir = QStringLiteral("Nada no ar, neste momento... ");
 const QString kNoProgram = QStringLiteral("Nenhum Programa");
 const QString kBalloonTitle = QStringLiteral("Atenção para a TV!");
+const QString kGuideCheckCaption = QStringLiteral("&Conferir grade com o guia");
+const QString kGuideCheckAction = QStringLiteral("conferir-grade"); // the guide-change notice's action
 const QString kEmptyScheduleHint =
     QStringLiteral("Nenhum programa a seguir hoje.\nPara começar, insira um programa em "
                    "Evento → Inserir novo evento, ou importe um guia em Evento → Importar de guia XMLTV.");
@@ -217,6 +221,7 @@ Tmain_frm::Tmain_frm(Services& services, AppWindows& windows, QWidget* parent)
     connect(m_ui->Perdidos1, &QAction::triggered, this, &Tmain_frm::Perdidos1Click);
 
     buildTrayIcon();
+    buildGuideWatch();
     sleepWatcher = new SleepWatcher(this);
     connect(sleepWatcher, &SleepWatcher::resumed, this, &Tmain_frm::timer_atualizaTimer);
 
@@ -236,9 +241,9 @@ void Tmain_frm::buildTrayIcon()
     QAction* teste1 = PopupSystray->addAction(QStringLiteral("&Mostrar programação"));
     teste1->setObjectName(QStringLiteral("teste1"));
     teste1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
-    QAction* conferirGrade = PopupSystray->addAction(QStringLiteral("&Conferir grade com o guia"));
-    conferirGrade->setObjectName(QStringLiteral("ConferirGradeBandeja"));
-    connect(conferirGrade, &QAction::triggered, this, &Tmain_frm::ConferirGrade1Click);
+    m_guideCheckTrayAction = PopupSystray->addAction(kGuideCheckCaption);
+    m_guideCheckTrayAction->setObjectName(QStringLiteral("ConferirGradeBandeja"));
+    connect(m_guideCheckTrayAction, &QAction::triggered, this, &Tmain_frm::ConferirGrade1Click);
     QAction* exit1 = PopupSystray->addAction(QStringLiteral("&Sair"));
     exit1->setObjectName(QStringLiteral("exit1"));
     exit1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
@@ -253,8 +258,49 @@ void Tmain_frm::buildTrayIcon()
     setOnAirHint(QStringLiteral("Nada no ar, neste momento..."));
     systrayicon->setVisible(true);
     connect(systrayicon, &TrayIcon::doubleClicked, this, &Tmain_frm::systrayiconDblClick);
-    connect(systrayicon, &TrayIcon::actionRequested, this, &Tmain_frm::snoozeWarning);
+    connect(systrayicon, &TrayIcon::actionRequested, this, &Tmain_frm::noticeActionChosen);
     connect(systrayicon, &TrayIcon::showRequested, this, &Tmain_frm::showFromTray);
+}
+
+void Tmain_frm::buildGuideWatch()
+{
+    m_guideWatch = new GuideWatch(m_services.settings, m_services.clock, m_services.guideDownloads,
+                                  ADOConnectiontv, KeptGuidePath(QDir::currentPath()), this);
+    connect(m_guideWatch, &GuideWatch::changesFound, this, &Tmain_frm::showGuideChanges);
+    connect(m_guideWatch, &GuideWatch::unseenChanged, this, &Tmain_frm::showUnseenGuideChanges);
+    connect(m_guideWatch, &GuideWatch::refreshFailed, this, &Tmain_frm::reportGuideRefreshFailure);
+    showUnseenGuideChanges(m_guideWatch->unseenPrograms());
+}
+
+void Tmain_frm::showGuideChanges(int programs)
+{
+    const QString body = programs == 1 ? QStringLiteral("A grade mudou: 1 programa")
+                                       : QStringLiteral("A grade mudou: %1 programas").arg(programs);
+    // Beside the announcements, not in place of the one on screen.
+    systrayicon->showNotice(ApplicationTitle(), body,
+                            QStringLiteral("O guia XMLTV traz horários diferentes dos da grade."),
+                            NoticeAction{kGuideCheckAction, QStringLiteral("Conferir grade")}, false);
+}
+
+void Tmain_frm::showUnseenGuideChanges(int programs)
+{
+    m_guideCheckTrayAction->setText(programs > 0 ? QStringLiteral("%1 (%2)").arg(kGuideCheckCaption).arg(programs)
+                                                 : kGuideCheckCaption);
+}
+
+void Tmain_frm::reportGuideRefreshFailure(const QString& message)
+{
+    systrayicon->showBalloon(
+        ApplicationTitle(),
+        message + QStringLiteral(" A grade continua sendo conferida com a última cópia guardada do guia."), false);
+}
+
+void Tmain_frm::noticeActionChosen(const QString& actionKey)
+{
+    if (actionKey == kGuideCheckAction)
+        ConferirGrade1Click();
+    else
+        snoozeWarning(actionKey);
 }
 
 template <typename Handler> void Tmain_frm::guarded(Handler&& handler)
@@ -538,6 +584,7 @@ void Tmain_frm::timer_atualizaTimer()
 {
     guarded([this] {
         RefreshToday();
+        m_guideWatch->tick();
         const QDateTime now = m_services.clock.now();
         // The refresh just read the stamp, and nothing has written since.
         const Connection::ChangeStamp stamp = m_refreshStamp;
@@ -685,7 +732,10 @@ void Tmain_frm::ImportarXmltv1Click()
 void Tmain_frm::ConferirGrade1Click()
 {
     // Not guarded(): the monitor's timers must keep running while the window asks its question.
-    RunGuarded(m_services.dialogs, [this] { ShowWindow(*m_windows.frm_conferirgrade); });
+    RunGuarded(m_services.dialogs, [this] {
+        m_guideWatch->markSeen();
+        ShowWindow(*m_windows.frm_conferirgrade);
+    });
 }
 
 void Tmain_frm::Sobreoprograma1Click()

@@ -19,6 +19,8 @@
 
 struct AppWindows;
 struct Services;
+class GuideWatch;
+class QAction;
 class QMenu;
 class QueryModel;
 class SleepWatcher;
@@ -66,6 +68,9 @@ public:
 
     // Tells the user once that speech cannot be heard, and why; announcements go on in writing.
     void reportSpeechUnavailable(const QString& reason);
+
+    // The guide's refresh and the check that follows it, ticked by the monitor.
+    GuideWatch& guideWatch() { return *m_guideWatch; }
 
 public slots:
     void timer_atualizaTimer();
@@ -134,6 +139,11 @@ private:
     void announceWarning(const DueWarning& warning);
     void fireDueSnoozes(const QStringList& warnedNow);
     void snoozeWarning(const QString& actionKey);
+    void noticeActionChosen(const QString& actionKey);
+    void buildGuideWatch();
+    void showGuideChanges(int programs);
+    void showUnseenGuideChanges(int programs);
+    void reportGuideRefreshFailure(const QString& message);
     NoticeAction snoozeActionFor(const ScheduledAiring& airing);
     void listMissedAirings(const QDateTime& now);
     void setOnAirHint(const QString& hint);
@@ -158,4 +168,6 @@ private:
     QString m_onAirHint;      // the tray's hint before the count of missed airings
     QHash<QString, ScheduledAiring> m_snoozable; // the warnings on screen, by their snooze action's key
     int m_snoozeSerial = 0;
+    GuideWatch* m_guideWatch = nullptr;
+    QAction* m_guideCheckTrayAction = nullptr; // its text carries the count of programs changed
 };

@@ -7,14 +7,19 @@
 #include "errordisplay.h"
 #include "followedtitles.h"
 #include "guidecheckstatements.h"
+#include "guidewatch.h"
 #include "importarxmltv.h"
+#include "keptguide.h"
 #include "main_tv.h"
+#include "scheduledslots.h"
 #include "services.h"
 #include "weekdaynames.h"
 #include "windowhelpers.h"
+#include "xmltvloader.h"
 #include "xmltvmapping.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QScreen>
 #include <QShowEvent>
@@ -89,7 +94,7 @@ Tfrm_conferirgrade::Tfrm_conferirgrade(Services& services, AppWindows& windows, 
     : QWidget(parent,
               Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       m_services(services), m_windows(windows), m_ui(std::make_unique<Ui::Tfrm_conferirgrade>()),
-      m_scheduleQuery(windows.main_frm->ADOConnectiontv)
+      m_keptCopy(std::make_unique<XmltvLoader>())
 {
     m_ui->setupUi(this);
     if (const QScreen* screen = this->screen())
@@ -106,6 +111,17 @@ Tfrm_conferirgrade::Tfrm_conferirgrade(Services& services, AppWindows& windows, 
         if (isVisible())
             RunGuarded(m_services.dialogs, [this] { runCheck(true); });
     });
+    connect(m_keptCopy.get(), &XmltvLoader::loaded, this, [this] {
+        m_keptCopyAt = m_keptCopyReading;
+        if (isVisible())
+            RunGuarded(m_services.dialogs, [this] { runCheck(m_keepMarksAfterRead); });
+        else
+            m_keptCopy->releaseGuide();
+    });
+    connect(m_keptCopy.get(), &XmltvLoader::failed, this, [this](const QString& message) {
+        m_ui->summaryLabel->setText(QStringLiteral("A cópia guardada do guia não pôde ser lida."));
+        m_services.dialogs.message(message, QStringLiteral("Erro!"), Dialogs::Icon::Error);
+    });
 }
 
 Tfrm_conferirgrade::~Tfrm_conferirgrade() = default;
@@ -117,9 +133,21 @@ void Tfrm_conferirgrade::showEvent(QShowEvent* event)
         FormShow();
 }
 
+void Tfrm_conferirgrade::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    // A large guide holds much memory; it is read again when next needed.
+    m_keptCopy->releaseGuide();
+    m_keptCopyAt = QDateTime();
+}
+
 void Tfrm_conferirgrade::FormShow()
 {
-    RunGuarded(m_services.dialogs, [this] { runCheck(false); });
+    RunGuarded(m_services.dialogs, [this] {
+        // What the tray told of is being looked at now.
+        m_windows.main_frm->guideWatch().markSeen();
+        runCheck(false);
+    });
 }
 
 void Tfrm_conferirgrade::showConfirmedClick()
@@ -130,28 +158,6 @@ void Tfrm_conferirgrade::showConfirmedClick()
 void Tfrm_conferirgrade::cancelButtonClick()
 {
     RunGuarded(m_services.dialogs, [this] { close(); });
-}
-
-QList<ScheduledSlot> Tfrm_conferirgrade::readSchedule()
-{
-    m_scheduleQuery.Close();
-    m_scheduleQuery.SQL.Clear();
-    m_scheduleQuery.SQL.Add(QStringLiteral("select programa, modofalar, canal, diasemana, trim(hora) as hr, "
-                                           "trim(duracao) as dur from tv"));
-    m_scheduleQuery.Open();
-    QList<ScheduledSlot> schedule;
-    for (m_scheduleQuery.First(); !m_scheduleQuery.Eof(); m_scheduleQuery.Next()) {
-        ScheduledSlot slot;
-        slot.programa = m_scheduleQuery.FieldByName(QStringLiteral("programa")).AsString();
-        slot.modofalar = m_scheduleQuery.FieldByName(QStringLiteral("modofalar")).AsString();
-        slot.canal = m_scheduleQuery.FieldByName(QStringLiteral("canal")).AsString();
-        slot.diasemana = m_scheduleQuery.FieldByName(QStringLiteral("diasemana")).AsInteger();
-        slot.hora = m_scheduleQuery.FieldByName(QStringLiteral("hr")).AsString();
-        slot.duracao = m_scheduleQuery.FieldByName(QStringLiteral("dur")).AsString();
-        schedule.append(slot);
-    }
-    m_scheduleQuery.Close();
-    return schedule;
 }
 
 QList<bool> Tfrm_conferirgrade::currentMarks() const
@@ -166,18 +172,47 @@ QList<bool> Tfrm_conferirgrade::currentMarks() const
 void Tfrm_conferirgrade::runCheck(bool keepMarks)
 {
     const Tfrm_importarxmltv& import = *m_windows.frm_importarxmltv;
-    const XmltvGuide* guide = import.loadedGuide();
-    if (!guide) {
-        showNoGuide();
+    const KeptGuide kept = KeptGuide::read(m_services.settings);
+    const bool haveCopy = QFileInfo(keptCopyPath()).isFile() && kept.keptAt.isValid();
+    const XmltvGuide* imported = import.loadedGuide();
+    if (imported && (!haveCopy || import.loadedAt() >= kept.keptAt))
+        return checkAgainst(*imported, import.loadedSource(), keepMarks);
+    if (!haveCopy)
+        return showNoGuide();
+    if (m_keptCopyAt.isValid() && m_keptCopyAt == kept.keptAt)
+        return checkAgainst(m_keptCopy->guide(),
+                            QStringLiteral("%1 (cópia guardada em %2)")
+                                .arg(kept.source, kept.keptAt.toString(QStringLiteral("dd/MM/yyyy HH:mm"))),
+                            keepMarks);
+    readKeptCopy(keepMarks);
+}
+
+QString Tfrm_conferirgrade::keptCopyPath() const
+{
+    return m_windows.main_frm->guideWatch().refresh().keptCopyPath();
+}
+
+void Tfrm_conferirgrade::readKeptCopy(bool keepMarks)
+{
+    m_keepMarksAfterRead = keepMarks;
+    if (m_keptCopy->running())
         return;
-    }
+    m_keptCopyAt = QDateTime();
+    m_keptCopyReading = KeptGuide::read(m_services.settings).keptAt;
+    m_ui->summaryLabel->setText(QStringLiteral("Lendo a cópia guardada do guia..."));
+    m_keptCopy->start(keptCopyPath());
+}
+
+void Tfrm_conferirgrade::checkAgainst(const XmltvGuide& guide, const QString& source, bool keepMarks)
+{
     const QList<GuideDifference> before = m_rows;
     const QList<bool> marksBefore = currentMarks();
 
-    sqlite3* db = m_windows.main_frm->ADOConnectiontv.handle();
-    const GuideCheckResult result =
-        CheckScheduleAgainstGuide(*guide, XmltvMapping(db).load(), readSchedule(), FollowedTitles(db).load(),
-                                  QTimeZone::systemTimeZone(), m_ui->showConfirmed->isChecked());
+    Connection& connection = m_windows.main_frm->ADOConnectiontv;
+    sqlite3* db = connection.handle();
+    const GuideCheckResult result = CheckScheduleAgainstGuide(
+        guide, XmltvMapping(db).load(), ReadScheduledSlots(connection), FollowedTitles(db).load(),
+        QTimeZone::systemTimeZone(), m_ui->showConfirmed->isChecked());
 
     // A row listed before keeps the user's mark; a new one starts at its own.
     m_rows = result.rows;
@@ -187,19 +222,17 @@ void Tfrm_conferirgrade::runCheck(bool keepMarks)
         marks.append(was >= 0 && was < marksBefore.size() ? marksBefore[was] : InitialMark(row.change));
     }
     fillGrid(marks);
-    showSummary(import.loadedSource(), result.uncheckedWeekdays);
+    showSummary(source, result.uncheckedWeekdays);
 }
 
 void Tfrm_conferirgrade::showNoGuide()
 {
     m_rows.clear();
     fillGrid({});
-    m_ui->summaryLabel->setText(
-        QStringLiteral("Nenhum guia XMLTV foi lido desde que o programa foi aberto."));
+    m_ui->summaryLabel->setText(QStringLiteral("Nenhum guia XMLTV foi lido ainda."));
     m_ui->uncheckedWeekdaysLabel->hide();
-    if (m_services.dialogs.confirm(QStringLiteral("Nenhum guia XMLTV foi lido desde que o programa foi "
-                                                  "aberto. Abrir a janela de importação de guia XMLTV para "
-                                                  "ler um?"),
+    if (m_services.dialogs.confirm(QStringLiteral("Nenhum guia XMLTV foi lido ainda. Abrir a janela de "
+                                                  "importação de guia XMLTV para ler um?"),
                                    kAtencao, Dialogs::Icon::Question))
         ShowWindow(*m_windows.frm_importarxmltv);
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "guidecheck.h"
-#include "query.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QWidget>
 
@@ -10,14 +10,17 @@
 
 struct AppWindows;
 struct Services;
+class QHideEvent;
 class QShowEvent;
+class XmltvLoader;
 
 namespace Ui {
 class Tfrm_conferirgrade;
 }
 
-// Checks the weekly schedule against the XMLTV guide the import window read last: one row per difference
-// for every program that follows a guide title on a mapped channel. The rows the user keeps checked are
+// Checks the weekly schedule against the XMLTV guide read last: the import window's, or the copy kept of the
+// last guide read well (by the import or by the refresh), whichever is newer, so a check needs no network.
+// One row per difference for every program that follows a guide title on a mapped channel. The rows the user keeps checked are
 // applied together through the program editor's statement queue and its OK, one transaction; the list is
 // then checked again.
 class Tfrm_conferirgrade : public QWidget
@@ -38,10 +41,13 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void runCheck(bool keepMarks);
-    QList<ScheduledSlot> readSchedule();
+    void checkAgainst(const XmltvGuide& guide, const QString& source, bool keepMarks);
+    void readKeptCopy(bool keepMarks);
+    QString keptCopyPath() const;
     void fillGrid(const QList<bool>& marks);
     void showSummary(const QString& source, const QList<int>& uncheckedWeekdays);
     void showNoGuide();
@@ -50,6 +56,9 @@ private:
     Services& m_services;
     AppWindows& m_windows;
     std::unique_ptr<Ui::Tfrm_conferirgrade> m_ui;
-    Query m_scheduleQuery;
     QList<GuideDifference> m_rows;
+    std::unique_ptr<XmltvLoader> m_keptCopy; // the kept copy, read while this window is open
+    QDateTime m_keptCopyAt;                  // when the copy read was kept; invalid while none is read
+    QDateTime m_keptCopyReading;             // when the copy being read was kept
+    bool m_keepMarksAfterRead = false;
 };

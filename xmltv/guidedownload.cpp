@@ -16,7 +16,8 @@ GuideDownload::GuideDownload(QObject* parent)
     // The transfer time-out only watches for silence; a slow trickle needs a deadline of its own.
     m_deadline->setSingleShot(true);
     connect(m_deadline, &QTimer::timeout, this, [this] {
-        stop(QStringLiteral("Não foi possível baixar o guia de %1: o tempo de espera acabou.")
+        stop(QStringLiteral("deadline"),
+             QStringLiteral("Não foi possível baixar o guia de %1: o tempo de espera acabou.")
                  .arg(m_reply->url().toDisplayString()));
     });
 }
@@ -39,19 +40,35 @@ void GuideDownload::discard()
     m_file.reset();
 }
 
+void GuideDownload::setValidators(const QByteArray& etag, const QByteArray& lastModified)
+{
+    m_requestEtag = etag;
+    m_requestLastModified = lastModified;
+}
+
 void GuideDownload::start(const QUrl& url)
 {
     if (m_reply)
         return;
     m_stopReason.clear();
+    m_stopKind.clear();
+    m_failureKind.clear();
+    m_etag.clear();
+    m_lastModified.clear();
     m_received = 0;
     m_file = std::make_unique<QTemporaryFile>();
     if (!m_file->open()) {
-        fail(QStringLiteral("Não foi possível criar um arquivo temporário para o guia: %1.")
+        fail(QStringLiteral("temporary file"),
+             QStringLiteral("Não foi possível criar um arquivo temporário para o guia: %1.")
                  .arg(m_file->errorString()));
         return;
     }
-    m_reply = m_network->get(QNetworkRequest(url));
+    QNetworkRequest request(url);
+    if (!m_requestEtag.isEmpty())
+        request.setRawHeader("If-None-Match", m_requestEtag);
+    if (!m_requestLastModified.isEmpty())
+        request.setRawHeader("If-Modified-Since", m_requestLastModified);
+    m_reply = m_network->get(request);
     connect(m_reply, &QNetworkReply::metaDataChanged, this, &GuideDownload::onMetaDataChanged);
     connect(m_reply, &QNetworkReply::readyRead, this, &GuideDownload::onReadyRead);
     connect(m_reply, &QNetworkReply::downloadProgress, this, &GuideDownload::progress);
@@ -62,7 +79,7 @@ void GuideDownload::start(const QUrl& url)
 void GuideDownload::cancel()
 {
     if (m_reply)
-        stop(QStringLiteral("O download do guia foi cancelado."));
+        stop(QStringLiteral("cancelled"), QStringLiteral("O download do guia foi cancelado."));
 }
 
 QString GuideDownload::tooLargeMessage() const
@@ -77,7 +94,7 @@ void GuideDownload::onMetaDataChanged()
     bool known = false;
     const qint64 announced = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
     if (known && announced > m_maxBytes)
-        stop(tooLargeMessage());
+        stop(QStringLiteral("size"), tooLargeMessage());
 }
 
 void GuideDownload::onReadyRead()
@@ -86,7 +103,7 @@ void GuideDownload::onReadyRead()
         return;
     const QString refusal = store(m_reply->readAll());
     if (!refusal.isEmpty())
-        stop(refusal);
+        stop(m_received > m_maxBytes ? QStringLiteral("size") : QStringLiteral("write"), refusal);
 }
 
 QString GuideDownload::store(const QByteArray& data)
@@ -101,16 +118,19 @@ QString GuideDownload::store(const QByteArray& data)
     return {};
 }
 
-void GuideDownload::stop(const QString& message)
+void GuideDownload::stop(const QString& kind, const QString& message)
 {
-    if (m_stopReason.isEmpty())
+    if (m_stopReason.isEmpty()) {
         m_stopReason = message;
+        m_stopKind = kind;
+    }
     m_reply->abort(); // finishes the reply, and onFinished reports the reason
 }
 
-void GuideDownload::fail(const QString& message)
+void GuideDownload::fail(const QString& kind, const QString& message)
 {
     m_file.reset();
+    m_failureKind = kind;
     emit failed(message);
 }
 
@@ -120,20 +140,29 @@ void GuideDownload::onFinished()
     QNetworkReply* reply = std::exchange(m_reply, nullptr);
     reply->deleteLater();
     if (!m_stopReason.isEmpty())
-        return fail(m_stopReason);
+        return fail(m_stopKind, m_stopReason);
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status == 304 && reply->error() == QNetworkReply::NoError) {
+        m_file.reset();
+        emit notModified();
+        return;
+    }
     if (reply->error() != QNetworkReply::NoError) {
         const QString why = reply->error() == QNetworkReply::RemoteHostClosedError
                                 ? QStringLiteral("o servidor fechou a conexão antes do fim do guia")
                                 : reply->errorString();
-        return fail(QStringLiteral("Não foi possível baixar o guia de %1: %2.")
-                        .arg(reply->url().toDisplayString(), why));
+        // An HTTP error is of the kind of its status; the others of their network error.
+        const QString kind = status != 0 ? QStringLiteral("status %1").arg(status)
+                                         : QStringLiteral("network %1").arg(int(reply->error()));
+        return fail(kind, QStringLiteral("Não foi possível baixar o guia de %1: %2.")
+                              .arg(reply->url().toDisplayString(), why));
     }
     const QString refusal = store(reply->readAll());
     if (!refusal.isEmpty())
-        return fail(refusal);
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        return fail(m_received > m_maxBytes ? QStringLiteral("size") : QStringLiteral("write"), refusal);
     if (status != 0 && status != 200)
-        return fail(QStringLiteral("Não foi possível baixar o guia: o servidor respondeu %1.").arg(status));
+        return fail(QStringLiteral("status %1").arg(status),
+                    QStringLiteral("Não foi possível baixar o guia: o servidor respondeu %1.").arg(status));
     // The announced length counts the bytes on the wire, which are the stored ones unless the body came
     // compressed for the transfer and was expanded on arrival.
     bool known = false;
@@ -141,10 +170,12 @@ void GuideDownload::onFinished()
     const bool expanded = !reply->rawHeader("Content-Encoding").isEmpty() &&
                           reply->rawHeader("Content-Encoding").compare("identity", Qt::CaseInsensitive) != 0;
     if (known && !expanded && m_received != announced)
-        return fail(QStringLiteral("O download do guia terminou antes do fim: chegaram %1 de %2 bytes, e o "
+        return fail(QStringLiteral("truncated"), QStringLiteral("O download do guia terminou antes do fim: chegaram %1 de %2 bytes, e o "
                                    "guia não foi lido.")
                         .arg(m_received)
                         .arg(announced));
+    m_etag = reply->rawHeader("ETag");
+    m_lastModified = reply->rawHeader("Last-Modified");
     emit finished();
 }
 

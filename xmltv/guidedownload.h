@@ -16,6 +16,8 @@ class QUrl;
 // Downloads a guide into a temporary file. A download counts as finished only when the whole body is on
 // disk: one that passes the size limit, cannot be written, runs past its deadline, is cancelled, fails, or
 // ends before the length the server announced is reported as failed and its file removed. One at a time.
+// Given the validators of a copy kept from an earlier download, the request is conditional: a server that
+// answers "not modified" (304) sends no body, and notModified() is emitted instead of finished().
 class GuideDownload : public QObject
 {
     Q_OBJECT
@@ -26,6 +28,8 @@ public:
 
     void setTimeoutMs(int ms) { m_timeoutMs = ms; }
     void setMaxBytes(qint64 bytes) { m_maxBytes = bytes; }
+    // The ETag and Last-Modified the server gave for the copy at hand; empty ones are not sent.
+    void setValidators(const QByteArray& etag, const QByteArray& lastModified);
 
     // Ignored while a download is running.
     void start(const QUrl& url);
@@ -35,10 +39,18 @@ public:
     // The finished download's file, kept until discard() or the next start().
     QString fileName() const;
     void discard();
+    // The finished download's validators, for a conditional request next time.
+    QByteArray etag() const { return m_etag; }
+    QByteArray lastModified() const { return m_lastModified; }
+
+    // What kind of failure the last one was, as a short key ("status 404", "deadline", ...): failures of one
+    // kind repeat the same key, whatever their wording.
+    QString failureKind() const { return m_failureKind; }
 
 signals:
     void progress(qint64 bytesReceived, qint64 bytesTotal); // total is -1 when unknown
     void finished();
+    void notModified();
     void failed(const QString& message);
 
 private:
@@ -46,8 +58,8 @@ private:
     void onReadyRead();
     void onFinished();
     QString store(const QByteArray& data); // empty, or why the download must not go on
-    void stop(const QString& message);
-    void fail(const QString& message);
+    void stop(const QString& kind, const QString& message);
+    void fail(const QString& kind, const QString& message);
     QString tooLargeMessage() const;
 
     QNetworkAccessManager* m_network;
@@ -55,6 +67,12 @@ private:
     QNetworkReply* m_reply = nullptr;
     std::unique_ptr<QTemporaryFile> m_file;
     QString m_stopReason; // why this side stopped the transfer, if it did
+    QString m_stopKind;
+    QString m_failureKind;
+    QByteArray m_requestEtag;
+    QByteArray m_requestLastModified;
+    QByteArray m_etag;
+    QByteArray m_lastModified;
     qint64 m_received = 0;
     qint64 m_maxBytes = 200LL << 20;
     int m_timeoutMs = 60000;

@@ -3,6 +3,7 @@
 
 #include "appwindows.h"
 #include "channellist.h"
+#include "clock.h"
 #include "channelmatch.h"
 #include "dialogs.h"
 #include "editpgm.h"
@@ -13,7 +14,9 @@
 #include "guidecoverage.h"
 #include "guidedownload.h"
 #include "guidesummary.h"
+#include "guidewatch.h"
 #include "importstatements.h"
+#include "keptguide.h"
 #include "main_tv.h"
 #include "seleciona_nome_correto.h"
 #include "services.h"
@@ -28,6 +31,7 @@
 #include <QScreen>
 #include <QSet>
 #include <QShowEvent>
+#include <QSpinBox>
 #include <QUrl>
 
 namespace {
@@ -47,12 +51,6 @@ constexpr int kColumnCanal = 3;
 const std::array<QString, 7> kWeekdayTitles = {
     QStringLiteral("Domingo"), QStringLiteral("Segunda"), QStringLiteral("Terça"), QStringLiteral("Quarta"),
     QStringLiteral("Quinta"),  QStringLiteral("Sexta"),   QStringLiteral("Sábado")};
-
-bool IsWebAddress(const QString& text)
-{
-    const QString scheme = QUrl(text).scheme().toLower();
-    return scheme == u"http" || scheme == u"https";
-}
 
 } // namespace
 
@@ -81,6 +79,9 @@ Tfrm_importarxmltv::Tfrm_importarxmltv(Services& services, AppWindows& windows, 
         if (m_haveGuide)
             RunGuarded(m_services.dialogs, [this] { fillChannelTable(); });
     });
+    connect(m_ui->refreshHours, qOverload<int>(&QSpinBox::valueChanged), this,
+            [this](int hours) { setXmltvRefreshHours(m_services.settings, hours); });
+    updateInsertButton();
     connect(m_loader.get(), &XmltvLoader::progress, this, [this](qint64 done, qint64 total) {
         m_ui->ProgressBar1->setValue(total > 0 ? int(done * 1000 / total) : 0);
     });
@@ -121,6 +122,8 @@ void Tfrm_importarxmltv::FormShow()
         const Tfrm_editpgm& editor = *m_windows.frm_editpgm;
         TextGrid::clearCells(*m_ui->grideventos);
         foundAirings.clear();
+        updateInsertButton();
+        m_ui->refreshHours->setValue(xmltvRefreshHours(m_services.settings));
         m_ui->edt_nomepgm->setReadOnly(!editor.novo_evento);
         m_ui->edt_nomepgm->setText(editor.programName());
         const QStringList canais = registeredChannels();
@@ -148,8 +151,14 @@ void Tfrm_importarxmltv::setBusy(bool busy)
     m_ui->btn_abrir->setEnabled(!busy);
     m_ui->btn_carregar->setEnabled(!busy);
     m_ui->btn_procura->setEnabled(!busy);
-    m_ui->btn_insere_grade->setEnabled(!busy);
     m_ui->btn_cancelar->setEnabled(busy);
+    updateInsertButton();
+}
+
+// Only times on the grid may be inserted, and only while no other guide is being read.
+void Tfrm_importarxmltv::updateInsertButton()
+{
+    m_ui->btn_insere_grade->setEnabled(!loading() && !foundAirings.isEmpty());
 }
 
 void Tfrm_importarxmltv::btn_carregarClick()
@@ -166,12 +175,13 @@ void Tfrm_importarxmltv::btn_carregarClick()
     m_cancelPressed = false;
     m_readingSource = source;
     setBusy(true);
-    if (IsWebAddress(source)) {
+    m_downloadEtag.clear();
+    m_downloadLastModified.clear();
+    if (IsGuideAddress(source)) {
         startDownload(source);
         return;
     }
-    const QUrl url(source);
-    startReading(url.isLocalFile() ? url.toLocalFile() : source);
+    startReading(GuideSourceFile(source));
 }
 
 void Tfrm_importarxmltv::btn_cancelarClick()
@@ -198,15 +208,18 @@ void Tfrm_importarxmltv::startDownload(const QString& address)
         if (total > 0)
             m_ui->ProgressBar1->setValue(int(done * 500 / total));
     });
-    connect(m_download.get(), &GuideDownload::finished, this,
-            [this] { startReading(m_download->fileName()); });
+    connect(m_download.get(), &GuideDownload::finished, this, [this] {
+        m_downloadEtag = m_download->etag();
+        m_downloadLastModified = m_download->lastModified();
+        startReading(m_download->fileName());
+    });
     connect(m_download.get(), &GuideDownload::failed, this, &Tfrm_importarxmltv::onGuideFailed);
     m_download->start(QUrl(address));
 }
 
 void Tfrm_importarxmltv::startReading(const QString& path)
 {
-    m_loader->start(path);
+    m_loader->start(path, m_windows.main_frm->guideWatch().refresh().keptCopyPath());
 }
 
 void Tfrm_importarxmltv::readingEnded()
@@ -223,14 +236,38 @@ void Tfrm_importarxmltv::onGuideLoaded()
     RunGuarded(m_services.dialogs, [this] {
         m_haveGuide = true;
         m_loadedSource = m_readingSource;
+        m_loadedAt = m_services.clock.now();
+        keepGuideCopy();
         // A new guide is a new search: nothing found for the old one may be inserted.
         foundAirings.clear();
+        updateInsertButton();
         TextGrid::clearCells(*m_ui->grideventos);
         m_ui->readResult->setText(GuideReadSummary(m_loader->guide()));
         m_mapping = XmltvMapping(m_windows.main_frm->ADOConnectiontv.handle()).load();
         fillChannelTable();
     });
     emit guideLoaded();
+}
+
+// The guide read is the one the refresh follows from now on, and the one the schedule check reads offline.
+void Tfrm_importarxmltv::keepGuideCopy()
+{
+    RememberGuideSource(m_services.settings, m_loadedSource);
+    if (!m_loader->keepError().isEmpty()) {
+        m_services.dialogs.message(m_loader->keepError() +
+                                       QStringLiteral(" A grade só poderá ser conferida com este guia enquanto "
+                                                      "o programa estiver aberto."),
+                                   kAtencao, Dialogs::Icon::Warning);
+        return;
+    }
+    KeptGuide kept;
+    kept.source = m_loadedSource;
+    kept.etag = m_downloadEtag;
+    kept.lastModified = m_downloadLastModified;
+    if (!IsGuideAddress(m_loadedSource))
+        kept.fileStamp = FileStamp(GuideSourceFile(m_loadedSource));
+    kept.keptAt = m_loadedAt;
+    kept.write(m_services.settings);
 }
 
 void Tfrm_importarxmltv::onGuideFailed(const QString& message)
@@ -300,6 +337,10 @@ void Tfrm_importarxmltv::channelMappingChanged(const QString& xmltvId, const QSt
 void Tfrm_importarxmltv::Button1Click()
 {
     RunGuarded(m_services.dialogs, [this] {
+        // A search that is refused must not leave the last one's times to be inserted under a new name.
+        TextGrid::clearCells(*m_ui->grideventos);
+        foundAirings.clear();
+        updateInsertButton();
         if (!m_haveGuide) {
             m_services.dialogs.message(QStringLiteral("Carregue um guia XMLTV antes de procurar."), kAtencao,
                                        Dialogs::Icon::Warning);
@@ -319,8 +360,6 @@ void Tfrm_importarxmltv::Button1Click()
                 kAtencao, Dialogs::Icon::Warning);
             return;
         }
-        m_ui->btn_insere_grade->setEnabled(false);
-        foundAirings.clear();
         const XmltvGuide& guide = m_loader->guide();
         const QString escolhido = escolher_nome(CandidateTitles(guide, ids, m_ui->edt_nomepgm->text()));
         if (escolhido.isEmpty())
@@ -330,7 +369,7 @@ void Tfrm_importarxmltv::Button1Click()
         foundAirings = WeeklyAirings(guide, ids, escolhido);
         m_coveredWeekdays = CoveredWeekdays(guide, ids);
         preencher_grade();
-        m_ui->btn_insere_grade->setEnabled(true);
+        updateInsertButton();
     });
 }
 

@@ -3,6 +3,8 @@
 #include "airings.h"
 #include "query.h"
 
+#include <QByteArray>
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -26,7 +28,8 @@ class Tfrm_importarxmltv;
 // may change that mapping, which is kept in tv.mdb. A search offers the guide's titles containing the typed
 // text in the name-choice dialog, shows the chosen title's weekly slots per weekday, and on request replaces
 // the program's events on the weekdays the guide covers whole (see guidecoverage.h) through the program
-// editor's statement queue and its OK, as the operator import does.
+// editor's statement queue and its OK, as the operator import does. A guide read well is remembered as the
+// source to refresh and kept as a compressed copy (see keptguide.h) for the schedule check.
 class Tfrm_importarxmltv : public QWidget
 {
     Q_OBJECT
@@ -42,6 +45,7 @@ public:
     // The guide of the last read that succeeded and the file or address it came from; nullptr when none.
     const XmltvGuide* loadedGuide() const;
     QString loadedSource() const { return m_loadedSource; }
+    QDateTime loadedAt() const { return m_loadedAt; } // by the services' clock
 
     Query qry_canal;
     QList<Airing> foundAirings; // the slots of the last search's chosen title
@@ -74,6 +78,8 @@ private:
     void preencher_grade();
     QString replaceQuestion(const QList<int>& untouched) const;
     void setBusy(bool busy);
+    void updateInsertButton();
+    void keepGuideCopy();
     void rememberFollowedTitle(const QString& programa, const QString& canal);
 
     Services& m_services;
@@ -88,4 +94,7 @@ private:
     QString m_readingSource;                 // what the running read was asked for
     QString m_loadedSource;                  // what the guide shown came from
     QString m_chosenTitle;                   // the title the last search chose
+    QDateTime m_loadedAt;
+    QByteArray m_downloadEtag;         // the validators of the guide read, when it was downloaded
+    QByteArray m_downloadLastModified;
 };

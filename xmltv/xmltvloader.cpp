@@ -1,5 +1,6 @@
 #include "xmltvloader.h"
 
+#include "keptguide.h"
 #include "xmltvreader.h"
 
 #include <QThread>
@@ -37,13 +38,13 @@ void XmltvLoader::postFailure(const QString& message)
         Qt::QueuedConnection);
 }
 
-void XmltvLoader::start(const QString& path)
+void XmltvLoader::start(const QString& path, const QString& keepCopyAt)
 {
     if (m_thread)
         return;
     m_cancel = false;
     // The worker only posts to this object; a post still queued when it is destroyed is dropped with it.
-    m_thread = QThread::create([this, path] {
+    m_thread = QThread::create([this, path, keepCopyAt] {
         XmltvReader reader;
         reader.setCancelFlag(&m_cancel);
         reader.setProgress([this](qint64 done, qint64 total) {
@@ -53,11 +54,20 @@ void XmltvLoader::start(const QString& path)
         // Nothing may leave the thread: an exception there would end the program.
         try {
             auto guide = std::make_shared<XmltvGuide>(reader.readFile(path));
+            QString keepError;
+            if (!keepCopyAt.isEmpty()) {
+                try {
+                    KeepGuideCopy(path, keepCopyAt);
+                } catch (const Error& e) {
+                    keepError = e.message();
+                }
+            }
             QMetaObject::invokeMethod(
                 this,
-                [this, guide] {
+                [this, guide, keepError] {
                     finishThread();
                     m_guide = std::move(*guide);
+                    m_keepError = keepError;
                     emit loaded();
                 },
                 Qt::QueuedConnection);

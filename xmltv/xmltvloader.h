@@ -20,13 +20,18 @@ public:
     explicit XmltvLoader(QObject* parent = nullptr);
     ~XmltvLoader() override; // cancels a running read and waits for it
 
-    // Ignored while a read is running.
-    void start(const QString& path);
+    // Ignored while a read is running. With keepCopyAt, a guide read well is also copied there (see
+    // KeepGuideCopy) on the worker thread; a copy that fails leaves the read good and says why in keepError().
+    void start(const QString& path, const QString& keepCopyAt = QString());
     void cancel();
     bool running() const { return m_thread != nullptr; }
 
     // The guide of the last read that succeeded.
     const XmltvGuide& guide() const { return m_guide; }
+    // Why the last read's copy could not be kept; empty when it was, or none was asked for.
+    QString keepError() const { return m_keepError; }
+    // Frees the guide read; a large one holds much memory.
+    void releaseGuide() { m_guide = XmltvGuide(); }
 
 signals:
     void progress(qint64 bytesRead, qint64 totalBytes);
@@ -40,4 +45,5 @@ private:
     QThread* m_thread = nullptr;
     std::atomic_bool m_cancel{false};
     XmltvGuide m_guide;
+    QString m_keepError;
 };

@@ -13,3 +13,8 @@ qint64 xmltvMaxDownloadBytes(const QSettings& settings);
 // How long a guide download may take, in milliseconds: the setting xmltv/download_timeout_s (seconds), or
 // 60 s when it is missing, not a number or not above zero.
 int xmltvDownloadTimeoutMs(const QSettings& settings);
+
+// Every how many hours a guide source given by address is downloaded again: the setting
+// xmltv/refresh_hours, 12 when it is missing, not a number or negative; 0 turns the refresh off.
+int xmltvRefreshHours(const QSettings& settings);
+void setXmltvRefreshHours(QSettings& settings, int hours);

@@ -16,6 +16,8 @@ QByteArray reasonPhrase(int status)
         return "Moved Permanently";
     case 302:
         return "Found";
+    case 304:
+        return "Not Modified";
     case 404:
         return "Not Found";
     case 500:
@@ -146,6 +148,8 @@ void LocalHttpServer::onReadyRead(QTcpSocket* socket)
     Route* route = routeFor(request.target);
     if (!route)
         send(socket, Response{404, {{"Content-Type", "text/plain"}}, "not found"});
+    else if (route->mode == Mode::Answer && notModified(*route, request))
+        send(socket, Response{304, {{"ETag", route->etag}}, {}});
     else if (route->mode == Mode::Answer)
         send(socket, route->response);
     else if (route->mode == Mode::Hold)
@@ -155,6 +159,26 @@ void LocalHttpServer::onReadyRead(QTcpSocket* socket)
     // A stalled request is read and left unanswered.
 
     emit requestReceived(request.target);
+}
+
+void LocalHttpServer::validate(const QByteArray& target, const QByteArray& etag,
+                               const QByteArray& lastModified)
+{
+    Route& route = m_routes[target];
+    route.etag = etag;
+    route.lastModified = lastModified;
+    route.response.headers.append({"ETag", etag});
+    route.response.headers.append({"Last-Modified", lastModified});
+}
+
+bool LocalHttpServer::notModified(const Route& route, const Request& request)
+{
+    if (route.etag.isEmpty())
+        return false;
+    const auto etag = request.headers.constFind("if-none-match");
+    if (etag != request.headers.constEnd())
+        return *etag == route.etag;
+    return request.headers.value("if-modified-since") == route.lastModified;
 }
 
 void LocalHttpServer::send(QTcpSocket* socket, const Response& response)

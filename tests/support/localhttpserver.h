@@ -43,6 +43,9 @@ public:
     void cutShort(const QByteArray& target, qsizetype bytes);
     // After serve(): send the body without Content-Length, its end told by closing the connection.
     void withoutLength(const QByteArray& target);
+    // After serve(): send these validators with the body, and answer 304 without a body to a request whose
+    // If-None-Match is the ETag (or, without one, whose If-Modified-Since is the Last-Modified).
+    void validate(const QByteArray& target, const QByteArray& etag, const QByteArray& lastModified);
     // Answers target with a chunked body that never ends: head, then chunk after chunk for as long as the
     // client takes them, as fast as it takes them (no more than about a megabyte waits in the socket).
     void serveEndless(const QByteArray& target, const QByteArray& contentType, const QByteArray& head,
@@ -69,11 +72,14 @@ private:
         Mode mode = Mode::Answer;
         QList<QTcpSocket*> waiting;
         QByteArray endlessChunk; // for Mode::Endless, already framed as an HTTP chunk
+        QByteArray etag;
+        QByteArray lastModified;
     };
 
     void onNewConnection();
     void onReadyRead(QTcpSocket* socket);
     Route* routeFor(const QByteArray& target);
+    static bool notModified(const Route& route, const Request& request);
     static void send(QTcpSocket* socket, const Response& response);
     static void sendEndless(QTcpSocket* socket, const Response& response, const QByteArray& chunk);
 

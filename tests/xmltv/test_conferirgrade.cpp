@@ -22,7 +22,7 @@
 namespace {
 
 const QString kNoGuideQuestion =
-    u"Nenhum guia XMLTV foi lido desde que o programa foi aberto. Abrir a janela "
+    u"Nenhum guia XMLTV foi lido ainda. Abrir a janela "
     "de importação de guia XMLTV para ler um?"_qs;
 
 // Events of table tv written "programa|canal|weekday|HH:mm|minutes"; the speech form is the name in lower
@@ -185,7 +185,7 @@ private slots:
         QCOMPARE(dialogs.texts(), QStringList{kNoGuideQuestion});
         QVERIFY(!import().isVisible());
         QCOMPARE(ui().summaryLabel->text(),
-                 u"Nenhum guia XMLTV foi lido desde que o programa foi aberto."_qs);
+                 u"Nenhum guia XMLTV foi lido ainda."_qs);
         QCOMPARE(ui().differencesGrid->rowCount(), 0);
 
         window().close();

@@ -1,0 +1,70 @@
+#include "announcedchanges.h"
+
+#include <QCryptographicHash>
+#include <QSet>
+#include <QSettings>
+#include <QStringList>
+
+namespace {
+
+const QString kAnnounced = QStringLiteral("xmltv/announced_changes");
+const QString kUnseen = QStringLiteral("xmltv/unseen_changed_programs");
+
+QString ProgramOf(const GuideDifference& row)
+{
+    return row.programa + u'\t' + row.canal;
+}
+
+// A row is told by what it says; its digest keeps the settings file small with thousands of events.
+QString Digest(const GuideDifference& row)
+{
+    const QString text = QStringList{ProgramOf(row),
+                                     QString::number(row.diasemana),
+                                     QString::number(int(row.change)),
+                                     row.hora,
+                                     row.duracao,
+                                     row.guideHora,
+                                     row.guideDuracao}
+                             .join(u'\t');
+    return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha1).toHex());
+}
+
+QSet<QString> ReadSet(const QSettings& settings, const QString& key)
+{
+    const QStringList list = settings.value(key).toStringList();
+    return QSet<QString>(list.begin(), list.end());
+}
+
+} // namespace
+
+int AnnouncedChanges::record(const QList<GuideDifference>& rows)
+{
+    const QSet<QString> before = ReadSet(m_settings, kAnnounced);
+    QSet<QString> unseen = ReadSet(m_settings, kUnseen);
+    QStringList now;
+    QSet<QString> programs;
+    for (const GuideDifference& row : rows) {
+        if (row.change == GuideChange::Confirmed)
+            continue;
+        const QString digest = Digest(row);
+        now.append(digest);
+        if (!before.contains(digest))
+            programs.insert(ProgramOf(row));
+    }
+    m_settings.setValue(kAnnounced, now);
+    if (!programs.isEmpty()) {
+        unseen.unite(programs);
+        m_settings.setValue(kUnseen, QStringList(unseen.begin(), unseen.end()));
+    }
+    return int(programs.size());
+}
+
+int AnnouncedChanges::unseenPrograms() const
+{
+    return int(m_settings.value(kUnseen).toStringList().size());
+}
+
+void AnnouncedChanges::markSeen()
+{
+    m_settings.remove(kUnseen);
+}

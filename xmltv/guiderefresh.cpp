@@ -1,0 +1,147 @@
+#include "guiderefresh.h"
+
+#include "clock.h"
+#include "xmltvloader.h"
+#include "xmltvsettings.h"
+
+#include <QFileInfo>
+#include <QSettings>
+#include <QUrl>
+
+namespace {
+
+const QString kReportedFailure = QStringLiteral("xmltv/refresh_failure");
+constexpr qint64 kRetryAfterFailureS = 3600;
+
+} // namespace
+
+GuideRefresh::GuideRefresh(QSettings& settings, const Clock& clock, GuideDownloadFactory downloads,
+                           const QString& keptCopyPath, QObject* parent)
+    : QObject(parent), m_settings(settings), m_clock(clock), m_downloads(std::move(downloads)),
+      m_keptCopyPath(keptCopyPath), m_loader(std::make_unique<XmltvLoader>())
+{
+    connect(m_loader.get(), &XmltvLoader::loaded, this, [this] {
+        readingEnded();
+        if (!m_loader->keepError().isEmpty()) {
+            // The guide read is good for a check; only the copy for later is missing.
+            emit refreshed();
+            failure(QStringLiteral("copy"), m_loader->keepError());
+            return;
+        }
+        m_reading.keptAt = m_clock.now();
+        m_reading.write(m_settings);
+        succeeded();
+        emit refreshed();
+    });
+    connect(m_loader.get(), &XmltvLoader::failed, this, [this](const QString& message) {
+        readingEnded();
+        failure(QStringLiteral("guide"),
+                QStringLiteral("O guia XMLTV de %1 não pôde ser lido: %2").arg(m_reading.source, message));
+    });
+}
+
+GuideRefresh::~GuideRefresh() = default;
+
+bool GuideRefresh::running() const
+{
+    return (m_download && m_download->running()) || m_loader->running();
+}
+
+const XmltvGuide& GuideRefresh::guide() const
+{
+    return m_loader->guide();
+}
+
+void GuideRefresh::releaseGuide()
+{
+    m_loader->releaseGuide();
+}
+
+void GuideRefresh::tick()
+{
+    const int hours = xmltvRefreshHours(m_settings);
+    if (hours == 0 || running())
+        return;
+    const QDateTime now = m_clock.now();
+    // A clock set back makes the next try due at once rather than far away.
+    if (m_nextTry.isValid() && now < m_nextTry && !(m_lastTry.isValid() && now < m_lastTry))
+        return;
+    m_lastTry = now;
+    m_nextTry = now.addSecs(qint64(hours) * 3600);
+    refreshNow();
+}
+
+void GuideRefresh::refreshNow()
+{
+    const QString source = RememberedGuideSource(m_settings);
+    if (source.isEmpty() || running())
+        return;
+    const KeptGuide kept = KeptGuide::read(m_settings);
+    const bool haveCopy = kept.source == source && QFileInfo(m_keptCopyPath).isFile();
+    if (IsGuideAddress(source)) {
+        if (!m_downloads)
+            return failure(QStringLiteral("no network"),
+                           QStringLiteral("Não há acesso à rede configurado para atualizar o guia XMLTV."));
+        m_download = m_downloads();
+        if (haveCopy)
+            m_download->setValidators(kept.etag, kept.lastModified);
+        connect(m_download.get(), &GuideDownload::finished, this, [this, source] {
+            KeptGuide next;
+            next.source = source;
+            next.etag = m_download->etag();
+            next.lastModified = m_download->lastModified();
+            startReading(m_download->fileName(), next);
+        });
+        connect(m_download.get(), &GuideDownload::notModified, this, [this] {
+            succeeded();
+            emit unchanged();
+        });
+        connect(m_download.get(), &GuideDownload::failed, this, [this](const QString& message) {
+            failure(m_download->failureKind(), message);
+        });
+        m_download->start(QUrl(source));
+        return;
+    }
+    const QString path = GuideSourceFile(source);
+    const QString stamp = FileStamp(path);
+    if (stamp.isEmpty())
+        return failure(QStringLiteral("no file"),
+                       QStringLiteral("O guia XMLTV %1 não foi encontrado.").arg(source));
+    if (haveCopy && stamp == kept.fileStamp) {
+        succeeded();
+        emit unchanged();
+        return;
+    }
+    KeptGuide next;
+    next.source = source;
+    next.fileStamp = stamp;
+    startReading(path, next);
+}
+
+void GuideRefresh::startReading(const QString& path, const KeptGuide& kept)
+{
+    m_reading = kept;
+    m_loader->start(path, m_keptCopyPath);
+}
+
+void GuideRefresh::readingEnded()
+{
+    if (m_download)
+        m_download->discard();
+}
+
+void GuideRefresh::succeeded()
+{
+    m_settings.remove(kReportedFailure);
+}
+
+void GuideRefresh::failure(const QString& kind, const QString& message)
+{
+    const QDateTime retry = m_clock.now().addSecs(kRetryAfterFailureS);
+    if (!m_nextTry.isValid() || retry < m_nextTry)
+        m_nextTry = retry;
+    if (m_settings.value(kReportedFailure).toString() == kind)
+        return;
+    m_settings.setValue(kReportedFailure, kind);
+    emit failureToReport(message);
+}

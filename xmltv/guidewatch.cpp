@@ -1,0 +1,63 @@
+#include "guidewatch.h"
+
+#include "announcedchanges.h"
+#include "connection.h"
+#include "errors.h"
+#include "followedtitles.h"
+#include "guidecheck.h"
+#include "scheduledslots.h"
+#include "xmltvmapping.h"
+
+#include <QTimeZone>
+
+GuideWatch::GuideWatch(QSettings& settings, const Clock& clock, GuideDownloadFactory downloads,
+                       Connection& connection, const QString& keptCopyPath, QObject* parent)
+    : QObject(parent), m_settings(settings), m_connection(connection),
+      m_refresh(settings, clock, std::move(downloads), keptCopyPath)
+{
+    connect(&m_refresh, &GuideRefresh::refreshed, this, [this] {
+        m_checkWaiting = true;
+        check();
+    });
+    connect(&m_refresh, &GuideRefresh::failureToReport, this, &GuideWatch::refreshFailed);
+}
+
+void GuideWatch::tick()
+{
+    if (m_checkWaiting)
+        check();
+    m_refresh.tick();
+}
+
+void GuideWatch::check()
+{
+    GuideCheckResult result;
+    try {
+        sqlite3* db = m_connection.handle();
+        result = CheckScheduleAgainstGuide(m_refresh.guide(), XmltvMapping(db).load(),
+                                           ReadScheduledSlots(m_connection), FollowedTitles(db).load(),
+                                           QTimeZone::systemTimeZone());
+    } catch (const Error&) {
+        return; // the store is busy or failing: the next tick tries again, and the monitor says why
+    }
+    m_checkWaiting = false;
+    m_refresh.releaseGuide();
+    const int programs = AnnouncedChanges(m_settings).record(result.rows);
+    if (programs > 0) {
+        emit changesFound(programs);
+        emit unseenChanged(unseenPrograms());
+    }
+}
+
+int GuideWatch::unseenPrograms() const
+{
+    return AnnouncedChanges(m_settings).unseenPrograms();
+}
+
+void GuideWatch::markSeen()
+{
+    if (unseenPrograms() == 0)
+        return;
+    AnnouncedChanges(m_settings).markSeen();
+    emit unseenChanged(0);
+}

@@ -284,15 +284,16 @@ void Tmain_frm::showGuideChanges(int programs)
 
 void Tmain_frm::showUnseenGuideChanges(int programs)
 {
-    m_guideCheckTrayAction->setText(programs > 0 ? QStringLiteral("%1 (%2)").arg(kGuideCheckCaption).arg(programs)
-                                                 : kGuideCheckCaption);
+    m_guideCheckTrayAction->setText(
+        programs > 0 ? QStringLiteral("%1 (%2)").arg(kGuideCheckCaption).arg(programs) : kGuideCheckCaption);
 }
 
 void Tmain_frm::reportGuideRefreshFailure(const QString& message)
 {
     systrayicon->showBalloon(
         ApplicationTitle(),
-        message + QStringLiteral(" A grade continua sendo conferida com a última cópia guardada do guia."), false);
+        message + QStringLiteral(" A grade continua sendo conferida com a última cópia guardada do guia."),
+        false);
 }
 
 void Tmain_frm::noticeActionChosen(const QString& actionKey)

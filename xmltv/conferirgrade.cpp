@@ -209,10 +209,10 @@ void Tfrm_conferirgrade::checkAgainst(const XmltvGuide& guide, const QString& so
     const QList<bool> marksBefore = currentMarks();
 
     Connection& connection = m_windows.main_frm->ADOConnectiontv;
-    sqlite3* db = connection.handle();
-    const GuideCheckResult result = CheckScheduleAgainstGuide(
-        guide, XmltvMapping(db).load(), ReadScheduledSlots(connection), FollowedTitles(db).load(),
-        QTimeZone::systemTimeZone(), m_ui->showConfirmed->isChecked());
+    const GuideCheckResult result =
+        CheckScheduleAgainstGuide(guide, GuideMapping(guide, connection), ReadScheduledSlots(connection),
+                                  FollowedTitles(connection.handle()).load(), QTimeZone::systemTimeZone(),
+                                  m_ui->showConfirmed->isChecked());
 
     // A row listed before keeps the user's mark; a new one starts at its own.
     m_rows = result.rows;
@@ -223,6 +223,7 @@ void Tfrm_conferirgrade::checkAgainst(const XmltvGuide& guide, const QString& so
     }
     fillGrid(marks);
     showSummary(source, result.uncheckedWeekdays);
+    emit checkShown();
 }
 
 void Tfrm_conferirgrade::showNoGuide()

@@ -20,9 +20,9 @@ class Tfrm_conferirgrade;
 
 // Checks the weekly schedule against the XMLTV guide read last: the import window's, or the copy kept of the
 // last guide read well (by the import or by the refresh), whichever is newer, so a check needs no network.
-// One row per difference for every program that follows a guide title on a mapped channel. The rows the user keeps checked are
-// applied together through the program editor's statement queue and its OK, one transaction; the list is
-// then checked again.
+// One row per difference for every program that follows a guide title on a mapped channel. The rows the user
+// keeps checked are applied together through the program editor's statement queue and its OK, one
+// transaction; the list is then checked again.
 class Tfrm_conferirgrade : public QWidget
 {
     Q_OBJECT
@@ -38,6 +38,9 @@ public slots:
     void applyButtonClick();
     void cancelButtonClick();
     void showConfirmedClick(); // checks again, keeping the marks of the rows still listed
+
+signals:
+    void checkShown(); // the list shows a new check
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -170,7 +170,8 @@ void GuideDownload::onFinished()
     const bool expanded = !reply->rawHeader("Content-Encoding").isEmpty() &&
                           reply->rawHeader("Content-Encoding").compare("identity", Qt::CaseInsensitive) != 0;
     if (known && !expanded && m_received != announced)
-        return fail(QStringLiteral("truncated"), QStringLiteral("O download do guia terminou antes do fim: chegaram %1 de %2 bytes, e o "
+        return fail(QStringLiteral("truncated"),
+                    QStringLiteral("O download do guia terminou antes do fim: chegaram %1 de %2 bytes, e o "
                                    "guia não foi lido.")
                         .arg(m_received)
                         .arg(announced));

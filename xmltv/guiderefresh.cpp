@@ -32,6 +32,7 @@ GuideRefresh::GuideRefresh(QSettings& settings, const Clock& clock, GuideDownloa
         m_reading.write(m_settings);
         succeeded();
         emit refreshed();
+        emit ended();
     });
     connect(m_loader.get(), &XmltvLoader::failed, this, [this](const QString& message) {
         readingEnded();
@@ -95,10 +96,10 @@ void GuideRefresh::refreshNow()
         connect(m_download.get(), &GuideDownload::notModified, this, [this] {
             succeeded();
             emit unchanged();
+            emit ended();
         });
-        connect(m_download.get(), &GuideDownload::failed, this, [this](const QString& message) {
-            failure(m_download->failureKind(), message);
-        });
+        connect(m_download.get(), &GuideDownload::failed, this,
+                [this](const QString& message) { failure(m_download->failureKind(), message); });
         m_download->start(QUrl(source));
         return;
     }
@@ -110,6 +111,7 @@ void GuideRefresh::refreshNow()
     if (haveCopy && stamp == kept.fileStamp) {
         succeeded();
         emit unchanged();
+        emit ended();
         return;
     }
     KeptGuide next;
@@ -140,8 +142,9 @@ void GuideRefresh::failure(const QString& kind, const QString& message)
     const QDateTime retry = m_clock.now().addSecs(kRetryAfterFailureS);
     if (!m_nextTry.isValid() || retry < m_nextTry)
         m_nextTry = retry;
-    if (m_settings.value(kReportedFailure).toString() == kind)
-        return;
-    m_settings.setValue(kReportedFailure, kind);
-    emit failureToReport(message);
+    if (m_settings.value(kReportedFailure).toString() != kind) {
+        m_settings.setValue(kReportedFailure, kind);
+        emit failureToReport(message);
+    }
+    emit ended();
 }

@@ -48,6 +48,8 @@ signals:
     void unchanged(); // the source has nothing newer than the copy kept
     // A failure of a kind not reported since the last success.
     void failureToReport(const QString& message);
+    // A try ended, in any of these ways or in a failure already reported.
+    void ended();
 
 private:
     void startReading(const QString& path, const KeptGuide& kept);

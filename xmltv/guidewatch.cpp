@@ -33,10 +33,10 @@ void GuideWatch::check()
 {
     GuideCheckResult result;
     try {
-        sqlite3* db = m_connection.handle();
-        result = CheckScheduleAgainstGuide(m_refresh.guide(), XmltvMapping(db).load(),
-                                           ReadScheduledSlots(m_connection), FollowedTitles(db).load(),
-                                           QTimeZone::systemTimeZone());
+        const XmltvGuide& guide = m_refresh.guide();
+        result = CheckScheduleAgainstGuide(
+            guide, GuideMapping(guide, m_connection), ReadScheduledSlots(m_connection),
+            FollowedTitles(m_connection.handle()).load(), QTimeZone::systemTimeZone());
     } catch (const Error&) {
         return; // the store is busy or failing: the next tick tries again, and the monitor says why
     }

@@ -20,8 +20,8 @@ class GuideWatch : public QObject
 
 public:
     // Everything handed in must outlive this object.
-    GuideWatch(QSettings& settings, const Clock& clock, GuideDownloadFactory downloads, Connection& connection,
-               const QString& keptCopyPath, QObject* parent = nullptr);
+    GuideWatch(QSettings& settings, const Clock& clock, GuideDownloadFactory downloads,
+               Connection& connection, const QString& keptCopyPath, QObject* parent = nullptr);
 
     // The monitor's tick: a due refresh starts, a check that waits runs.
     void tick();

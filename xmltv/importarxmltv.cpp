@@ -3,8 +3,8 @@
 
 #include "appwindows.h"
 #include "channellist.h"
-#include "clock.h"
 #include "channelmatch.h"
+#include "clock.h"
 #include "dialogs.h"
 #include "editpgm.h"
 #include "errordisplay.h"
@@ -254,10 +254,10 @@ void Tfrm_importarxmltv::keepGuideCopy()
 {
     RememberGuideSource(m_services.settings, m_loadedSource);
     if (!m_loader->keepError().isEmpty()) {
-        m_services.dialogs.message(m_loader->keepError() +
-                                       QStringLiteral(" A grade só poderá ser conferida com este guia enquanto "
-                                                      "o programa estiver aberto."),
-                                   kAtencao, Dialogs::Icon::Warning);
+        m_services.dialogs.message(
+            m_loader->keepError() + QStringLiteral(" A grade só poderá ser conferida com este guia enquanto "
+                                                   "o programa estiver aberto."),
+            kAtencao, Dialogs::Icon::Warning);
         return;
     }
     KeptGuide kept;

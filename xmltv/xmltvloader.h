@@ -21,7 +21,8 @@ public:
     ~XmltvLoader() override; // cancels a running read and waits for it
 
     // Ignored while a read is running. With keepCopyAt, a guide read well is also copied there (see
-    // KeepGuideCopy) on the worker thread; a copy that fails leaves the read good and says why in keepError().
+    // KeepGuideCopy) on the worker thread; a copy that fails leaves the read good and says why in
+    // keepError().
     void start(const QString& path, const QString& keepCopyAt = QString());
     void cancel();
     bool running() const { return m_thread != nullptr; }

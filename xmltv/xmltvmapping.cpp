@@ -1,6 +1,11 @@
 #include "xmltvmapping.h"
 
+#include "channellist.h"
+#include "channelmatch.h"
+#include "connection.h"
 #include "plainsqlite.h"
+#include "query.h"
+#include "xmltvguide.h"
 
 #include <sqlite3.h>
 
@@ -33,4 +38,20 @@ void XmltvMapping::store(const QString& xmltvId, const QString& canal) const
     BindText(m_db, statement.get(), 1, xmltvId);
     BindText(m_db, statement.get(), 2, canal);
     Run(m_db, statement.get());
+}
+
+QHash<QString, QString> GuideMapping(const XmltvGuide& guide, Connection& connection)
+{
+    QHash<QString, QString> mapping = XmltvMapping(connection.handle()).load();
+    Query canaisQuery(connection);
+    canaisQuery.SQL.Add(QStringLiteral("select * from canais"));
+    QStringList canais;
+    for (const RegisteredChannel& channel : ReadRegisteredChannels(canaisQuery))
+        canais << channel.canal;
+    const QHash<QString, QString> matched = MatchChannels(guide.channels, canais);
+    for (auto it = matched.constBegin(); it != matched.constEnd(); ++it) {
+        if (!mapping.contains(it.key()))
+            mapping.insert(it.key(), it.value());
+    }
+    return mapping;
 }

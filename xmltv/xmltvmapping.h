@@ -23,3 +23,11 @@ private:
 
     sqlite3* m_db;
 };
+
+class Connection;
+struct XmltvGuide;
+
+// The mapping a check of this guide uses: the user's stored choices, and for the guide's other channels the
+// registered channel their name matches (see MatchChannels), as the import window offers them. Nothing is
+// stored. Throws the store's Error.
+QHash<QString, QString> GuideMapping(const XmltvGuide& guide, Connection& connection);

@@ -50,6 +50,8 @@ void LocalHttpServer::serve(const QByteArray& target, const QByteArray& contentT
 {
     Route& route = m_routes[target];
     route.response = Response{status, {}, body};
+    route.etag.clear(); // a new answer has no validators until validate() gives some
+    route.lastModified.clear();
     if (!contentType.isEmpty())
         route.response.headers.append({"Content-Type", contentType});
 }

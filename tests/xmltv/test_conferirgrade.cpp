@@ -2,7 +2,10 @@
 #include "conferirgrade.h"
 #include "connection.h"
 #include "editpgm.h"
+#include "guidewatch.h"
 #include "importarxmltv.h"
+#include "keptguide.h"
+#include "localhttpserver.h"
 #include "main_tv.h"
 #include "trayicon.h"
 #include "ui_conferirgrade.h"
@@ -21,9 +24,8 @@
 
 namespace {
 
-const QString kNoGuideQuestion =
-    u"Nenhum guia XMLTV foi lido ainda. Abrir a janela "
-    "de importação de guia XMLTV para ler um?"_qs;
+const QString kNoGuideQuestion = u"Nenhum guia XMLTV foi lido ainda. Abrir a janela "
+                                 "de importação de guia XMLTV para ler um?"_qs;
 
 // Events of table tv written "programa|canal|weekday|HH:mm|minutes"; the speech form is the name in lower
 // case.
@@ -143,6 +145,31 @@ class TestConferirGrade : public QObject, public AppFixture
         return db->rows(u"select programa, modofalar, canal, hora, diasemana, diasemanastr, duracao from tv "
                         "order by programa, diasemana, hora"_qs);
     }
+    QAction* trayCheckItem()
+    {
+        return windows->main_frm->PopupSystray->findChild<QAction*>(u"ConferirGradeBandeja"_qs);
+    }
+    TrayIcon& tray() { return *windows->main_frm->systrayicon; }
+    // One monitor tick, and the refresh it starts run to its end.
+    void tickAndRefresh()
+    {
+        GuideRefresh& refresh = windows->main_frm->guideWatch().refresh();
+        QSignalSpy ended(&refresh, &GuideRefresh::ended);
+        windows->main_frm->timer_atualizaTimer();
+        QVERIFY(refresh.running() || !ended.isEmpty());
+        if (ended.isEmpty())
+            QVERIFY(ended.wait(30000));
+    }
+    // Opens the window from the tray and waits for its check of the kept copy.
+    void openFromTrayOnTheKeptCopy()
+    {
+        QSignalSpy shown(&window(), &Tfrm_conferirgrade::checkShown);
+        trayCheckItem()->trigger();
+        QVERIFY(window().isVisible());
+        if (shown.isEmpty())
+            QVERIFY(shown.wait(30000));
+    }
+
     // The program with kEvents stored, the guide of kProgrammes read and the window open on it.
     void openOnTheFixture()
     {
@@ -184,8 +211,7 @@ private slots:
         QVERIFY(window().isVisible());
         QCOMPARE(dialogs.texts(), QStringList{kNoGuideQuestion});
         QVERIFY(!import().isVisible());
-        QCOMPARE(ui().summaryLabel->text(),
-                 u"Nenhum guia XMLTV foi lido ainda."_qs);
+        QCOMPARE(ui().summaryLabel->text(), u"Nenhum guia XMLTV foi lido ainda."_qs);
         QCOMPARE(ui().differencesGrid->rowCount(), 0);
 
         window().close();
@@ -346,6 +372,88 @@ private slots:
         ui().applyButton->click();
         QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.texts().join(u'\n')));
         QCOMPARE(shownRows(), QStringList{kDifferences[2]});
+    }
+
+    // The guide of the last import is refreshed from its address by the monitor; the check runs by itself
+    // after each refresh that brings a guide, and new differences are told once, also across a restart. The
+    // tray's item counts the programs until the window is opened, which then checks the kept copy with no
+    // network, and Aplicar writes what the guide says.
+    void backgroundCheckTellsEachChangeOnce()
+    {
+        LocalHttpServer server;
+        server.serve("/guia.xml", "application/xml", Guide(kProgrammes));
+        server.validate("/guia.xml", "\"v1\"", "Mon, 14 Dec 2026 06:00:00 GMT");
+        RememberGuideSource(settings, server.url("/guia.xml"));
+        AddEvents(*db, kEvents);
+        const int balloonsBefore = tray().balloonCount();
+
+        tickAndRefresh();
+        QCOMPARE(tray().balloonCount(), balloonsBefore + 1);
+        QCOMPARE(tray().lastBalloonBody(), u"A grade mudou: 2 programas"_qs);
+        QCOMPARE(tray().lastNoticeAction().label, u"Conferir grade"_qs);
+        QCOMPARE(trayCheckItem()->text(), u"&Conferir grade com o guia (2)"_qs);
+
+        // The same guide again, under another ETag and after a restart: nothing new to tell.
+        server.serve("/guia.xml", "application/xml", Guide(kProgrammes));
+        server.validate("/guia.xml", "\"v2\"", "Mon, 14 Dec 2026 18:00:00 GMT");
+        windows.reset();
+        QVERIFY(startProgram());
+        QCOMPARE(trayCheckItem()->text(), u"&Conferir grade com o guia (2)"_qs);
+        const int balloonsAfterRestart = tray().balloonCount();
+        tickAndRefresh();
+        QCOMPARE(server.requests().size(), 2);
+        QCOMPARE(tray().balloonCount(), balloonsAfterRestart);
+
+        // The news moves too: one program, one more notice.
+        QStringList moved = kProgrammes;
+        moved[2] = u"Jornal|14|20:45|60"_qs;
+        server.serve("/guia.xml", "application/xml", Guide(moved));
+        server.validate("/guia.xml", "\"v3\"", "Tue, 15 Dec 2026 06:00:00 GMT");
+        clock.set(clock.now().addSecs(12 * 3600 + 30 * 60)); // Tuesday 22:30, after the evening's programs
+        tickAndRefresh();
+        QCOMPARE(tray().balloonCount(), balloonsAfterRestart + 1);
+        QCOMPARE(tray().lastBalloonBody(), u"A grade mudou: 1 programa"_qs);
+
+        // Offline from here: the window reads the copy kept beside tv.mdb.
+        server.stall("/guia.xml");
+        openFromTrayOnTheKeptCopy();
+        QCOMPARE(trayCheckItem()->text(), u"&Conferir grade com o guia"_qs);
+        QVERIFY(windows->frm_importarxmltv->loadedGuide() == nullptr);
+        QVERIFY2(ui().summaryLabel->text().contains(u"(cópia guardada em "_qs),
+                 qPrintable(ui().summaryLabel->text()));
+        QStringList expected = kDifferences;
+        expected[0] = u"[x]|Jornal|Globo|Segunda|20:30|00:45|Horário mudou (de 20:30 para 20:45); duração "
+                      "mudou (de 00:45 para 01:00)"_qs;
+        QCOMPARE(shownRows(), expected);
+
+        ui().applyButton->click();
+        QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.texts().join(u'\n')));
+        QCOMPARE(tvRows(), (QStringList{u"Chaves|chaves|SBT|36000|2|segunda|1800"_qs,
+                                        u"Jornal|jornal|Globo|74700|2|segunda|3600"_qs,
+                                        u"Jornal|jornal|Globo|73800|3|terça|2700"_qs,
+                                        u"Novela|novela|Globo|76500|3|terça|3600"_qs,
+                                        u"Novela|novela|Globo|75600|4|quarta|3600"_qs,
+                                        u"Novela|novela|Globo|75600|5|quinta|3600"_qs}));
+        QCOMPARE(shownRows(), QStringList{kDifferences[2]});
+    }
+
+    // A source that fails is told of once, not at every try; the kept copy stays usable.
+    void failingRefreshIsToldOnce()
+    {
+        LocalHttpServer server;
+        server.serve("/guia.xml", "text/plain", "fora do ar", 503);
+        RememberGuideSource(settings, server.url("/guia.xml"));
+        const int balloonsBefore = tray().balloonCount();
+        tickAndRefresh();
+        QCOMPARE(tray().balloonCount(), balloonsBefore + 1);
+        QVERIFY2(tray().lastBalloonBody().startsWith(u"Não foi possível baixar o guia de "_qs),
+                 qPrintable(tray().lastBalloonBody()));
+        QVERIFY(tray().lastBalloonBody().endsWith(
+            u"A grade continua sendo conferida com a última cópia guardada do guia."_qs));
+        clock.set(clock.now().addSecs(3600));
+        tickAndRefresh();
+        QCOMPARE(server.requests().size(), 2);
+        QCOMPARE(tray().balloonCount(), balloonsBefore + 1);
     }
 
     // The editor's queue belongs to the program open in it.

@@ -1,0 +1,264 @@
+#include "fakeclock.h"
+#include "guidedownload.h"
+#include "guiderefresh.h"
+#include "keptguide.h"
+#include "localhttpserver.h"
+#include "testsettings.h"
+#include "xmltvfixture.h"
+#include "xmltvreader.h"
+#include "xmltvsettings.h"
+
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// A guide of one channel with one programme of this title.
+QByteArray Guide(const QString& title)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tv><channel id=\"globo.br\"><display-name>Globo"
+           "</display-name></channel>\n<programme start=\"20261215210000 -0300\" stop=\"20261215220000 "
+           "-0300\" channel=\"globo.br\"><title>" +
+           title.toUtf8() + "</title></programme>\n</tv>\n";
+}
+
+const QByteArray kGuidePath = "/guia.xml";
+const QByteArray kEtag1 = "\"v1\"";
+const QByteArray kEtag2 = "\"v2\"";
+const QByteArray kLastModified = "Mon, 21 Dec 2026 06:00:00 GMT";
+
+} // namespace
+
+class TestGuideRefresh : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> dataFolder;
+    std::unique_ptr<TestSettings> settings;
+    std::unique_ptr<LocalHttpServer> server;
+    FakeClock clock;
+
+    QString keptPath() const { return KeptGuidePath(dataFolder->path()); }
+    std::unique_ptr<GuideRefresh> makeRefresh()
+    {
+        return std::make_unique<GuideRefresh>(*settings, clock, networkGuideDownloads(*settings), keptPath());
+    }
+    // Runs one try to its end; the spies see what it said.
+    static void runTry(GuideRefresh& refresh, bool tick = false)
+    {
+        QSignalSpy ended(&refresh, &GuideRefresh::ended);
+        tick ? refresh.tick() : refresh.refreshNow();
+        if (ended.isEmpty())
+            QVERIFY(ended.wait(30000));
+        QCOMPARE(ended.size(), 1);
+    }
+    QStringList keptTitles() const
+    {
+        QStringList titles;
+        for (const XmltvProgramme& programme : XmltvReader().readFile(keptPath()).programmes)
+            titles << programme.title;
+        return titles;
+    }
+    int guideRequests() const
+    {
+        int count = 0;
+        for (const LocalHttpServer::Request& request : server->requests())
+            count += request.target == kGuidePath;
+        return count;
+    }
+
+private slots:
+    void init()
+    {
+        dataFolder = std::make_unique<QTemporaryDir>();
+        settings = std::make_unique<TestSettings>();
+        server = std::make_unique<LocalHttpServer>();
+        clock.set(QDate(2026, 12, 21), QTime(8, 0));
+        RememberGuideSource(*settings, server->url(kGuidePath));
+    }
+
+    // The first refresh downloads and keeps the guide compressed with its validators; the next asks with
+    // them, and a 304 leaves the copy as it was without reading anything. A guide changed on the server
+    // (another ETag) is read and kept again.
+    void conditionalRequestKeepsTheCopyUntilTheGuideChanges()
+    {
+        server->serve(kGuidePath, "application/xml", Guide(u"Novela"_qs));
+        server->validate(kGuidePath, kEtag1, kLastModified);
+        auto refresh = makeRefresh();
+        QSignalSpy refreshed(refresh.get(), &GuideRefresh::refreshed);
+        QSignalSpy unchanged(refresh.get(), &GuideRefresh::unchanged);
+
+        runTry(*refresh);
+        QCOMPARE(refreshed.size(), 1);
+        QCOMPARE(refresh->guide().programmes.size(), 1);
+        QCOMPARE(ReadAll(keptPath()).left(2), QByteArray("\x1f\x8b"));
+        QCOMPARE(keptTitles(), QStringList{u"Novela"_qs});
+        const KeptGuide kept = KeptGuide::read(*settings);
+        QCOMPARE(kept.source, server->url(kGuidePath));
+        QCOMPARE(kept.etag, kEtag1);
+        QCOMPARE(kept.lastModified, kLastModified);
+        QCOMPARE(kept.keptAt, clock.now());
+        QVERIFY(!server->requests().last().headers.contains("if-none-match"));
+
+        refresh->releaseGuide();
+        clock.advanceSecs(3600);
+        runTry(*refresh);
+        QCOMPARE(server->requests().last().headers.value("if-none-match"), kEtag1);
+        QCOMPARE(server->requests().last().headers.value("if-modified-since"), kLastModified);
+        QCOMPARE(unchanged.size(), 1);
+        QCOMPARE(refreshed.size(), 1);
+        QVERIFY(refresh->guide().programmes.isEmpty()); // nothing was read
+        QCOMPARE(KeptGuide::read(*settings).keptAt, kept.keptAt);
+
+        server->serve(kGuidePath, "application/xml", Guide(u"Novela das nove"_qs));
+        server->validate(kGuidePath, kEtag2, kLastModified);
+        runTry(*refresh);
+        QCOMPARE(refreshed.size(), 2);
+        QCOMPARE(keptTitles(), QStringList{u"Novela das nove"_qs});
+        QCOMPARE(KeptGuide::read(*settings).etag, kEtag2);
+    }
+
+    // Without the copy (deleted, or kept from another source) the request asks for the whole guide.
+    void noConditionWithoutTheCopy_data()
+    {
+        QTest::addColumn<bool>("deleteCopy");
+        QTest::newRow("copy deleted") << true;
+        QTest::newRow("source changed") << false;
+    }
+    void noConditionWithoutTheCopy()
+    {
+        QFETCH(bool, deleteCopy);
+        server->serve(kGuidePath, "application/xml", Guide(u"Novela"_qs));
+        server->serve("/outro.xml", "application/xml", Guide(u"Jornal"_qs));
+        server->validate(kGuidePath, kEtag1, kLastModified);
+        server->validate("/outro.xml", kEtag1, kLastModified);
+        auto refresh = makeRefresh();
+        runTry(*refresh);
+        if (deleteCopy)
+            QVERIFY(QFile::remove(keptPath()));
+        else
+            RememberGuideSource(*settings, server->url("/outro.xml"));
+        QSignalSpy refreshed(refresh.get(), &GuideRefresh::refreshed);
+        runTry(*refresh);
+        QVERIFY(!server->requests().last().headers.contains("if-none-match"));
+        QCOMPARE(refreshed.size(), 1);
+        QCOMPARE(keptTitles(), QStringList{deleteCopy ? u"Novela"_qs : u"Jornal"_qs});
+    }
+
+    // A failing source is told once per kind of failure, across restarts, until a refresh succeeds; a guide
+    // that cannot be read leaves the copy kept before.
+    void failuresAreReportedOncePerKind()
+    {
+        server->serve(kGuidePath, "application/xml", Guide(u"Novela"_qs));
+        auto refresh = makeRefresh();
+        runTry(*refresh);
+        QSignalSpy reported(refresh.get(), &GuideRefresh::failureToReport);
+
+        server->serve(kGuidePath, "text/plain", "falhou", 500);
+        runTry(*refresh);
+        runTry(*refresh);
+        QCOMPARE(reported.size(), 1);
+        QVERIFY2(reported[0][0].toString().contains(server->url(kGuidePath)),
+                 qPrintable(reported[0][0].toString()));
+
+        refresh = makeRefresh(); // a restart
+        QSignalSpy reportedAfterRestart(refresh.get(), &GuideRefresh::failureToReport);
+        runTry(*refresh);
+        QCOMPARE(reportedAfterRestart.size(), 0);
+
+        server->serve(kGuidePath, "application/xml", "<tv><programme");
+        runTry(*refresh);
+        runTry(*refresh);
+        QCOMPARE(reportedAfterRestart.size(), 1);
+        QVERIFY(reportedAfterRestart[0][0].toString().startsWith(u"O guia XMLTV de "_qs));
+        QCOMPARE(keptTitles(), QStringList{u"Novela"_qs});
+
+        server->serve(kGuidePath, "application/xml", Guide(u"Novela"_qs));
+        runTry(*refresh);
+        server->serve(kGuidePath, "text/plain", "falhou", 500);
+        runTry(*refresh);
+        QCOMPARE(reportedAfterRestart.size(), 2);
+    }
+
+    // At the first tick, then every refresh_hours hours (an hour after a failure); 0 turns it off.
+    void refreshesWhenDue()
+    {
+        server->serve(kGuidePath, "application/xml", Guide(u"Novela"_qs));
+        server->validate(kGuidePath, kEtag1, kLastModified);
+        auto refresh = makeRefresh();
+        runTry(*refresh, true);
+        QCOMPARE(guideRequests(), 1);
+        clock.advanceSecs(11 * 3600);
+        refresh->tick();
+        QVERIFY(!refresh->running());
+        QCOMPARE(guideRequests(), 1);
+        clock.advanceSecs(3600);
+        runTry(*refresh, true);
+        QCOMPARE(guideRequests(), 2);
+
+        server->serve(kGuidePath, "text/plain", "falhou", 503);
+        clock.advanceSecs(12 * 3600);
+        runTry(*refresh, true);
+        QCOMPARE(guideRequests(), 3);
+        clock.advanceSecs(3600);
+        runTry(*refresh, true);
+        QCOMPARE(guideRequests(), 4);
+
+        setXmltvRefreshHours(*settings, 0);
+        clock.advanceSecs(48 * 3600);
+        refresh->tick();
+        QVERIFY(!refresh->running());
+        QCOMPARE(guideRequests(), 4);
+    }
+
+    // A file source is read again only when its size or time changed.
+    void fileSourceIsReadWhenItChanged()
+    {
+        const QString file = dataFolder->filePath(u"grabber.xml"_qs);
+        WriteFile(file, Guide(u"Novela"_qs));
+        RememberGuideSource(*settings, file);
+        auto refresh = makeRefresh();
+        QSignalSpy refreshed(refresh.get(), &GuideRefresh::refreshed);
+        QSignalSpy unchanged(refresh.get(), &GuideRefresh::unchanged);
+        runTry(*refresh);
+        QCOMPARE(refreshed.size(), 1);
+        runTry(*refresh);
+        QCOMPARE(unchanged.size(), 1);
+        WriteFile(file, Guide(u"Novela das nove"_qs));
+        runTry(*refresh);
+        QCOMPARE(refreshed.size(), 2);
+        QCOMPARE(keptTitles(), QStringList{u"Novela das nove"_qs});
+
+        QSignalSpy reported(refresh.get(), &GuideRefresh::failureToReport);
+        QVERIFY(QFile::remove(file));
+        runTry(*refresh);
+        QCOMPARE(reported.size(), 1);
+        QCOMPARE(reported[0][0].toString(), u"O guia XMLTV %1 não foi encontrado."_qs.arg(file));
+        QCOMPARE(keptTitles(), QStringList{u"Novela das nove"_qs});
+    }
+
+    void keptCopyIsReplacedWhole_data()
+    {
+        QTest::addColumn<bool>("compressed");
+        QTest::newRow("plain source") << false;
+        QTest::newRow("gzip source, kept as it came") << true;
+    }
+    void keptCopyIsReplacedWhole()
+    {
+        QFETCH(bool, compressed);
+        const QString file = dataFolder->filePath(u"grabber.xml.gz"_qs);
+        const QByteArray guide = Guide(u"Novela"_qs);
+        WriteFile(file, compressed ? Gzipped(guide) : guide);
+        WriteFile(keptPath(), "antiga");
+        KeepGuideCopy(file, keptPath());
+        if (compressed)
+            QCOMPARE(ReadAll(keptPath()), ReadAll(file));
+        QCOMPARE(keptTitles(), QStringList{u"Novela"_qs});
+        QVERIFY_THROWS_EXCEPTION(XmltvError, KeepGuideCopy(file, dataFolder->filePath(u"nada/copia.gz"_qs)));
+    }
+};
+
+QTEST_MAIN(TestGuideRefresh)
+#include "test_guiderefresh.moc"

@@ -4,6 +4,7 @@
 #include "fakeclock.h"
 #include "guidedownload.h"
 #include "importarxmltv.h"
+#include "keptguide.h"
 #include "localhttpserver.h"
 #include "main_tv.h"
 #include "recordingvoice.h"
@@ -19,6 +20,7 @@
 #include "ui_main_tv.h"
 #include "ui_seleciona_nome_correto.h"
 #include "xmltvfixture.h"
+#include "xmltvsettings.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -525,15 +527,25 @@ private slots:
     void searchNeedsAGuideAndAMappedChannel()
     {
         show(true);
+        QVERIFY(!ui().btn_insere_grade->isEnabled());
         ui().btn_procura->click();
         QCOMPARE(dialogs.texts(), QStringList{u"Carregue um guia XMLTV antes de procurar."_qs});
         QVERIFY(load(guidePath()));
+        QVERIFY(!ui().btn_insere_grade->isEnabled());
+        // A refused search takes the times of the one before away with it.
+        search(u"SBT"_qs, u"tom"_qs);
+        QVERIFY(ui().btn_insere_grade->isEnabled());
+        QVERIFY(!windows->frm_importarxmltv->foundAirings.isEmpty());
         dialogs.clear();
         mappingCombo(u"sbt.br"_qs).setCurrentText(QString());
         ui().canal->setCurrentText(u"SBT"_qs);
         ui().btn_procura->click();
         QCOMPARE(dialogs.shown.size(), 1);
         QVERIFY(dialogs.shown[0].text.startsWith(u"Nenhum canal do guia corresponde ao canal \"SBT\""_qs));
+        QVERIFY(!ui().btn_insere_grade->isEnabled());
+        QVERIFY(windows->frm_importarxmltv->foundAirings.isEmpty());
+        for (int d = 0; d < 7; ++d)
+            QVERIFY(gridColumn(d).isEmpty());
     }
 
     // A bad guide is reported and leaves the guide read before, its table and the database as they were.
@@ -561,9 +573,18 @@ private slots:
         LocalHttpServer server;
         QVERIFY(server.isListening());
         server.serve("/guia.xml.gz", "application/gzip", Gzipped(ReadAll(guidePath())));
+        server.validate("/guia.xml.gz", "\"g1\"", "Mon, 14 Dec 2026 06:00:00 GMT");
         show(true);
         QVERIFY(load(server.url("/guia.xml.gz")));
         QCOMPARE(ui().grid_canais->rowCount(), 5);
+        // The address is the one refreshed from now on; the guide, as it came, is kept beside tv.mdb with
+        // its validators.
+        QCOMPARE(RememberedGuideSource(settings), server.url("/guia.xml.gz"));
+        const KeptGuide kept = KeptGuide::read(settings);
+        QCOMPARE(kept.source, server.url("/guia.xml.gz"));
+        QCOMPARE(kept.etag, QByteArray("\"g1\""));
+        QCOMPARE(kept.keptAt, clock.now());
+        QCOMPARE(ReadAll(KeptGuidePath(QDir::currentPath())), Gzipped(ReadAll(guidePath())));
 
         dialogs.clear();
         QVERIFY(!load(server.url("/nao_existe.xml")));
@@ -571,6 +592,22 @@ private slots:
         QVERIFY2(dialogs.shown[0].text.startsWith(u"Não foi possível baixar o guia"_qs),
                  qPrintable(dialogs.shown[0].text));
         QCOMPARE(ui().grid_canais->rowCount(), 5);
+        QCOMPARE(RememberedGuideSource(settings), server.url("/guia.xml.gz"));
+        QCOMPARE(KeptGuide::read(settings).keptAt, kept.keptAt);
+    }
+
+    // How often the guide is refreshed is set here, and kept.
+    void refreshHoursAreASetting()
+    {
+        show(true);
+        QCOMPARE(ui().refreshHours->value(), 12);
+        QCOMPARE(ui().refreshHours->specialValueText(), u"nunca"_qs);
+        ui().refreshHours->setValue(0);
+        QCOMPARE(xmltvRefreshHours(settings), 0);
+        ui().refreshHours->setValue(24);
+        window().close();
+        show(true);
+        QCOMPARE(ui().refreshHours->value(), 24);
     }
 
     // Guides built to exhaust memory or time, from a file or an address: each is refused quickly with a

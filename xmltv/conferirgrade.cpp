@@ -111,6 +111,11 @@ Tfrm_conferirgrade::Tfrm_conferirgrade(Services& services, AppWindows& windows, 
         if (isVisible())
             RunGuarded(m_services.dialogs, [this] { runCheck(true); });
     });
+    // So is a guide the refresh kept meanwhile.
+    connect(&windows.main_frm->guideWatch().refresh(), &GuideRefresh::refreshed, this, [this] {
+        if (isVisible())
+            RunGuarded(m_services.dialogs, [this] { runCheck(true); });
+    });
     connect(m_keptCopy.get(), &XmltvLoader::loaded, this, [this] {
         m_keptCopyAt = m_keptCopyReading;
         if (isVisible())

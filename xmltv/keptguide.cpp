@@ -69,7 +69,7 @@ KeptGuide KeptGuide::read(const QSettings& settings)
     kept.etag = settings.value(kKeptEtag).toByteArray();
     kept.lastModified = settings.value(kKeptLastModified).toByteArray();
     kept.fileStamp = settings.value(kKeptFileStamp).toString();
-    kept.keptAt = settings.value(kKeptAt).toDateTime();
+    kept.keptAt = QDateTime::fromString(settings.value(kKeptAt).toString(), Qt::ISODateWithMs);
     return kept;
 }
 
@@ -79,7 +79,8 @@ void KeptGuide::write(QSettings& settings) const
     settings.setValue(kKeptEtag, etag);
     settings.setValue(kKeptLastModified, lastModified);
     settings.setValue(kKeptFileStamp, fileStamp);
-    settings.setValue(kKeptAt, keptAt);
+    // As text with its offset, readable in the settings file.
+    settings.setValue(kKeptAt, keptAt.toOffsetFromUtc(keptAt.offsetFromUtc()).toString(Qt::ISODateWithMs));
 }
 
 QString KeptGuidePath(const QString& dataFolder)

@@ -1,6 +1,6 @@
-// The guide's refresh from an address on 127.0.0.1, with a 50 MB guide kept: answered "not modified" (304), which
-// must cost no read at all, beside the same refresh answered with the whole guide (download, read and kept
-// copy).
+// The guide's refresh from an address on 127.0.0.1, with a 50 MB guide kept: answered "not modified" (304),
+// which must cost no read at all, beside the same refresh answered with the whole guide (download, read and
+// kept copy).
 
 #include "clock.h"
 #include "guidedownload.h"
@@ -41,7 +41,8 @@ QByteArray GzipGuide()
         for (int c = 0; c < kChannels; ++c)
             plain += "<programme start=\"" + startText + "\" stop=\"" + stopText + "\" channel=\"canal" +
                      QByteArray::number(c) + ".br\"><title>Programa " + QByteArray::number((slot + c) % 48) +
-                     "</title><desc>Descrição do episódio " + QByteArray::number(slot) + ".</desc></programme>\n";
+                     "</title><desc>Descrição do episódio " + QByteArray::number(slot) +
+                     ".</desc></programme>\n";
     }
     plain += "</tv>\n";
     z_stream stream{};
@@ -71,7 +72,10 @@ public:
             }
         });
     }
-    QString url() const { return QStringLiteral("http://127.0.0.1:%1/guia.xml.gz").arg(m_server.serverPort()); }
+    QString url() const
+    {
+        return QStringLiteral("http://127.0.0.1:%1/guia.xml.gz").arg(m_server.serverPort());
+    }
 
 private:
     void answer(QTcpSocket* socket)
@@ -85,7 +89,8 @@ private:
         if (notModified)
             socket->write("HTTP/1.1 304 Not Modified\r\n" + head + "\r\n");
         else
-            socket->write("HTTP/1.1 200 OK\r\n" + head + "Content-Type: application/gzip\r\nContent-Length: " +
+            socket->write("HTTP/1.1 200 OK\r\n" + head +
+                          "Content-Type: application/gzip\r\nContent-Length: " +
                           QByteArray::number(m_body.size()) + "\r\n\r\n" + m_body);
         socket->disconnectFromHost();
     }

@@ -94,12 +94,16 @@ void GuideRefresh::refreshNow()
             startReading(m_download->fileName(), next);
         });
         connect(m_download.get(), &GuideDownload::notModified, this, [this] {
+            dropDownload();
             succeeded();
             emit unchanged();
             emit ended();
         });
-        connect(m_download.get(), &GuideDownload::failed, this,
-                [this](const QString& message) { failure(m_download->failureKind(), message); });
+        connect(m_download.get(), &GuideDownload::failed, this, [this](const QString& message) {
+            const QString kind = m_download->failureKind();
+            dropDownload();
+            failure(kind, message);
+        });
         m_download->start(QUrl(source));
         return;
     }
@@ -128,8 +132,17 @@ void GuideRefresh::startReading(const QString& path, const KeptGuide& kept)
 
 void GuideRefresh::readingEnded()
 {
-    if (m_download)
+    dropDownload();
+}
+
+// The downloader and its network access go between refreshes, hours apart; this may run inside one of the
+// downloader's signals.
+void GuideRefresh::dropDownload()
+{
+    if (m_download) {
         m_download->discard();
+        m_download.release()->deleteLater();
+    }
 }
 
 void GuideRefresh::succeeded()

@@ -54,6 +54,7 @@ signals:
 private:
     void startReading(const QString& path, const KeptGuide& kept);
     void readingEnded();
+    void dropDownload();
     void succeeded();
     void failure(const QString& kind, const QString& message);
 

@@ -5,12 +5,27 @@
 
 #include <QThread>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 XmltvLoader::XmltvLoader(QObject* parent) : QObject(parent) {}
 
 XmltvLoader::~XmltvLoader()
 {
     cancel();
     finishThread();
+}
+
+void XmltvLoader::releaseGuide()
+{
+    if (m_guide.programmes.isEmpty() && m_guide.channels.isEmpty())
+        return;
+    m_guide = XmltvGuide();
+#if defined(__GLIBC__)
+    // glibc keeps freed blocks (those of the reader's thread in an arena of their own) until asked.
+    malloc_trim(0);
+#endif
 }
 
 void XmltvLoader::cancel()

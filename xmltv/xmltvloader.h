@@ -31,8 +31,10 @@ public:
     const XmltvGuide& guide() const { return m_guide; }
     // Why the last read's copy could not be kept; empty when it was, or none was asked for.
     QString keepError() const { return m_keepError; }
-    // Frees the guide read; a large one holds much memory.
-    void releaseGuide() { m_guide = XmltvGuide(); }
+    // Frees the guide read, and hands the memory it held back to the system: a large guide is hundreds of
+    // thousands of small blocks, which the allocator would otherwise keep for a program that idles in the
+    // tray.
+    void releaseGuide();
 
 signals:
     void progress(qint64 bytesRead, qint64 totalBytes);

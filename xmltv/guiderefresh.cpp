@@ -141,7 +141,10 @@ void GuideRefresh::dropDownload()
 {
     if (m_download) {
         m_download->discard();
-        m_download.release()->deleteLater();
+        // A child until it goes, so it goes with this object if that comes first.
+        GuideDownload* download = m_download.release();
+        download->setParent(this);
+        download->deleteLater();
     }
 }
 

@@ -69,6 +69,7 @@ void BalloonPopup::showMessage(const QString& title, const QString& body, int ti
     m_title->setText(title);
     m_body->setText(body);
     m_actionKey = action.key;
+    m_clickChoosesAction = action.offered() && action.onClick;
     m_actionButton->setText(action.label);
     m_actionButton->setVisible(action.offered());
     adjustSize();
@@ -120,4 +121,6 @@ void BalloonPopup::mousePressEvent(QMouseEvent* event)
 {
     event->accept();
     expire();
+    if (m_clickChoosesAction)
+        emit actionChosen(m_actionKey);
 }

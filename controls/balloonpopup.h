@@ -49,5 +49,6 @@ private:
     QLabel* m_body = nullptr;
     QPushButton* m_actionButton = nullptr;
     QString m_actionKey;
+    bool m_clickChoosesAction = false;
     QTimer m_closeTimer;
 };

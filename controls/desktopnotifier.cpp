@@ -78,6 +78,10 @@ void DesktopNotifier::notify(const QString& title, const QString& body, bool rep
                         m_extraActions.insert(reply.value(), extra.key);
                     else
                         m_extraActions.remove(reply.value());
+                    if (extra.offered() && extra.onClick)
+                        m_clickChoosesExtra.insert(reply.value());
+                    else
+                        m_clickChoosesExtra.remove(reply.value());
                 }
                 finished->deleteLater();
             });
@@ -85,7 +89,9 @@ void DesktopNotifier::notify(const QString& title, const QString& body, bool rep
 
 void DesktopNotifier::onActionInvoked(uint id, const QString& actionKey)
 {
-    if (id == m_lastId && actionKey == ShowAction)
+    if (actionKey == ShowAction && m_clickChoosesExtra.contains(id))
+        emit actionInvoked(m_extraActions.value(id));
+    else if (id == m_lastId && actionKey == ShowAction)
         emit showRequested();
     else if (m_extraActions.contains(id) && m_extraActions.value(id) == actionKey)
         emit actionInvoked(actionKey);
@@ -94,6 +100,7 @@ void DesktopNotifier::onActionInvoked(uint id, const QString& actionKey)
 void DesktopNotifier::onClosed(uint id, uint)
 {
     m_extraActions.remove(id);
+    m_clickChoosesExtra.remove(id);
     // A closed notice cannot be replaced; the next one is a new notice.
     if (id == m_lastId)
         m_lastId = 0;

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 class QDBusConnection;
@@ -49,4 +50,5 @@ private:
     Bus* m_bus;
     uint m_lastId = 0;
     QHash<uint, QString> m_extraActions; // the extra action's key of each notice of ours on screen
+    QSet<uint> m_clickChoosesExtra;      // the notices whose click chooses their extra action
 };

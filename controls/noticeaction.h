@@ -8,6 +8,7 @@ struct NoticeAction
 {
     QString key;
     QString label;
+    bool onClick = false; // clicking the notice itself chooses it too, instead of showing the schedule
 
     bool offered() const { return !key.isEmpty(); }
 };

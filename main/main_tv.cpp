@@ -279,7 +279,7 @@ void Tmain_frm::showGuideChanges(int programs)
     // Beside the announcements, not in place of the one on screen.
     systrayicon->showNotice(ApplicationTitle(), body,
                             QStringLiteral("O guia XMLTV traz horários diferentes dos da grade."),
-                            NoticeAction{kGuideCheckAction, QStringLiteral("Conferir grade")}, false);
+                            NoticeAction{kGuideCheckAction, QStringLiteral("Conferir grade"), true}, false);
 }
 
 void Tmain_frm::showUnseenGuideChanges(int programs)

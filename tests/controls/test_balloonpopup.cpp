@@ -2,6 +2,7 @@
 #include "trayicon.h"
 
 #include <QLabel>
+#include <QSignalSpy>
 #include <QTest>
 
 class TestBalloonPopup : public QObject
@@ -34,6 +35,27 @@ private slots:
         QTest::mouseClick(&popup, Qt::LeftButton, {}, QPoint(5, 5));
         QVERIFY(!popup.isVisible());
         QVERIFY(!popup.closeTimer().isActive());
+    }
+
+    // A notice whose action stands for the notice itself is chosen by a click anywhere on it.
+    void clickChoosesAnActionMeantForIt_data()
+    {
+        QTest::addColumn<bool>("onClick");
+        QTest::newRow("action on click") << true;
+        QTest::newRow("action on its button only") << false;
+    }
+    void clickChoosesAnActionMeantForIt()
+    {
+        QFETCH(bool, onClick);
+        BalloonPopup popup;
+        QSignalSpy chosen(&popup, &BalloonPopup::actionChosen);
+        popup.showMessage(u"Zelinto"_qs, u"A grade mudou: 2 programas"_qs, TrayIcon::BalloonTimeoutMs,
+                          QRect(), NoticeAction{u"conferir-grade"_qs, u"Conferir grade"_qs, onClick});
+        QTest::mouseClick(&popup, Qt::LeftButton, {}, QPoint(5, 5));
+        QVERIFY(!popup.isVisible());
+        QCOMPARE(chosen.size(), onClick ? 1 : 0);
+        if (onClick)
+            QCOMPARE(chosen[0][0].toString(), u"conferir-grade"_qs);
     }
 
     void closesWhenItsTimerFires()

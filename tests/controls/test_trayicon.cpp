@@ -189,6 +189,18 @@ private slots:
         service.invokeAction(notifier->lastId() + 100, first.actions.at(0)); // someone else's notice
         QCoreApplication::processEvents();
         QCOMPARE(shown.count(), 1);
+
+        // A notice beside the announcements whose click stands for its action: clicking it chooses that.
+        QSignalSpy chosen(&tray, &TrayIcon::actionRequested);
+        tray.showNotice(u"Zelinto"_qs, u"A grade mudou: 2 programas"_qs, QString(),
+                        NoticeAction{u"conferir-grade"_qs, u"Conferir grade"_qs, true}, false);
+        QTRY_COMPARE(service.calls().size(), 4);
+        QCOMPARE(service.calls().at(3).replacesId, 0u);
+        QVERIFY(service.calls().at(3).actions.contains(u"conferir-grade"_qs));
+        service.invokeAction(service.lastId(), first.actions.at(0));
+        QTRY_COMPARE(chosen.count(), 1);
+        QCOMPARE(chosen[0][0].toString(), u"conferir-grade"_qs);
+        QCOMPARE(shown.count(), 1);
     }
 
     // Neither a notification service nor a tray: the program's own popup shows the notice.

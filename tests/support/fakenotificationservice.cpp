@@ -13,7 +13,8 @@ uint FakeNotificationService::Notify(const QString& appName, uint replacesId, co
                                      const QVariantMap& hints, int timeout)
 {
     m_calls.append({appName, replacesId, appIcon, summary, body, actions, hints, timeout});
-    return replacesId != 0 ? replacesId : m_nextId++;
+    m_lastId = replacesId != 0 ? replacesId : m_nextId++;
+    return m_lastId;
 }
 
 void FakeNotificationService::invokeAction(uint id, const QString& key)

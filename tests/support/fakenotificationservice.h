@@ -29,6 +29,7 @@ public:
     bool registered() const { return m_registered; }
     const QList<Call>& calls() const { return m_calls; }
     void invokeAction(uint id, const QString& key);
+    uint lastId() const { return m_lastId; } // the id the last notice was given
 
 public slots:
     uint Notify(const QString& appName, uint replacesId, const QString& appIcon, const QString& summary,
@@ -42,5 +43,6 @@ private:
     QDBusConnection m_connection;
     QList<Call> m_calls;
     uint m_nextId = 1;
+    uint m_lastId = 0;
     bool m_registered = false;
 };

@@ -97,8 +97,9 @@ struct GuideIndex
     }
 };
 
-// A large guide holds a few hundred thousand programmes: each costs two lookups, its channel's and then its
-// title's on that channel; a title is reduced to its key once.
+// A large guide holds a few hundred thousand programmes: each costs one lookup, its title's on its channel,
+// as the reader gave each programme its channel's entry in guide.channels; a title is reduced to its key
+// once.
 GuideIndex IndexGuide(const XmltvGuide& guide, const QHash<QString, QString>& mapping,
                       const QHash<QString, QSet<QString>>& wantedTitles, TitleKeys& titleKeys)
 {
@@ -116,10 +117,23 @@ GuideIndex IndexGuide(const XmltvGuide& guide, const QHash<QString, QString>& ma
         const auto wanted = wantedTitles.constFind(it.value());
         channels.insert(it.key(), {it.value(), wanted != wantedTitles.constEnd() ? &*wanted : nullptr, {}});
     }
+    std::vector<ChannelEntry*> entryOfGuideChannel(std::size_t(guide.channels.size()), nullptr);
+    for (qsizetype i = 0; i < guide.channels.size(); ++i) {
+        const auto found = channels.find(guide.channels[i].id);
+        if (found != channels.end())
+            entryOfGuideChannel[std::size_t(i)] = &*found;
+    }
+    // A guide made in code gives no channel entries: its programmes' channels are looked up by id.
+    auto entryOf = [&](const XmltvProgramme& programme) -> ChannelEntry* {
+        if (programme.channelIndex >= 0 && programme.channelIndex < guide.channels.size())
+            return entryOfGuideChannel[std::size_t(programme.channelIndex)];
+        const auto found = channels.find(programme.channel);
+        return found != channels.end() ? &*found : nullptr;
+    };
     QSet<QString> channelsWithoutStop;
     for (const XmltvProgramme& programme : guide.programmes) {
-        const auto channel = channels.find(programme.channel);
-        if (channel == channels.end())
+        ChannelEntry* const channel = entryOf(programme);
+        if (!channel)
             continue;
         const TimedProgramme timed = TimedProgramme::of(programme);
         const bool hasStop = timed.stopMs != TimedProgramme::kNoStop;

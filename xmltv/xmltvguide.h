@@ -22,6 +22,9 @@ struct XmltvProgramme
     QString title;
     QDateTime start;
     QDateTime stop;
+    // The entry of the guide's channels whose id is channel, set by the reader so that a pass over a large
+    // guide need not look every programme's channel up by id; -1 when not known (a guide made in code).
+    qsizetype channelIndex = -1;
 };
 
 // What a guide file holds, in file order. A channel that programmes refer to but the guide does not

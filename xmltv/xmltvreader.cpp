@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QXmlStreamReader>
 
 #include <zlib.h>
@@ -45,6 +46,18 @@ QString MalformedXmlMessage(const QXmlStreamReader& xml)
         .arg(xml.lineNumber())
         .arg(xml.columnNumber())
         .arg(xml.errorString());
+}
+
+// Each programme's entry in guide.channels (the first, should an id be declared twice).
+void IndexProgrammeChannels(XmltvGuide& guide)
+{
+    QHash<QString, qsizetype> entryOf;
+    for (qsizetype i = 0; i < guide.channels.size(); ++i) {
+        if (!entryOf.contains(guide.channels[i].id))
+            entryOf.insert(guide.channels[i].id, i);
+    }
+    for (XmltvProgramme& programme : guide.programmes)
+        programme.channelIndex = entryOf.value(programme.channel, -1);
 }
 
 void ThrowIfCancelled(const std::atomic_bool* cancel)
@@ -88,6 +101,7 @@ public:
     XmltvGuide take()
     {
         AddUndeclaredChannels(m_guide);
+        IndexProgrammeChannels(m_guide);
         return std::move(m_guide);
     }
 

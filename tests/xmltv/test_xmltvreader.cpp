@@ -141,6 +141,9 @@ private slots:
         QCOMPARE(guide.channels[0].displayNames, QStringList{u"A"_qs});
         QCOMPARE(guide.channels[1].id, u"b"_qs);
         QCOMPARE(guide.channels[1].displayNames, QStringList{u"b"_qs});
+        // Each programme knows its channel's entry, an undeclared channel's too.
+        QCOMPARE(guide.programmes[0].channelIndex, 1);
+        QCOMPARE(guide.programmes[1].channelIndex, 0);
     }
 
     void readSummary_data()
@@ -173,6 +176,8 @@ private slots:
         QCOMPARE(guide.channels[1].id, u"globo.hd"_qs);
         QCOMPARE(guide.channels[1].displayNames, QStringList({u"Globo"_qs, u"Globo HD"_qs}));
         QCOMPARE(guide.programmes.size(), 15);
+        for (const XmltvProgramme& programme : guide.programmes)
+            QCOMPARE(guide.channels.value(programme.channelIndex).id, programme.channel);
 
         const XmltvProgramme& first = guide.programmes[0];
         QCOMPARE(first.channel, u"globo.sd"_qs);

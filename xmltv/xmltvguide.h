@@ -35,6 +35,8 @@ struct XmltvGuide
     QList<XmltvProgramme> programmes;
     // Programmes left out because a time of theirs could not be read.
     qint64 skippedProgrammes = 0;
+    // Programmes left out, their times good, because they name no channel (no or an empty channel attribute).
+    qint64 programmesWithoutChannel = 0;
 };
 
 // A guide that cannot be read: not XML, not a guide, truncated, a broken compressed stream.

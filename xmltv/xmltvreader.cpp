@@ -162,8 +162,9 @@ private:
         --m_depth;
     }
 
-    // A programme whose start, or whose stop when it gives one, cannot be read is left out and counted: one
-    // bad time is no reason to refuse the rest of the guide.
+    // A programme whose start, or whose stop when it gives one, cannot be read is left out and counted, and
+    // so is one with no channel (counted apart, and only when its times were good): one bad programme is no
+    // reason to refuse the rest of the guide.
     void startProgramme()
     {
         const QXmlStreamAttributes attributes = m_xml.attributes();
@@ -186,9 +187,10 @@ private:
             if (parsed > m_programme.start)
                 m_programme.stop = parsed;
         }
-        if (m_programme.channel.isEmpty())
-            throw XmltvError(
-                QStringLiteral("Programa sem canal na linha %1 do guia.").arg(m_xml.lineNumber()));
+        if (m_programme.channel.isEmpty()) {
+            ++m_guide.programmesWithoutChannel;
+            return;
+        }
         m_inProgramme = true;
         m_haveTitle = false;
     }

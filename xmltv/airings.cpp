@@ -5,7 +5,6 @@
 #include "guidetitle.h"
 
 #include <QHash>
-#include <QTime>
 #include <QTimeZone>
 
 #include <algorithm>
@@ -21,9 +20,17 @@ qint64 FloorDiv(qint64 value, qint64 divisor)
     return value / divisor - (value % divisor < 0 ? 1 : 0);
 }
 
+// HH:MM:SS of a time of day (0 <= seconds < a day), written out by hand: a large guide's check makes tens of
+// thousands of these, and QTime::toString parses its format each time.
 QString ClockText(qint64 seconds)
 {
-    return QTime(0, 0).addSecs(int(seconds)).toString(QStringLiteral("HH:mm:ss"));
+    const int hours = int(seconds / 3600);
+    const int minutes = int(seconds / 60 % 60);
+    const int secs = int(seconds % 60);
+    const char text[] = {char('0' + hours / 10),   char('0' + hours % 10),   ':',
+                         char('0' + minutes / 10), char('0' + minutes % 10), ':',
+                         char('0' + secs / 10),    char('0' + secs % 10)};
+    return QString::fromLatin1(text, sizeof text);
 }
 
 } // namespace
@@ -69,7 +76,8 @@ QList<Airing> WeeklyAirings(const XmltvGuide& guide, const QSet<QString>& channe
         const auto next = std::upper_bound(list->begin(), list->end(), programme.start);
         return next != list->end() ? *next : QDateTime();
     };
-    return WeeklySlotsOf(chosen, nextStart, QTimeZone::systemTimeZone());
+    ZoneOffsets offsets(QTimeZone::systemTimeZone());
+    return WeeklySlotsOf(chosen, nextStart, offsets);
 }
 
 TimedProgramme TimedProgramme::of(const XmltvProgramme& programme)
@@ -78,22 +86,24 @@ TimedProgramme TimedProgramme::of(const XmltvProgramme& programme)
             programme.stop.isValid() ? programme.stop.toMSecsSinceEpoch() : kNoStop, &programme};
 }
 
-QList<Airing> WeeklySlotsOf(QList<TimedProgramme> timed, const NextStart& nextStart, const QTimeZone& zone)
+int ZoneOffsets::at(qint64 ms)
 {
-    std::stable_sort(timed.begin(), timed.end(),
-                     [](const TimedProgramme& a, const TimedProgramme& b) { return a.startMs < b.startMs; });
+    const qint64 quarter = FloorDiv(ms, kQuarterMs);
+    auto found = m_offsetOfQuarter.constFind(quarter);
+    if (found == m_offsetOfQuarter.constEnd())
+        found = m_offsetOfQuarter.insert(
+            quarter, m_zone.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(quarter * kQuarterMs, Qt::UTC)));
+    return *found;
+}
 
-    // Converting each start to the zone is the costly part on a large guide; zones change their offset at
-    // most on a quarter hour, so one offset per quarter hour of UTC serves every start in it.
-    QHash<qint64, int> offsetOfQuarter;
-    auto offsetAt = [&](qint64 startMs) {
-        const qint64 quarter = FloorDiv(startMs, kQuarterMs);
-        auto found = offsetOfQuarter.constFind(quarter);
-        if (found == offsetOfQuarter.constEnd())
-            found = offsetOfQuarter.insert(
-                quarter, zone.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(quarter * kQuarterMs, Qt::UTC)));
-        return *found;
+QList<Airing> WeeklySlotsOf(QList<TimedProgramme> timed, const NextStart& nextStart, ZoneOffsets& offsets)
+{
+    // Guides list a channel's programmes in time order, so the (copying) sort is seldom needed.
+    const auto byStart = [](const TimedProgramme& a, const TimedProgramme& b) {
+        return a.startMs < b.startMs;
     };
+    if (!std::is_sorted(timed.cbegin(), timed.cend(), byStart))
+        std::stable_sort(timed.begin(), timed.end(), byStart);
 
     QList<Airing> airings;
     QSet<qint64> seenSlots; // weekday and start, as seconds into the week
@@ -106,7 +116,7 @@ QList<Airing> WeeklySlotsOf(QList<TimedProgramme> timed, const NextStart& nextSt
         }
         if (seconds <= 0 || seconds >= kDaySeconds)
             continue;
-        const qint64 local = FloorDiv(entry.startMs, 1000) + offsetAt(entry.startMs);
+        const qint64 local = FloorDiv(entry.startMs, 1000) + offsets.at(entry.startMs);
         const qint64 day = FloorDiv(local, kDaySeconds);
         const int weekday = int((day + 4) % 7 + 7) % 7 + 1; // 1 January 1970 was a Thursday (5)
         const qint64 clock = local - day * kDaySeconds;

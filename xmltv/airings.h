@@ -2,6 +2,7 @@
 
 #include "xmltvguide.h"
 
+#include <QHash>
 #include <QList>
 #include <QTimeZone>
 
@@ -51,8 +52,23 @@ struct TimedProgramme
     static TimedProgramme of(const XmltvProgramme& programme);
 };
 
-// The weekly slots of the given programmes of one title, by WeeklyAirings' rules, in the given zone.
+// A zone's offset from UTC, in seconds, at times in milliseconds since the epoch. Converting each start to
+// the zone is the costly part of finding weekly slots on a large guide; zones change their offset at most on
+// a quarter hour, so one offset per quarter hour of UTC serves every time in it, and the titles of one check
+// share them.
+class ZoneOffsets
+{
+public:
+    explicit ZoneOffsets(const QTimeZone& zone) : m_zone(zone) {}
+    int at(qint64 ms);
+
+private:
+    QTimeZone m_zone;
+    QHash<qint64, int> m_offsetOfQuarter;
+};
+
+// The weekly slots of the given programmes of one title, by WeeklyAirings' rules, in the offsets' zone.
 // nextStart gives the start of the programme that follows one on its channel (invalid when none follows).
 using NextStart = std::function<QDateTime(const XmltvProgramme&)>;
 QList<Airing> WeeklySlotsOf(QList<TimedProgramme> programmes, const NextStart& nextStart,
-                            const QTimeZone& zone);
+                            ZoneOffsets& offsets);

@@ -23,6 +23,23 @@ int SecondsOf(const QString& clock)
     return time.isValid() ? time.msecsSinceStartOfDay() / 1000 : -1;
 }
 
+// The guide's titles reduced to their keys (GuideTitleKey), each once: a guide repeats its few hundred titles
+// on every channel and every day, and reducing one is far dearer than finding it here.
+class TitleKeys
+{
+public:
+    QString of(const QString& title)
+    {
+        auto found = m_keys.constFind(title);
+        if (found == m_keys.constEnd())
+            found = m_keys.insert(title, GuideTitleKey(title));
+        return *found;
+    }
+
+private:
+    QHash<QString, QString> m_keys;
+};
+
 QString Minutes(const QString& clock)
 {
     return clock.left(5);
@@ -80,10 +97,11 @@ struct GuideIndex
     }
 };
 
-// A large guide holds a few hundred thousand programmes: each costs two lookups, its channel's and then its
-// title's on that channel; a title is reduced to its key once per channel.
+// A large guide holds a few hundred thousand programmes: each costs one lookup, its title's on its channel,
+// as the reader gave each programme its channel's entry in guide.channels; a title is reduced to its key
+// once.
 GuideIndex IndexGuide(const XmltvGuide& guide, const QHash<QString, QString>& mapping,
-                      const QHash<QString, QSet<QString>>& wantedTitles)
+                      const QHash<QString, QSet<QString>>& wantedTitles, TitleKeys& titleKeys)
 {
     struct ChannelEntry
     {
@@ -99,10 +117,23 @@ GuideIndex IndexGuide(const XmltvGuide& guide, const QHash<QString, QString>& ma
         const auto wanted = wantedTitles.constFind(it.value());
         channels.insert(it.key(), {it.value(), wanted != wantedTitles.constEnd() ? &*wanted : nullptr, {}});
     }
+    std::vector<ChannelEntry*> entryOfGuideChannel(std::size_t(guide.channels.size()), nullptr);
+    for (qsizetype i = 0; i < guide.channels.size(); ++i) {
+        const auto found = channels.find(guide.channels[i].id);
+        if (found != channels.end())
+            entryOfGuideChannel[std::size_t(i)] = &*found;
+    }
+    // A guide made in code gives no channel entries: its programmes' channels are looked up by id.
+    auto entryOf = [&](const XmltvProgramme& programme) -> ChannelEntry* {
+        if (programme.channelIndex >= 0 && programme.channelIndex < guide.channels.size())
+            return entryOfGuideChannel[std::size_t(programme.channelIndex)];
+        const auto found = channels.find(programme.channel);
+        return found != channels.end() ? &*found : nullptr;
+    };
     QSet<QString> channelsWithoutStop;
     for (const XmltvProgramme& programme : guide.programmes) {
-        const auto channel = channels.find(programme.channel);
-        if (channel == channels.end())
+        ChannelEntry* const channel = entryOf(programme);
+        if (!channel)
             continue;
         const TimedProgramme timed = TimedProgramme::of(programme);
         const bool hasStop = timed.stopMs != TimedProgramme::kNoStop;
@@ -112,7 +143,7 @@ GuideIndex IndexGuide(const XmltvGuide& guide, const QHash<QString, QString>& ma
             continue;
         auto list = channel->listOfTitle.constFind(programme.title);
         if (list == channel->listOfTitle.constEnd()) {
-            const QString key = GuideTitleKey(programme.title);
+            const QString key = titleKeys.of(programme.title);
             int entry = -1;
             if (channel->wanted->contains(key)) {
                 QHash<QString, int>& lists = index.listOfCanalAndTitle[channel->canal];
@@ -248,6 +279,7 @@ GuideCheckResult CheckScheduleAgainstGuide(const XmltvGuide& guide, const QHash<
     QHash<ProgramKey, QList<const ScheduledSlot*>> eventsOf;
     QHash<ProgramKey, QString> titleKeyOf;
     QHash<QString, QSet<QString>> wantedTitles; // canal -> title keys
+    TitleKeys titleKeys;
     for (const ScheduledSlot& event : schedule) {
         if (!mappedCanais.contains(event.canal))
             continue;
@@ -256,14 +288,14 @@ GuideCheckResult CheckScheduleAgainstGuide(const XmltvGuide& guide, const QHash<
         if (events == eventsOf.end()) {
             programs.append(program);
             events = eventsOf.insert(program, {});
-            const QString key = GuideTitleKey(FollowedTitleOf(followed, program));
+            const QString key = titleKeys.of(FollowedTitleOf(followed, program));
             titleKeyOf.insert(program, key);
             wantedTitles[event.canal].insert(key);
         }
         events->append(&event);
     }
 
-    const GuideIndex index = IndexGuide(guide, mapping, wantedTitles);
+    const GuideIndex index = IndexGuide(guide, mapping, wantedTitles, titleKeys);
     const Coverage coverage(index.firstMs, index.lastMs, local);
     const NextStart nextStart = [&index](const XmltvProgramme& programme) {
         const auto starts = index.startsOfChannelsWithoutStop.constFind(programme.channel);
@@ -278,18 +310,27 @@ GuideCheckResult CheckScheduleAgainstGuide(const XmltvGuide& guide, const QHash<
         return std::tie(a.programa, a.canal) < std::tie(b.programa, b.canal);
     });
     GuideCheckResult result;
+    ZoneOffsets offsets(local);
+    // The events' start texts, each parsed once: a schedule has few different ones.
+    QHash<QString, int> secondsOfClock;
+    auto secondsOf = [&secondsOfClock](const QString& clock) {
+        auto found = secondsOfClock.constFind(clock);
+        if (found == secondsOfClock.constEnd())
+            found = secondsOfClock.insert(clock, SecondsOf(clock));
+        return *found;
+    };
     for (const ProgramKey& program : programs) {
         const QList<TimedProgramme>* programmes = index.airingsOf(program.canal, titleKeyOf.value(program));
         // A name typed by hand that the guide never shows follows no guide title.
         if (!programmes && !followed.contains(program))
             continue;
         const QList<Airing> airings =
-            programmes ? WeeklySlotsOf(*programmes, nextStart, local) : QList<Airing>();
+            programmes ? WeeklySlotsOf(*programmes, nextStart, offsets) : QList<Airing>();
         const QList<const ScheduledSlot*>& events = eventsOf.value(program);
         for (int weekday = 1; weekday <= 7; ++weekday) {
             QList<const ScheduledSlot*> checkable;
             for (const ScheduledSlot* event : events) {
-                if (event->diasemana == weekday && coverage.covers(weekday, SecondsOf(event->hora)))
+                if (event->diasemana == weekday && coverage.covers(weekday, secondsOf(event->hora)))
                     checkable.append(event);
             }
             QList<Airing> onWeekday;
@@ -298,7 +339,8 @@ GuideCheckResult CheckScheduleAgainstGuide(const XmltvGuide& guide, const QHash<
                     onWeekday.append(airing);
             }
             const qsizetype first = result.rows.size();
-            CompareWeekday(checkable, onWeekday, *events.first(), weekday, withConfirmed, result.rows);
+            CompareWeekday(std::move(checkable), std::move(onWeekday), *events.first(), weekday,
+                           withConfirmed, result.rows);
             std::stable_sort(result.rows.begin() + first, result.rows.end(),
                              [](const GuideDifference& a, const GuideDifference& b) {
                                  return (a.hora.isEmpty() ? a.guideHora : a.hora) <

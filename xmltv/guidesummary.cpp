@@ -13,9 +13,13 @@ QString GuideReadSummary(const XmltvGuide& guide)
 {
     QString text = QStringLiteral("Guia lido: ") +
                    Counted(guide.programmes.size(), QStringLiteral("programa"), QStringLiteral("programas"));
-    if (guide.skippedProgrammes > 0)
-        text += QStringLiteral("; ") +
-                Counted(guide.skippedProgrammes, QStringLiteral("ignorado"), QStringLiteral("ignorados")) +
-                QStringLiteral(" (horário inválido)");
+    auto addSkipped = [&text](qint64 count, const QString& why) {
+        if (count > 0)
+            text += QStringLiteral("; ") +
+                    Counted(count, QStringLiteral("ignorado"), QStringLiteral("ignorados")) +
+                    QStringLiteral(" (") + why + u')';
+    };
+    addSkipped(guide.skippedProgrammes, QStringLiteral("horário inválido"));
+    addSkipped(guide.programmesWithoutChannel, QStringLiteral("sem canal"));
     return text;
 }

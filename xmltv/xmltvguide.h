@@ -22,6 +22,9 @@ struct XmltvProgramme
     QString title;
     QDateTime start;
     QDateTime stop;
+    // The entry of the guide's channels whose id is channel, set by the reader so that a pass over a large
+    // guide need not look every programme's channel up by id; -1 when not known (a guide made in code).
+    qsizetype channelIndex = -1;
 };
 
 // What a guide file holds, in file order. A channel that programmes refer to but the guide does not
@@ -32,6 +35,8 @@ struct XmltvGuide
     QList<XmltvProgramme> programmes;
     // Programmes left out because a time of theirs could not be read.
     qint64 skippedProgrammes = 0;
+    // Programmes left out, their times good, because they name no channel (no or an empty channel attribute).
+    qint64 programmesWithoutChannel = 0;
 };
 
 // A guide that cannot be read: not XML, not a guide, truncated, a broken compressed stream.

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QXmlStreamReader>
 
 #include <zlib.h>
@@ -45,6 +46,18 @@ QString MalformedXmlMessage(const QXmlStreamReader& xml)
         .arg(xml.lineNumber())
         .arg(xml.columnNumber())
         .arg(xml.errorString());
+}
+
+// Each programme's entry in guide.channels (the first, should an id be declared twice).
+void IndexProgrammeChannels(XmltvGuide& guide)
+{
+    QHash<QString, qsizetype> entryOf;
+    for (qsizetype i = 0; i < guide.channels.size(); ++i) {
+        if (!entryOf.contains(guide.channels[i].id))
+            entryOf.insert(guide.channels[i].id, i);
+    }
+    for (XmltvProgramme& programme : guide.programmes)
+        programme.channelIndex = entryOf.value(programme.channel, -1);
 }
 
 void ThrowIfCancelled(const std::atomic_bool* cancel)
@@ -88,6 +101,7 @@ public:
     XmltvGuide take()
     {
         AddUndeclaredChannels(m_guide);
+        IndexProgrammeChannels(m_guide);
         return std::move(m_guide);
     }
 
@@ -148,8 +162,9 @@ private:
         --m_depth;
     }
 
-    // A programme whose start, or whose stop when it gives one, cannot be read is left out and counted: one
-    // bad time is no reason to refuse the rest of the guide.
+    // A programme whose start, or whose stop when it gives one, cannot be read is left out and counted, and
+    // so is one with no channel (counted apart, and only when its times were good): one bad programme is no
+    // reason to refuse the rest of the guide.
     void startProgramme()
     {
         const QXmlStreamAttributes attributes = m_xml.attributes();
@@ -172,9 +187,10 @@ private:
             if (parsed > m_programme.start)
                 m_programme.stop = parsed;
         }
-        if (m_programme.channel.isEmpty())
-            throw XmltvError(
-                QStringLiteral("Programa sem canal na linha %1 do guia.").arg(m_xml.lineNumber()));
+        if (m_programme.channel.isEmpty()) {
+            ++m_guide.programmesWithoutChannel;
+            return;
+        }
         m_inProgramme = true;
         m_haveTitle = false;
     }

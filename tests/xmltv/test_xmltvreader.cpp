@@ -141,28 +141,82 @@ private slots:
         QCOMPARE(guide.channels[0].displayNames, QStringList{u"A"_qs});
         QCOMPARE(guide.channels[1].id, u"b"_qs);
         QCOMPARE(guide.channels[1].displayNames, QStringList{u"b"_qs});
+        // Each programme knows its channel's entry, an undeclared channel's too.
+        QCOMPARE(guide.programmes[0].channelIndex, 1);
+        QCOMPARE(guide.programmes[1].channelIndex, 0);
+    }
+
+    // A programme that names no channel is left out and counted apart from those with a bad time, and the
+    // rest of the guide is read; one with a bad time as well counts once, for its time.
+    void programmeWithoutChannelIsSkipped_data()
+    {
+        QTest::addColumn<QByteArray>("attributes"); // of the programme between two good ones
+        QTest::addColumn<int>("badTimes");
+        QTest::addColumn<int>("withoutChannel");
+        QTest::addColumn<QString>("summary");
+        QTest::newRow("no channel attribute")
+            << QByteArray("start=\"20261215210000 -0300\" stop=\"20261215220000 -0300\"") << 0 << 1
+            << u"Guia lido: 2 programas; 1 ignorado (sem canal)"_qs;
+        QTest::newRow("empty channel") << QByteArray("start=\"20261215210000 -0300\" channel=\"\"") << 0 << 1
+                                       << u"Guia lido: 2 programas; 1 ignorado (sem canal)"_qs;
+        QTest::newRow("bad time as well") << QByteArray("start=\"amanhã\"") << 1 << 0
+                                          << u"Guia lido: 2 programas; 1 ignorado (horário inválido)"_qs;
+    }
+    void programmeWithoutChannelIsSkipped()
+    {
+        QFETCH(QByteArray, attributes);
+        QFETCH(int, badTimes);
+        QFETCH(int, withoutChannel);
+        QFETCH(QString, summary);
+        const QString path = writeTemp(
+            u"sem_canal.xml"_qs,
+            "<tv><channel id=\"a\"><display-name>A</display-name></channel>\n"
+            "<programme start=\"20261215200000 -0300\" channel=\"a\"><title>Antes</title></programme>\n"
+            "<programme " +
+                attributes +
+                "><title>Sem canal</title></programme>\n"
+                "<programme start=\"20261215220000 -0300\" channel=\"a\"><title>Depois</title></programme>\n"
+                "</tv>");
+        const XmltvGuide guide = XmltvReader().readFile(path);
+        QStringList titles;
+        for (const XmltvProgramme& programme : guide.programmes)
+            titles << programme.title;
+        QCOMPARE(titles, (QStringList{u"Antes"_qs, u"Depois"_qs}));
+        QCOMPARE(guide.channels.size(), 1); // no channel of an empty id is made up
+        QCOMPARE(guide.skippedProgrammes, badTimes);
+        QCOMPARE(guide.programmesWithoutChannel, withoutChannel);
+        QCOMPARE(GuideReadSummary(guide), summary);
     }
 
     void readSummary_data()
     {
         QTest::addColumn<int>("read");
         QTest::addColumn<int>("skipped");
+        QTest::addColumn<int>("withoutChannel");
         QTest::addColumn<QString>("summary");
-        QTest::newRow("none skipped") << 15 << 0 << u"Guia lido: 15 programas"_qs;
+        QTest::newRow("none skipped") << 15 << 0 << 0 << u"Guia lido: 15 programas"_qs;
         QTest::newRow("some skipped")
-            << 5 << 3 << u"Guia lido: 5 programas; 3 ignorados (horário inválido)"_qs;
-        QTest::newRow("singular") << 1 << 1 << u"Guia lido: 1 programa; 1 ignorado (horário inválido)"_qs;
-        QTest::newRow("empty guide") << 0 << 2
+            << 5 << 3 << 0 << u"Guia lido: 5 programas; 3 ignorados (horário inválido)"_qs;
+        QTest::newRow("singular") << 1 << 1 << 0
+                                  << u"Guia lido: 1 programa; 1 ignorado (horário inválido)"_qs;
+        QTest::newRow("empty guide") << 0 << 2 << 0
                                      << u"Guia lido: 0 programas; 2 ignorados (horário inválido)"_qs;
+        QTest::newRow("without channel")
+            << 5 << 0 << 2 << u"Guia lido: 5 programas; 2 ignorados (sem canal)"_qs;
+        QTest::newRow("both, times first")
+            << 5 << 3 << 1
+            << u"Guia lido: 5 programas; 3 ignorados (horário inválido); 1 ignorado (sem canal)"_qs;
     }
     void readSummary()
     {
         QFETCH(int, read);
         QFETCH(int, skipped);
+        QFETCH(int, withoutChannel);
         QFETCH(QString, summary);
         XmltvGuide guide;
         guide.programmes.resize(read);
         guide.skippedProgrammes = skipped;
+        guide.programmesWithoutChannel = withoutChannel;
         QCOMPARE(GuideReadSummary(guide), summary);
     }
 
@@ -173,6 +227,8 @@ private slots:
         QCOMPARE(guide.channels[1].id, u"globo.hd"_qs);
         QCOMPARE(guide.channels[1].displayNames, QStringList({u"Globo"_qs, u"Globo HD"_qs}));
         QCOMPARE(guide.programmes.size(), 15);
+        for (const XmltvProgramme& programme : guide.programmes)
+            QCOMPARE(guide.channels.value(programme.channelIndex).id, programme.channel);
 
         const XmltvProgramme& first = guide.programmes[0];
         QCOMPARE(first.channel, u"globo.sd"_qs);

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QXmlStreamReader>
 
 #include <zlib.h>
@@ -148,7 +149,7 @@ private:
                 m_guide.channels.last().displayNames.append(text);
             else if (m_inProgramme && !m_haveTitle) {
                 // The first title is the programme's name; later ones are translations.
-                m_programme.title = text;
+                m_programme.title = shared(text);
                 m_haveTitle = true;
             }
             m_text = nullptr;
@@ -169,7 +170,7 @@ private:
     {
         const QXmlStreamAttributes attributes = m_xml.attributes();
         m_programme = XmltvProgramme{};
-        m_programme.channel = attributes.value(QLatin1String("channel")).toString();
+        m_programme.channel = shared(attributes.value(QLatin1String("channel")).toString());
         m_programme.start = ParseXmltvTime(attributes.value(QLatin1String("start")).toString());
         if (!m_programme.start.isValid()) {
             ++m_guide.skippedProgrammes;
@@ -195,6 +196,17 @@ private:
         m_haveTitle = false;
     }
 
+    // One copy of each channel id and title for all the programmes that carry it: a guide repeats a few
+    // hundred of them over hundreds of thousands of programmes.
+    QString shared(const QString& text)
+    {
+        const auto found = m_shared.constFind(text);
+        if (found != m_shared.constEnd())
+            return *found;
+        m_shared.insert(text);
+        return text;
+    }
+
     QXmlStreamReader& m_xml;
     XmltvBudget& m_budget;
     const std::atomic_bool* m_cancel;
@@ -203,6 +215,7 @@ private:
     QString m_collected;
     QString* m_text = nullptr;
     QString m_textElement; // the name of the element m_text collects
+    QSet<QString> m_shared;
     int m_depth = 0;
     bool m_sawRoot = false;
     bool m_inChannel = false;

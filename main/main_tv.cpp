@@ -585,7 +585,10 @@ void Tmain_frm::timer_atualizaTimer()
 {
     guarded([this] {
         RefreshToday();
-        m_guideWatch->tick();
+        // While the import reads a guide, it keeps the copy; the refresh waits.
+        const Tfrm_importarxmltv* import = m_windows.frm_importarxmltv.ifCreated();
+        if (!(import && import->loading()))
+            m_guideWatch->tick();
         const QDateTime now = m_services.clock.now();
         // The refresh just read the stamp, and nothing has written since.
         const Connection::ChangeStamp stamp = m_refreshStamp;

@@ -8,6 +8,8 @@
 #include <QSettings>
 #include <QUrl>
 
+#include <utility>
+
 namespace {
 
 const QString kReportedFailure = QStringLiteral("xmltv/refresh_failure");
@@ -21,6 +23,7 @@ GuideRefresh::GuideRefresh(QSettings& settings, const Clock& clock, GuideDownloa
       m_keptCopyPath(keptCopyPath), m_loader(std::make_unique<XmltvLoader>())
 {
     connect(m_loader.get(), &XmltvLoader::loaded, this, [this] {
+        m_cancelled = false; // a cancel that came too late: the guide is read and kept
         readingEnded();
         if (!m_loader->keepError().isEmpty()) {
             // The guide read is good for a check; only the copy for later is missing.
@@ -77,6 +80,7 @@ void GuideRefresh::refreshNow()
     const QString source = RememberedGuideSource(m_settings);
     if (source.isEmpty() || running())
         return;
+    m_cancelled = false;
     const KeptGuide kept = KeptGuide::read(m_settings);
     const bool haveCopy = kept.source == source && QFileInfo(m_keptCopyPath).isFile();
     if (IsGuideAddress(source)) {
@@ -153,8 +157,22 @@ void GuideRefresh::succeeded()
     m_settings.remove(kReportedFailure);
 }
 
+void GuideRefresh::cancel()
+{
+    if (!running())
+        return;
+    m_cancelled = true;
+    if (m_download)
+        m_download->cancel();
+    m_loader->cancel();
+}
+
 void GuideRefresh::failure(const QString& kind, const QString& message)
 {
+    if (std::exchange(m_cancelled, false)) {
+        emit ended();
+        return;
+    }
     const QDateTime retry = m_clock.now().addSecs(kRetryAfterFailureS);
     if (!m_nextTry.isValid() || retry < m_nextTry)
         m_nextTry = retry;

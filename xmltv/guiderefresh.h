@@ -34,6 +34,9 @@ public:
     void tick();
     // Starts a refresh now, unless one is running or no source is remembered.
     void refreshNow();
+    // Stops a running refresh without reporting it: the import is reading a guide it will keep itself. A read
+    // already past its end still keeps its copy.
+    void cancel();
     bool running() const;
     QDateTime nextTry() const { return m_nextTry; }
 
@@ -67,4 +70,5 @@ private:
     KeptGuide m_reading; // what the kept copy will be once the running read ends well
     QDateTime m_nextTry; // invalid: at the next tick
     QDateTime m_lastTry;
+    bool m_cancelled = false;
 };

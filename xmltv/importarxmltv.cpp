@@ -174,6 +174,8 @@ void Tfrm_importarxmltv::btn_carregarClick()
     m_ui->ProgressBar1->setValue(0);
     m_cancelPressed = false;
     m_readingSource = source;
+    // This read keeps its own copy; a refresh writing one at the same time would only race with it.
+    m_windows.main_frm->guideWatch().refresh().cancel();
     setBusy(true);
     m_downloadEtag.clear();
     m_downloadLastModified.clear();

@@ -213,6 +213,31 @@ private slots:
         QCOMPARE(guideRequests(), 4);
     }
 
+    // A refresh the import stops ends without a word and keeps nothing; the next one starts afresh.
+    void cancelledRefreshIsNotReported()
+    {
+        server->serve(kGuidePath, "application/xml", Guide(u"Novela"_qs));
+        server->hold(kGuidePath);
+        auto refresh = makeRefresh();
+        QSignalSpy reported(refresh.get(), &GuideRefresh::failureToReport);
+        QSignalSpy ended(refresh.get(), &GuideRefresh::ended);
+        QSignalSpy asked(server.get(), &LocalHttpServer::requestReceived);
+        refresh->refreshNow();
+        QVERIFY(asked.wait(30000));
+        refresh->cancel();
+        if (ended.isEmpty())
+            QVERIFY(ended.wait(30000));
+        QVERIFY(!refresh->running());
+        QCOMPARE(reported.size(), 0);
+        QVERIFY(!QFileInfo::exists(keptPath()));
+
+        server->release(kGuidePath);
+        QSignalSpy refreshed(refresh.get(), &GuideRefresh::refreshed);
+        runTry(*refresh);
+        QCOMPARE(refreshed.size(), 1);
+        QCOMPARE(reported.size(), 0);
+    }
+
     // A file source is read again only when its size or time changed.
     void fileSourceIsReadWhenItChanged()
     {

@@ -2,6 +2,7 @@
 // which must cost no read at all, beside the same refresh answered with the whole guide (download, read and
 // kept copy).
 
+#include "benchguide.h"
 #include "clock.h"
 #include "guidedownload.h"
 #include "guiderefresh.h"
@@ -17,46 +18,10 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-#include <zlib.h>
 
 namespace {
 
-constexpr int kChannels = 120;
-constexpr qint64 kTargetBytes = 50LL * 1024 * 1024;
 const QByteArray kEtag = "\"guia-1\"";
-
-// Half-hour programmes on every channel until the plain text reaches 50 MB, written gzip-compressed.
-QByteArray GzipGuide()
-{
-    QByteArray plain = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tv>\n";
-    for (int c = 0; c < kChannels; ++c)
-        plain += "<channel id=\"canal" + QByteArray::number(c) + ".br\"><display-name>Canal " +
-                 QByteArray::number(c) + "</display-name></channel>\n";
-    const QDateTime first(QDate(2026, 12, 1), QTime(0, 0), Qt::UTC);
-    for (int slot = 0; plain.size() < kTargetBytes; ++slot) {
-        const QDateTime start = first.addSecs(qint64(slot) * 1800);
-        const QByteArray startText = start.toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1() + " +0000";
-        const QByteArray stopText =
-            start.addSecs(1800).toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1() + " +0000";
-        for (int c = 0; c < kChannels; ++c)
-            plain += "<programme start=\"" + startText + "\" stop=\"" + stopText + "\" channel=\"canal" +
-                     QByteArray::number(c) + ".br\"><title>Programa " + QByteArray::number((slot + c) % 48) +
-                     "</title><desc>Descrição do episódio " + QByteArray::number(slot) +
-                     ".</desc></programme>\n";
-    }
-    plain += "</tv>\n";
-    z_stream stream{};
-    deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
-    QByteArray out(qsizetype(deflateBound(&stream, uLong(plain.size()))), Qt::Uninitialized);
-    stream.next_in = reinterpret_cast<Bytef*>(plain.data());
-    stream.avail_in = uInt(plain.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = uInt(out.size());
-    deflate(&stream, Z_FINISH);
-    out.resize(qsizetype(stream.total_out));
-    deflateEnd(&stream);
-    return out;
-}
 
 // Answers every request with the guide and its ETag, or with 304 when the request names that ETag.
 class GuideServer : public QObject
@@ -100,6 +65,14 @@ private:
     QByteArray m_request;
 };
 
+QByteArray ReadBenchGuideGzip()
+{
+    QFile file(BenchGuide().gzip);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(file.fileName()));
+    return file.readAll();
+}
+
 class StillClock final : public Clock
 {
 public:
@@ -111,7 +84,7 @@ struct Setup
     QTemporaryDir dir;
     QSettings settings{dir.filePath(QStringLiteral("zelinto.ini")), QSettings::IniFormat};
     StillClock clock;
-    GuideServer server{GzipGuide()};
+    GuideServer server{ReadBenchGuideGzip()};
     QString kept = KeptGuidePath(dir.path());
 };
 

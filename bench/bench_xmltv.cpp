@@ -3,77 +3,16 @@
 // a weekly schedule against it.
 
 #include "airings.h"
+#include "benchguide.h"
 #include "guidecheck.h"
 #include "xmltvreader.h"
 
-#include <QByteArray>
-#include <QFile>
-#include <QTemporaryDir>
 #include <QTime>
 #include <QTimeZone>
 
 #include <benchmark/benchmark.h>
-#include <zlib.h>
 
 namespace {
-
-constexpr int kChannels = 120;
-constexpr qint64 kTargetBytes = 50LL * 1024 * 1024;
-
-struct GuideFiles
-{
-    QString plain;
-    QString gzip;
-    qint64 plainBytes = 0;
-    qint64 gzipBytes = 0;
-};
-
-// Each channel gets half-hour programmes back to back from 1 December 2026 until the file reaches its size.
-const GuideFiles& Files()
-{
-    static QTemporaryDir dir;
-    static GuideFiles files = [] {
-        GuideFiles f{dir.filePath(QStringLiteral("guia.xml")), dir.filePath(QStringLiteral("guia.xml.gz"))};
-        QFile out(f.plain);
-        if (!out.open(QIODevice::WriteOnly))
-            qFatal("cannot write %s", qPrintable(f.plain));
-        gzFile gz = gzopen(QFile::encodeName(f.gzip).constData(), "wb6");
-        auto put = [&](const QByteArray& bytes) {
-            out.write(bytes);
-            gzwrite(gz, bytes.constData(), unsigned(bytes.size()));
-        };
-        put("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tv generator-info-name=\"bench\">\n");
-        for (int c = 0; c < kChannels; ++c)
-            put(QStringLiteral(
-                    "  <channel id=\"canal%1.br\"><display-name>Canal %1</display-name></channel>\n")
-                    .arg(c)
-                    .toUtf8());
-        const QDateTime first(QDate(2026, 12, 1), QTime(0, 0), QTimeZone(-3 * 3600));
-        for (int slot = 0; out.size() < kTargetBytes; ++slot) {
-            const QDateTime start = first.addSecs(qint64(slot) * 1800);
-            const QByteArray startText =
-                start.toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1() + " -0300";
-            const QByteArray stopText =
-                start.addSecs(1800).toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1() + " -0300";
-            QByteArray chunk;
-            for (int c = 0; c < kChannels; ++c) {
-                chunk += "  <programme start=\"" + startText + "\" stop=\"" + stopText +
-                         "\" channel=\"canal" + QByteArray::number(c) +
-                         ".br\">\n    <title lang=\"pt\">Programa " + QByteArray::number((slot + c) % 48) +
-                         " &amp; Cia</title>\n" + "    <desc lang=\"pt\">Descrição do episódio " +
-                         QByteArray::number(slot) + ", com legendas.</desc>\n  </programme>\n";
-            }
-            put(chunk);
-        }
-        put("</tv>\n");
-        out.close();
-        gzclose(gz);
-        f.plainBytes = QFile(f.plain).size();
-        f.gzipBytes = QFile(f.gzip).size();
-        return f;
-    }();
-    return files;
-}
 
 void ReadGuide(benchmark::State& state, const QString& path, qint64 bytes)
 {
@@ -93,18 +32,18 @@ void ReadGuide(benchmark::State& state, const QString& path, qint64 bytes)
 
 void BM_read_plain_50MB(benchmark::State& state)
 {
-    ReadGuide(state, Files().plain, Files().plainBytes);
+    ReadGuide(state, BenchGuide().plain, BenchGuide().plainBytes);
 }
 
 void BM_read_gzip_50MB(benchmark::State& state)
 {
-    ReadGuide(state, Files().gzip, Files().gzipBytes);
-    state.counters["uncompressed_MB"] = double(Files().plainBytes) / (1024 * 1024);
+    ReadGuide(state, BenchGuide().gzip, BenchGuide().gzipBytes);
+    state.counters["uncompressed_MB"] = double(BenchGuide().plainBytes) / (1024 * 1024);
 }
 
 void BM_search_on_read_guide(benchmark::State& state)
 {
-    static const XmltvGuide guide = XmltvReader().readFile(Files().plain);
+    static const XmltvGuide guide = XmltvReader().readFile(BenchGuide().plain);
     const QSet<QString> ids = {QStringLiteral("canal7.br")};
     for (auto _ : state) {
         const QStringList titles = CandidateTitles(guide, ids, QStringLiteral("programa 1"));
@@ -117,16 +56,16 @@ void BM_search_on_read_guide(benchmark::State& state)
 // airs, most not, so the check gives every kind of row.
 void BM_check_2000_events_on_read_guide(benchmark::State& state)
 {
-    static const XmltvGuide guide = XmltvReader().readFile(Files().plain);
+    static const XmltvGuide guide = XmltvReader().readFile(BenchGuide().plain);
     QHash<QString, QString> mapping;
-    for (int c = 0; c < kChannels; ++c)
+    for (int c = 0; c < kBenchGuideChannels; ++c)
         mapping.insert(QStringLiteral("canal%1.br").arg(c), QStringLiteral("Canal %1").arg(c));
     QList<ScheduledSlot> schedule;
     for (int i = 0; i < 2000; ++i) {
-        const QString programa = QStringLiteral("Programa %1 & Cia").arg((i / kChannels) % 48);
+        const QString programa = QStringLiteral("Programa %1 & Cia").arg((i / kBenchGuideChannels) % 48);
         const QString hora = QTime(0, 0).addSecs((i * 37 % 48) * 1800).toString(QStringLiteral("HH:mm:ss"));
-        schedule.append({programa, programa, QStringLiteral("Canal %1").arg(i % kChannels), 1 + i % 7, hora,
-                         QStringLiteral("00:30:00")});
+        schedule.append({programa, programa, QStringLiteral("Canal %1").arg(i % kBenchGuideChannels),
+                         1 + i % 7, hora, QStringLiteral("00:30:00")});
     }
     qsizetype rows = 0;
     for (auto _ : state) {

@@ -103,7 +103,7 @@ void GuideDownload::onReadyRead()
         return;
     const QString refusal = store(m_reply->readAll());
     if (!refusal.isEmpty())
-        stop(m_received > m_maxBytes ? QStringLiteral("size") : QStringLiteral("write"), refusal);
+        stop(refusalKind(), refusal);
 }
 
 QString GuideDownload::store(const QByteArray& data)
@@ -116,6 +116,12 @@ QString GuideDownload::store(const QByteArray& data)
         return QStringLiteral("Não foi possível gravar o guia baixado em %1: %2.")
             .arg(m_file->fileName(), m_file->errorString());
     return {};
+}
+
+// What store() refused: too many bytes, or a write that failed.
+QString GuideDownload::refusalKind() const
+{
+    return m_received > m_maxBytes ? QStringLiteral("size") : QStringLiteral("write");
 }
 
 void GuideDownload::stop(const QString& kind, const QString& message)
@@ -159,7 +165,7 @@ void GuideDownload::onFinished()
     }
     const QString refusal = store(reply->readAll());
     if (!refusal.isEmpty())
-        return fail(m_received > m_maxBytes ? QStringLiteral("size") : QStringLiteral("write"), refusal);
+        return fail(refusalKind(), refusal);
     if (status != 0 && status != 200)
         return fail(QStringLiteral("status %1").arg(status),
                     QStringLiteral("Não foi possível baixar o guia: o servidor respondeu %1.").arg(status));

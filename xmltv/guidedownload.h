@@ -58,6 +58,7 @@ private:
     void onReadyRead();
     void onFinished();
     QString store(const QByteArray& data); // empty, or why the download must not go on
+    QString refusalKind() const;
     void stop(const QString& kind, const QString& message);
     void fail(const QString& kind, const QString& message);
     QString tooLargeMessage() const;

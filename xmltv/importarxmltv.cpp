@@ -177,8 +177,6 @@ void Tfrm_importarxmltv::btn_carregarClick()
     // This read keeps its own copy; a refresh writing one at the same time would only race with it.
     m_windows.main_frm->guideWatch().refresh().cancel();
     setBusy(true);
-    m_downloadEtag.clear();
-    m_downloadLastModified.clear();
     if (IsGuideAddress(source)) {
         startDownload(source);
         return;
@@ -210,11 +208,8 @@ void Tfrm_importarxmltv::startDownload(const QString& address)
         if (total > 0)
             m_ui->ProgressBar1->setValue(int(done * 500 / total));
     });
-    connect(m_download.get(), &GuideDownload::finished, this, [this] {
-        m_downloadEtag = m_download->etag();
-        m_downloadLastModified = m_download->lastModified();
-        startReading(m_download->fileName());
-    });
+    connect(m_download.get(), &GuideDownload::finished, this,
+            [this] { startReading(m_download->fileName()); });
     connect(m_download.get(), &GuideDownload::failed, this, &Tfrm_importarxmltv::onGuideFailed);
     m_download->start(QUrl(address));
 }
@@ -264,10 +259,13 @@ void Tfrm_importarxmltv::keepGuideCopy()
     }
     KeptGuide kept;
     kept.source = m_loadedSource;
-    kept.etag = m_downloadEtag;
-    kept.lastModified = m_downloadLastModified;
-    if (!IsGuideAddress(m_loadedSource))
+    // A guide read from an address came through the last download, which keeps its validators.
+    if (IsGuideAddress(m_loadedSource) && m_download) {
+        kept.etag = m_download->etag();
+        kept.lastModified = m_download->lastModified();
+    } else {
         kept.fileStamp = FileStamp(GuideSourceFile(m_loadedSource));
+    }
     kept.keptAt = m_loadedAt;
     kept.write(m_services.settings);
 }

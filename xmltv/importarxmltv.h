@@ -3,7 +3,6 @@
 #include "airings.h"
 #include "query.h"
 
-#include <QByteArray>
 #include <QDateTime>
 #include <QHash>
 #include <QList>
@@ -95,6 +94,4 @@ private:
     QString m_loadedSource;                  // what the guide shown came from
     QString m_chosenTitle;                   // the title the last search chose
     QDateTime m_loadedAt;
-    QByteArray m_downloadEtag; // the validators of the guide read, when it was downloaded
-    QByteArray m_downloadLastModified;
 };

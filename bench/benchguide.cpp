@@ -18,7 +18,8 @@ const BenchGuideFiles& BenchGuide()
 {
     static QTemporaryDir dir;
     static BenchGuideFiles files = [] {
-        BenchGuideFiles f{dir.filePath(QStringLiteral("guia.xml")), dir.filePath(QStringLiteral("guia.xml.gz"))};
+        BenchGuideFiles f{dir.filePath(QStringLiteral("guia.xml")),
+                          dir.filePath(QStringLiteral("guia.xml.gz"))};
         QFile out(f.plain);
         if (!out.open(QIODevice::WriteOnly))
             qFatal("cannot write %s", qPrintable(f.plain));

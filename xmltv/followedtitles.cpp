@@ -2,8 +2,6 @@
 
 #include "plainsqlite.h"
 
-#include <sqlite3.h>
-
 using namespace PlainSqlite;
 
 namespace {
@@ -38,14 +36,10 @@ QHash<ProgramKey, FollowedTitle> FollowedTitles::load() const
     ensureTable();
     Statement statement = Prepare(m_db, "select programa, canal, titulo, origem, fonte from guia_seguido");
     QHash<ProgramKey, FollowedTitle> followed;
-    int rc = SQLITE_ROW;
-    while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
-        sqlite3_stmt* row = statement.get();
+    ForEachRow(m_db, statement.get(), [&followed](sqlite3_stmt* row) {
         followed.insert({ColumnText(row, 0), ColumnText(row, 1)},
                         {ColumnText(row, 2), OriginOfWord(ColumnText(row, 3)), ColumnText(row, 4)});
-    }
-    if (rc != SQLITE_DONE)
-        Fail(m_db);
+    });
     return followed;
 }
 

@@ -7,8 +7,6 @@
 #include "query.h"
 #include "xmltvguide.h"
 
-#include <sqlite3.h>
-
 using namespace PlainSqlite;
 
 void XmltvMapping::ensureTable() const
@@ -22,11 +20,8 @@ QHash<QString, QString> XmltvMapping::load() const
     ensureTable();
     Statement statement = Prepare(m_db, "select xmltv_id, canal from xmltv_canais");
     QHash<QString, QString> mapping;
-    int rc = SQLITE_ROW;
-    while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW)
-        mapping.insert(ColumnText(statement.get(), 0), ColumnText(statement.get(), 1));
-    if (rc != SQLITE_DONE)
-        Fail(m_db);
+    ForEachRow(m_db, statement.get(),
+               [&mapping](sqlite3_stmt* row) { mapping.insert(ColumnText(row, 0), ColumnText(row, 1)); });
     return mapping;
 }
 

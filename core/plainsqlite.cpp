@@ -47,6 +47,22 @@ QString ColumnText(sqlite3_stmt* statement, int column)
                              sqlite3_column_bytes(statement, column));
 }
 
+void BindInt(sqlite3* db, sqlite3_stmt* statement, int index, int value)
+{
+    if (sqlite3_bind_int(statement, index, value) != SQLITE_OK)
+        Fail(db);
+}
+
+bool Step(sqlite3* db, sqlite3_stmt* statement)
+{
+    const int rc = sqlite3_step(statement);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc != SQLITE_DONE)
+        Fail(db);
+    return false;
+}
+
 void Run(sqlite3* db, sqlite3_stmt* statement)
 {
     if (sqlite3_step(statement) != SQLITE_DONE)

@@ -6,7 +6,6 @@
 #include "jet/translator.h"
 #include "query.h"
 #include "schedulestatements.h"
-#include "strgeneralutils.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -22,7 +21,6 @@ namespace {
 
 constexpr int kChannels = 100;
 constexpr int kWeekday = 4; // Wednesday, 16/12/2026
-const char* const kNow = "10:00:00";
 constexpr int kNowSeconds = 10 * 3600;
 
 // One database file per size, made once for the whole run.
@@ -41,8 +39,7 @@ QString DatabaseFor(int events)
 
 QString TodayStatement()
 {
-    const QDateTime now(QDate(2026, 12, 16),
-                        QTime::fromString(QString::fromLatin1(kNow), QStringLiteral("HH:mm:ss")));
+    const QDateTime now(QDate(2026, 12, 16), QTime(0, 0).addSecs(kNowSeconds));
     return TodayScheduleStatement(now).join(u'\n');
 }
 

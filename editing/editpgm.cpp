@@ -234,7 +234,8 @@ bool Tfrm_editpgm::confirmChannel()
                 .arg(canal),
             QStringLiteral("ATENÇÃO"), Dialogs::Icon::Question))
         return false;
-    return registerChannel() && channelRegistered(canal);
+    // A registration reloads the list from table canais: the channel is registered when it is there now.
+    return registerChannel() && m_ui->Canal->findText(canal) >= 0;
 }
 
 void Tfrm_editpgm::FormActivate()

@@ -40,7 +40,7 @@ void Tfrm_seletordecanal::Button1Click()
         m_ui->numero->interpretText();
         qry_canal.SQL.Clear();
         qry_canal.SQL.Add(QStringLiteral("insert into canais (canal,numero) values (") +
-                          QuotedWith(m_ui->canal->text(), QStringLiteral("'")) + QLatin1Char(',') +
+                          TextLiteral(m_ui->canal->text()) + QLatin1Char(',') +
                           QString::number(m_ui->numero->value()) + QLatin1Char(')'));
         qry_canal.ExecSQL();
         // Reached only when the row was written: a refused row leaves the dialog open with the error shown.

@@ -2,6 +2,7 @@
 
 #include "boundedparse.h"
 #include "markupdepth.h"
+#include "treedepth.h"
 
 #include <QByteArray>
 
@@ -11,11 +12,6 @@
 #include <vector>
 
 namespace {
-
-bool isElement(const GumboNode* node)
-{
-    return node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE;
-}
 
 bool isHtmlTag(const GumboElement& element, std::initializer_list<GumboTag> tags)
 {

@@ -7,14 +7,10 @@
 #include <utility>
 #include <vector>
 
-namespace {
-
 bool isElement(const GumboNode* node)
 {
     return node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE;
 }
-
-} // namespace
 
 int elementDepth(const GumboNode* root)
 {

@@ -4,6 +4,9 @@
 
 #include <gumbo.h>
 
+// An element node (a template counts as one): the nodes that nest.
+bool isElement(const GumboNode* node);
+
 // How deeply the elements of a parsed tree nest: the root element counts 1, each element inside one more.
 // Walked with an explicit stack, so any depth can be measured.
 int elementDepth(const GumboNode* root);

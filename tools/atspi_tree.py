@@ -32,36 +32,35 @@ def find_app():
     sys.exit('Zelinto não está no barramento de acessibilidade')
 
 
-def walk(node, depth=0):
-    yield node, depth
+def walk(node):
+    yield node
     if node.getRole() in (pyatspi.ROLE_TABLE, pyatspi.ROLE_LIST, pyatspi.ROLE_LIST_BOX):
         # Column headers are the children a table starts with; its cells are not walked.
         for i in range(min(node.childCount, 64)):
             child = node.getChildAtIndex(i)
             if child is not None and child.getRole() in (pyatspi.ROLE_COLUMN_HEADER, pyatspi.ROLE_TABLE_COLUMN_HEADER):
-                yield child, depth + 1
+                yield child
         return
     if node.getRole() == pyatspi.ROLE_COMBO_BOX:
         return  # its line edit and popup list are parts of it
     for i in range(node.childCount):
         child = node.getChildAtIndex(i)
         if child is not None:
-            yield from walk(child, depth + 1)
+            yield from walk(child)
 
 
 def by_name(root, role, name):
-    for node, _ in walk(root):
+    for node in walk(root):
         if node.getRole() == role and node.name.replace('&', '') == name:
             return node
     return None
 
 
 def press(node):
+    # A Qt control's first action is its press (or click, or activation).
     action = node.queryAction()
-    for i in range(action.nActions):
-        if action.getName(i) in ('press', 'click', 'Press', 'Click', 'activate', 'SetFocus') or i == 0:
-            action.doAction(i)
-            return
+    if action.nActions > 0:
+        action.doAction(0)
 
 
 def report(app):
@@ -71,7 +70,7 @@ def report(app):
             continue
         controls, headers, missing = 0, [], []
         print('== janela: %s (%s)' % (window.name, window.getRoleName()))
-        for node, depth in walk(window):
+        for node in walk(window):
             role = node.getRole()
             if role in (pyatspi.ROLE_COLUMN_HEADER, pyatspi.ROLE_TABLE_COLUMN_HEADER):
                 headers.append(node.name)

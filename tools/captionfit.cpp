@@ -85,15 +85,14 @@ void CheckLabel(const QLabel& label, const QWidget& window, QStringList& clipped
         if (label.wordWrap())
             document.setTextWidth(room.width());
         // Wrapped text may take all the lines it needs, but a single word must fit across.
-        needed = QSize(qCeil(label.wordWrap() ? document.size().width() : document.idealWidth()),
-                       qCeil(document.size().height()));
+        int width = qCeil(document.idealWidth());
         if (label.wordWrap()) {
-            int widestWord = 0;
+            width = 0;
             for (const QString& word :
                  document.toPlainText().split(QRegularExpression(QStringLiteral("\\s+"))))
-                widestWord = std::max(widestWord, label.fontMetrics().horizontalAdvance(word));
-            needed.setWidth(widestWord);
+                width = std::max(width, label.fontMetrics().horizontalAdvance(word));
         }
+        needed = QSize(width, qCeil(document.size().height()));
     } else {
         needed = TextSize(label.fontMetrics(), text, label.buddy() != nullptr);
     }

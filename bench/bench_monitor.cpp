@@ -5,8 +5,8 @@
 
 #include "appwindows.h"
 #include "benchdata.h"
-#include "clock.h"
 #include "dialogs.h"
+#include "fakeclock.h"
 #include "filechooser.h"
 #include "main_tv.h"
 #include "services.h"
@@ -23,16 +23,6 @@
 #include <cstdio>
 
 namespace {
-
-class BenchClock final : public Clock
-{
-public:
-    QDateTime now() const override { return m_now; }
-    void advanceSecs(int seconds) { m_now = m_now.addSecs(seconds); }
-
-private:
-    QDateTime m_now{QDate(2026, 12, 16), QTime(10, 0, 0)};
-};
 
 class SilentVoice final : public Voice
 {
@@ -70,7 +60,7 @@ void RefreshTick(benchmark::State& state, bool shown, bool moving)
     const QString previous = QDir::currentPath();
     QDir::setCurrent(dir.path());
 
-    BenchClock clock;
+    FakeClock clock{QDateTime(QDate(2026, 12, 16), QTime(10, 0, 0))};
     SilentVoice voice;
     FailingDialogs dialogs;
     NoFileChooser files;

@@ -3,18 +3,17 @@
 // kept copy).
 
 #include "benchguide.h"
-#include "clock.h"
+#include "fakeclock.h"
 #include "guidedownload.h"
 #include "guiderefresh.h"
 #include "keptguide.h"
+#include "localhttpserver.h"
+#include "testsettings.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QEventLoop>
 #include <QFile>
-#include <QSettings>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -22,48 +21,7 @@
 namespace {
 
 const QByteArray kEtag = "\"guia-1\"";
-
-// Answers every request with the guide and its ETag, or with 304 when the request names that ETag.
-class GuideServer : public QObject
-{
-public:
-    explicit GuideServer(QByteArray body) : m_body(std::move(body))
-    {
-        m_server.listen(QHostAddress::LocalHost);
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
-                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { answer(socket); });
-            }
-        });
-    }
-    QString url() const
-    {
-        return QStringLiteral("http://127.0.0.1:%1/guia.xml.gz").arg(m_server.serverPort());
-    }
-
-private:
-    void answer(QTcpSocket* socket)
-    {
-        m_request += socket->readAll();
-        if (!m_request.contains("\r\n\r\n"))
-            return;
-        const bool notModified = m_request.contains("If-None-Match: " + kEtag);
-        m_request.clear();
-        const QByteArray head = "Connection: close\r\nETag: " + kEtag + "\r\n";
-        if (notModified)
-            socket->write("HTTP/1.1 304 Not Modified\r\n" + head + "\r\n");
-        else
-            socket->write("HTTP/1.1 200 OK\r\n" + head +
-                          "Content-Type: application/gzip\r\nContent-Length: " +
-                          QByteArray::number(m_body.size()) + "\r\n\r\n" + m_body);
-        socket->disconnectFromHost();
-    }
-
-    QTcpServer m_server;
-    QByteArray m_body;
-    QByteArray m_request;
-};
+const QByteArray kGuideTarget = "/guia.xml.gz";
 
 QByteArray ReadBenchGuideGzip()
 {
@@ -73,18 +31,18 @@ QByteArray ReadBenchGuideGzip()
     return file.readAll();
 }
 
-class StillClock final : public Clock
-{
-public:
-    QDateTime now() const override { return QDateTime(QDate(2026, 12, 21), QTime(8, 0)); }
-};
-
+// The guide with its ETag, or 304 to a request that names that ETag.
 struct Setup
 {
+    Setup()
+    {
+        server.serve(kGuideTarget, "application/gzip", ReadBenchGuideGzip());
+        server.validate(kGuideTarget, kEtag, "Mon, 21 Dec 2026 06:00:00 GMT");
+    }
     QTemporaryDir dir;
-    QSettings settings{dir.filePath(QStringLiteral("zelinto.ini")), QSettings::IniFormat};
-    StillClock clock;
-    GuideServer server{ReadBenchGuideGzip()};
+    TestSettings settings;
+    FakeClock clock{QDateTime(QDate(2026, 12, 21), QTime(8, 0))};
+    LocalHttpServer server;
     QString kept = KeptGuidePath(dir.path());
 };
 
@@ -97,7 +55,7 @@ Setup& TheSetup()
 void RunRefresh(benchmark::State& state, bool conditional)
 {
     Setup& setup = TheSetup();
-    RememberGuideSource(setup.settings, setup.server.url());
+    RememberGuideSource(setup.settings, setup.server.url(kGuideTarget));
     GuideRefresh refresh(setup.settings, setup.clock, networkGuideDownloads(setup.settings), setup.kept);
     int reads = 0;
     QObject::connect(&refresh, &GuideRefresh::refreshed, [&reads] { ++reads; });
@@ -109,10 +67,14 @@ void RunRefresh(benchmark::State& state, bool conditional)
     refresh.releaseGuide();
     reads = 0;
     for (auto _ : state) {
+        // The whole guide comes when the request names no validator.
         if (!conditional) {
+            state.PauseTiming();
             KeptGuide kept = KeptGuide::read(setup.settings);
             kept.etag.clear();
+            kept.lastModified.clear();
             kept.write(setup.settings);
+            state.ResumeTiming();
         }
         refresh.refreshNow();
         loop.exec();

@@ -43,7 +43,7 @@ BalloonPopup::BalloonPopup(QWidget* parent)
     m_actionButton = new QPushButton(this);
     m_actionButton->hide();
     connect(m_actionButton, &QPushButton::clicked, this, [this] {
-        const QString key = m_actionKey;
+        const QString key = m_action.key;
         expire();
         emit actionChosen(key);
     });
@@ -68,8 +68,7 @@ void BalloonPopup::showMessage(const QString& title, const QString& body, int ti
 {
     m_title->setText(title);
     m_body->setText(body);
-    m_actionKey = action.key;
-    m_clickChoosesAction = action.offered() && action.onClick;
+    m_action = action;
     m_actionButton->setText(action.label);
     m_actionButton->setVisible(action.offered());
     adjustSize();
@@ -121,6 +120,6 @@ void BalloonPopup::mousePressEvent(QMouseEvent* event)
 {
     event->accept();
     expire();
-    if (m_clickChoosesAction)
-        emit actionChosen(m_actionKey);
+    if (m_action.offered() && m_action.onClick)
+        emit actionChosen(m_action.key);
 }

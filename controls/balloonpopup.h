@@ -48,7 +48,6 @@ private:
     QLabel* m_title = nullptr;
     QLabel* m_body = nullptr;
     QPushButton* m_actionButton = nullptr;
-    QString m_actionKey;
-    bool m_clickChoosesAction = false;
+    NoticeAction m_action;
     QTimer m_closeTimer;
 };

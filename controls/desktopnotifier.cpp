@@ -75,13 +75,9 @@ void DesktopNotifier::notify(const QString& title, const QString& body, bool rep
                         m_lastId = reply.value();
                     // A replaced notice keeps its id: its actions are now those of the new one.
                     if (extra.offered())
-                        m_extraActions.insert(reply.value(), extra.key);
+                        m_extraActions.insert(reply.value(), extra);
                     else
                         m_extraActions.remove(reply.value());
-                    if (extra.offered() && extra.onClick)
-                        m_clickChoosesExtra.insert(reply.value());
-                    else
-                        m_clickChoosesExtra.remove(reply.value());
                 }
                 finished->deleteLater();
             });
@@ -89,18 +85,18 @@ void DesktopNotifier::notify(const QString& title, const QString& body, bool rep
 
 void DesktopNotifier::onActionInvoked(uint id, const QString& actionKey)
 {
-    if (actionKey == ShowAction && m_clickChoosesExtra.contains(id))
-        emit actionInvoked(m_extraActions.value(id));
+    const NoticeAction extra = m_extraActions.value(id);
+    if (actionKey == ShowAction && extra.onClick)
+        emit actionInvoked(extra.key);
     else if (id == m_lastId && actionKey == ShowAction)
         emit showRequested();
-    else if (m_extraActions.contains(id) && m_extraActions.value(id) == actionKey)
+    else if (extra.offered() && extra.key == actionKey)
         emit actionInvoked(actionKey);
 }
 
 void DesktopNotifier::onClosed(uint id, uint)
 {
     m_extraActions.remove(id);
-    m_clickChoosesExtra.remove(id);
     // A closed notice cannot be replaced; the next one is a new notice.
     if (id == m_lastId)
         m_lastId = 0;

@@ -4,7 +4,6 @@
 
 #include <QHash>
 #include <QObject>
-#include <QSet>
 #include <QString>
 
 class QDBusConnection;
@@ -49,6 +48,5 @@ private:
     struct Bus;
     Bus* m_bus;
     uint m_lastId = 0;
-    QHash<uint, QString> m_extraActions; // the extra action's key of each notice of ours on screen
-    QSet<uint> m_clickChoosesExtra;      // the notices whose click chooses their extra action
+    QHash<uint, NoticeAction> m_extraActions; // the extra action of each notice of ours on screen
 };

@@ -133,17 +133,11 @@ void TrayIcon::stepAnimation()
 
 void TrayIcon::showBalloon(const QString& title, const QString& body, bool replacing)
 {
-    deliver(title, body, QString(), NoticeAction{}, replacing);
+    showNotice(title, body, QString(), NoticeAction{}, replacing);
 }
 
 void TrayIcon::showNotice(const QString& title, const QString& body, const QString& detail,
                           const NoticeAction& action, bool replacing)
-{
-    deliver(title, body, detail, action, replacing);
-}
-
-void TrayIcon::deliver(const QString& title, const QString& body, const QString& detail,
-                       const NoticeAction& action, bool replacing)
 {
     m_balloonTitle = CutAt(title, BalloonTitleLength);
     m_balloonBody = CutAt(body, BalloonBodyLength);

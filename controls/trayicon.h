@@ -69,7 +69,6 @@ public:
     // Where balloons go to the notification service; the tray icon owns it. Tests hand in one on a private
     // bus.
     void setNotifier(DesktopNotifier* notifier);
-    DesktopNotifier* notifier() const { return m_notifier; }
     QString lastBalloonTitle() const { return m_balloonTitle; }
     QString lastBalloonBody() const { return m_balloonBody; }
     QString lastNoticeDetail() const { return m_noticeDetail; }
@@ -94,8 +93,6 @@ signals:
     void actionRequested(const QString& key);
 
 private:
-    void deliver(const QString& title, const QString& body, const QString& detail, const NoticeAction& action,
-                 bool replacing);
     void applyIcon();
 
     QSystemTrayIcon* m_tray = nullptr; // made whatever the tray's state: it docks when a tray appears

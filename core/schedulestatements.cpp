@@ -17,7 +17,7 @@ QStringList TodayScheduleStatement(const QDateTime& now)
 {
     const int d = WeekdayNumber(now.date());
     const QString& b = ScheduleOpening;
-    const QString q = QuotedWith(ClockText(now.time()), QStringLiteral("#"));
+    const QString q = TimeLiteral(ClockText(now.time()));
     if (now.time().hour() < 18)
         return {b + QStringLiteral("(duracao+hora) >= ") + q + QStringLiteral(" and diasemana = ") +
                 QString::number(d) + QStringLiteral(" order by diasemana,hora")};
@@ -41,9 +41,8 @@ QString OnAirStatement(const QDateTime& now)
         QStringLiteral("select duracao,hora,diasemana,programa,trim(hora) as horaini,"
                        "trim(duracao) as dur,trim(duracao + hora) as horafim from tv where ");
     const int d = WeekdayNumber(now.date());
-    return opening + QStringLiteral("(duracao + hora) >=") +
-           QuotedWith(ClockText(now.time()), QStringLiteral("#")) + QStringLiteral(" and diasemana=") +
-           QString::number(d) + QStringLiteral("\nUnion\n") + opening + EndsAfterMidnight +
-           QStringLiteral(" and diasemana=") + QString::number(PreviousWeekday(d)) +
+    return opening + QStringLiteral("(duracao + hora) >=") + TimeLiteral(ClockText(now.time())) +
+           QStringLiteral(" and diasemana=") + QString::number(d) + QStringLiteral("\nUnion\n") + opening +
+           EndsAfterMidnight + QStringLiteral(" and diasemana=") + QString::number(PreviousWeekday(d)) +
            QStringLiteral(" order by diasemana,hora");
 }

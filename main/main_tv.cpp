@@ -503,7 +503,6 @@ void Tmain_frm::ComputeOnAir()
             OnAirSpeech.append(rows.CellText(row, speech));
             OnAirChannels.append(channelName);
         }
-        rows.SetRecNo(rows.RecordCount()); // where a walk by the cursor would have left it
     };
     if (overnightQuery.Active())
         walk(overnightQuery, true);

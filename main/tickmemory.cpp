@@ -1,5 +1,7 @@
 #include "tickmemory.h"
 
+#include "regional.h"
+
 #include <QSettings>
 
 namespace {
@@ -9,8 +11,7 @@ constexpr qint64 kJumpSeconds = 60;
 
 bool SameMinute(const QDateTime& a, const QDateTime& b)
 {
-    return a.date() == b.date() && a.time().hour() == b.time().hour() &&
-           a.time().minute() == b.time().minute();
+    return StartOfMinute(a) == StartOfMinute(b);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "jet/datetime.h"
 #include "query.h"
 #include "regional.h"
+#include "settingsrecords.h"
 
 #include <QSettings>
 
@@ -14,7 +15,6 @@ namespace {
 
 const QString kMinutesKey = QStringLiteral("aviso/minutos");
 const QString kAnnouncedKey = QStringLiteral("aviso/anunciados");
-const QChar kKeySeparator = u'\x1f'; // a character no program or channel name holds
 
 // "1 minuto", "5 minutos".
 QString MinutesLeftText(int minutes)
@@ -24,21 +24,20 @@ QString MinutesLeftText(int minutes)
 
 QDate KeyDate(const QString& key)
 {
-    return QDate::fromString(key.section(kKeySeparator, 0, 0), Qt::ISODate);
+    return QDate::fromString(key.section(kRecordFieldSeparator, 0, 0), Qt::ISODate);
 }
 
 } // namespace
 
 QString ScheduledAiring::key() const
 {
-    return QStringList{date.toString(Qt::ISODate), QString::number(weekday), ClockText(start), program,
-                       channel}
-        .join(kKeySeparator);
+    return JoinFields(
+        {date.toString(Qt::ISODate), QString::number(weekday), ClockText(start), program, channel});
 }
 
 QString DueWarning::key() const
 {
-    return airing.key() + kKeySeparator + QString::number(lead);
+    return airing.key() + kRecordFieldSeparator + QString::number(lead);
 }
 
 std::optional<QVector<int>> ParseLeadTimes(const QString& text)

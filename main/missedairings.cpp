@@ -3,6 +3,7 @@
 #include "connection.h"
 #include "query.h"
 #include "regional.h"
+#include "settingsrecords.h"
 
 #include <QSettings>
 
@@ -13,20 +14,19 @@ namespace {
 
 const QString kListKey = QStringLiteral("perdidos/lista");
 const QString kUnseenKey = QStringLiteral("perdidos/naoVistos");
-const QChar kFieldSeparator = u'\x1f'; // a character no program or channel name holds
 
 QString Encode(const MissedAiring& airing)
 {
-    return QStringList{airing.start.toString(Qt::ISODate), airing.end.toString(Qt::ISODate), airing.program,
-                       airing.channel, airing.number}
-        .join(kFieldSeparator);
+    return JoinFields({airing.start.toString(Qt::ISODate), airing.end.toString(Qt::ISODate), airing.program,
+                       airing.channel, airing.number});
 }
 
 std::optional<MissedAiring> Decode(const QString& stored)
 {
-    const QStringList fields = stored.split(kFieldSeparator);
-    if (fields.size() != 5)
+    const std::optional<QStringList> found = SplitFields(stored, 5);
+    if (!found)
         return std::nullopt;
+    const QStringList& fields = *found;
     MissedAiring airing{QDateTime::fromString(fields[0], Qt::ISODate),
                         QDateTime::fromString(fields[1], Qt::ISODate), fields[2], fields[3], fields[4]};
     if (!airing.start.isValid() || !airing.end.isValid())
@@ -36,12 +36,7 @@ std::optional<MissedAiring> Decode(const QString& stored)
 
 QVector<MissedAiring> Stored(const QSettings& settings)
 {
-    QVector<MissedAiring> airings;
-    for (const QString& stored : settings.value(kListKey).toStringList()) {
-        if (const std::optional<MissedAiring> airing = Decode(stored))
-            airings.append(*airing);
-    }
-    return airings;
+    return ReadRecords<MissedAiring>(settings, kListKey, Decode);
 }
 
 bool StillKept(const MissedAiring& airing, const QDateTime& now)
@@ -53,7 +48,7 @@ bool StillKept(const MissedAiring& airing, const QDateTime& now)
 
 QString MissedAiring::key() const
 {
-    return QStringList{start.toString(Qt::ISODate), program, channel}.join(kFieldSeparator);
+    return JoinFields({start.toString(Qt::ISODate), program, channel});
 }
 
 QVector<MissedAiring> AiringsMissedBetween(Connection& db, const QDateTime& from, const QDateTime& to)

@@ -1,6 +1,7 @@
 #include "snooze.h"
 
 #include "regional.h"
+#include "settingsrecords.h"
 
 #include <QSettings>
 
@@ -9,7 +10,6 @@
 namespace {
 
 const QString kPendingKey = QStringLiteral("aviso/adiados");
-const QChar kFieldSeparator = u'\x1f'; // a character no program or channel name holds
 
 struct Snooze
 {
@@ -20,21 +20,16 @@ struct Snooze
 QString Encode(const Snooze& snooze)
 {
     const ScheduledAiring& a = snooze.airing;
-    return QStringList{snooze.firesAt.toString(Qt::ISODate),
-                       a.date.toString(Qt::ISODate),
-                       ClockText(a.start),
-                       QString::number(a.weekday),
-                       a.program,
-                       a.channel,
-                       a.speech}
-        .join(kFieldSeparator);
+    return JoinFields({snooze.firesAt.toString(Qt::ISODate), a.date.toString(Qt::ISODate), ClockText(a.start),
+                       QString::number(a.weekday), a.program, a.channel, a.speech});
 }
 
 std::optional<Snooze> Decode(const QString& stored)
 {
-    const QStringList f = stored.split(kFieldSeparator);
-    if (f.size() != 7)
+    const std::optional<QStringList> fields = SplitFields(stored, 7);
+    if (!fields)
         return std::nullopt;
+    const QStringList& f = *fields;
     Snooze snooze{QDateTime::fromString(f[0], Qt::ISODate),
                   ScheduledAiring{QTime::fromString(f[2], QStringLiteral("HH:mm:ss")), f[4], f[5], f[6],
                                   f[3].toInt(), QDate::fromString(f[1], Qt::ISODate)}};
@@ -45,12 +40,7 @@ std::optional<Snooze> Decode(const QString& stored)
 
 QVector<Snooze> Stored(const QSettings& settings)
 {
-    QVector<Snooze> snoozes;
-    for (const QString& stored : settings.value(kPendingKey).toStringList()) {
-        if (const std::optional<Snooze> snooze = Decode(stored))
-            snoozes.append(*snooze);
-    }
-    return snoozes;
+    return ReadRecords<Snooze>(settings, kPendingKey, Decode);
 }
 
 void Store(QSettings& settings, const QVector<Snooze>& snoozes)

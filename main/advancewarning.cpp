@@ -203,24 +203,20 @@ void AskAdvanceWarningMinutes(Dialogs& dialogs, QSettings& settings)
     QStringList current;
     for (int lead : AdvanceWarningLeads(settings))
         current.append(QString::number(lead));
-    QString shown = current.isEmpty() ? QStringLiteral("0") : current.join(QStringLiteral(", "));
-    for (;;) {
-        const std::optional<QString> typed = dialogs.inputBox(
-            QStringLiteral("Avisar antes do início"),
-            QStringLiteral("Minutos de antecedência do aviso, um ou vários separados por vírgula "
-                           "(por exemplo 30, 5; 0 desliga):"),
-            shown);
-        if (!typed)
-            return;
-        if (const std::optional<QVector<int>> leads = ParseLeadTimes(*typed)) {
-            SetAdvanceWarningLeads(settings, *leads);
-            return;
-        }
-        dialogs.message(
-            QStringLiteral(
-                "Valor inválido: \"%1\". Informe minutos inteiros de 0 a 1440, separados por vírgula.")
-                .arg(typed->trimmed()),
-            QStringLiteral("Erro!"), Dialogs::Icon::Error);
-        shown = *typed;
-    }
+    AskUntilAccepted(
+        dialogs, QStringLiteral("Avisar antes do início"),
+        QStringLiteral("Minutos de antecedência do aviso, um ou vários separados por vírgula "
+                       "(por exemplo 30, 5; 0 desliga):"),
+        current.isEmpty() ? QStringLiteral("0") : current.join(QStringLiteral(", ")),
+        [&settings](const QString& typed) {
+            const std::optional<QVector<int>> leads = ParseLeadTimes(typed);
+            if (leads)
+                SetAdvanceWarningLeads(settings, *leads);
+            return leads.has_value();
+        },
+        [](const QString& typed) {
+            return QStringLiteral(
+                       "Valor inválido: \"%1\". Informe minutos inteiros de 0 a 1440, separados por vírgula.")
+                .arg(typed);
+        });
 }

@@ -66,26 +66,23 @@ void SetQuietHours(QSettings& settings, const std::optional<QuietHours>& hours)
 void AskQuietHours(Dialogs& dialogs, QSettings& settings)
 {
     const std::optional<QuietHours> current = ConfiguredQuietHours(settings);
-    QString shown = current ? current->text() : QString();
-    for (;;) {
-        const std::optional<QString> typed = dialogs.inputBox(
-            QStringLiteral("Silêncio"),
-            QStringLiteral("Não falar das HH:MM às HH:MM (por exemplo 22:00 às 07:00; vazio desliga):"),
-            shown);
-        if (!typed)
-            return;
-        if (typed->trimmed().isEmpty()) {
-            SetQuietHours(settings, std::nullopt);
-            return;
-        }
-        if (const std::optional<QuietHours> hours = ParseQuietHours(*typed)) {
-            SetQuietHours(settings, hours);
-            return;
-        }
-        dialogs.message(QStringLiteral("Valor inválido: \"%1\". Informe o início e o fim do silêncio, por "
-                                       "exemplo 22:00 às 07:00.")
-                            .arg(typed->trimmed()),
-                        QStringLiteral("Erro!"), Dialogs::Icon::Error);
-        shown = *typed;
-    }
+    AskUntilAccepted(
+        dialogs, QStringLiteral("Silêncio"),
+        QStringLiteral("Não falar das HH:MM às HH:MM (por exemplo 22:00 às 07:00; vazio desliga):"),
+        current ? current->text() : QString(),
+        [&settings](const QString& typed) {
+            if (typed.trimmed().isEmpty()) {
+                SetQuietHours(settings, std::nullopt);
+                return true;
+            }
+            const std::optional<QuietHours> hours = ParseQuietHours(typed);
+            if (hours)
+                SetQuietHours(settings, hours);
+            return hours.has_value();
+        },
+        [](const QString& typed) {
+            return QStringLiteral("Valor inválido: \"%1\". Informe o início e o fim do silêncio, por "
+                                  "exemplo 22:00 às 07:00.")
+                .arg(typed);
+        });
 }

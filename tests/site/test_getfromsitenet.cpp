@@ -6,13 +6,13 @@
 #include "guideaddress.h"
 #include "importfixture.h"
 #include "main_tv.h"
+#include "namechoice.h"
+#include "pagefault.h"
 #include "recordingvoice.h"
 #include "scripteddialogs.h"
-#include "scriptedfilechooser.h"
 #include "seleciona_nome_correto.h"
 #include "services.h"
 #include "testdatabase.h"
-#include "testsettings.h"
 #include "textgrid.h"
 #include "ui_editpgm.h"
 #include "ui_getfromsitenet.h"
@@ -38,6 +38,9 @@ const QString kNoTimes = u"Nenhum horários para este programa foi encontrado no
 
 enum class Leave { Ok, Enter, SecondEntryThenOk, EmptiedThenOk, Cancel, Escape, CloseButton };
 
+// Days of the week read (0 = today) whose page fails, each with how it fails.
+using DayFaults = QList<std::pair<int, PageFault>>;
+
 } // namespace
 
 class TestGetFromSiteNet : public QObject, public AppFixture
@@ -47,10 +50,7 @@ class TestGetFromSiteNet : public QObject, public AppFixture
     std::unique_ptr<LocalHttpServer> server;
     QSet<QString> stalled;
     QString baseUrl;
-    std::unique_ptr<QTimer> dialogPoll;
-    QStringList namesOffered; // the dialog's list when it opened
-    QString nameProposed;     // its edit when it opened
-    int dialogOpenings = 0;
+    NameChoicePoll nameChoice{*this};
 
     Tfrm_getfromsitenet& import() { return *windows->frm_getfromsitenet; }
     Ui::Tfrm_getfromsitenet& ui() { return *import().ui(); }
@@ -70,18 +70,8 @@ class TestGetFromSiteNet : public QObject, public AppFixture
     // Answers the name-choice dialog from inside its modal loop, once it is open.
     void leaveDialog(Leave how)
     {
-        dialogPoll = std::make_unique<QTimer>();
-        dialogPoll->setInterval(0);
-        connect(dialogPoll.get(), &QTimer::timeout, this, [this, how] {
-            if (!dialog().isVisible())
-                return;
-            dialogPoll->stop();
-            ++dialogOpenings;
-            Ui::Tfrm_seleciona_nome_correto& d = *dialog().ui();
-            namesOffered.clear();
-            for (int i = 0; i < d.lista_nomes_possiveis->count(); ++i)
-                namesOffered << d.lista_nomes_possiveis->item(i)->text();
-            nameProposed = d.edt_nome_correto->text();
+        nameChoice.answerNextOpening([how](Tfrm_seleciona_nome_correto& dialog) {
+            Ui::Tfrm_seleciona_nome_correto& d = *dialog.ui();
             switch (how) {
             case Leave::Ok:
                 d.Button1->click();
@@ -104,14 +94,13 @@ class TestGetFromSiteNet : public QObject, public AppFixture
                 d.Button2->click();
                 break;
             case Leave::Escape:
-                QTest::keyClick(&dialog(), Qt::Key_Escape);
+                QTest::keyClick(&dialog, Qt::Key_Escape);
                 break;
             case Leave::CloseButton:
-                dialog().close();
+                dialog.close();
                 break;
             }
         });
-        dialogPoll->start();
     }
 
     void showImport(bool novoEvento, const QString& programa = {}, const QString& canal = u"Globo"_qs)
@@ -165,13 +154,11 @@ private slots:
                  "('Cultura', 2, 56)"_qs);
         clock.set(kToday, QTime(10, 0));
         QVERIFY(startProgram());
-        namesOffered.clear();
-        nameProposed.clear();
-        dialogOpenings = 0;
+        nameChoice.reset();
     }
     void cleanup()
     {
-        dialogPoll.reset();
+        nameChoice.reset();
         tearDownProgram();
         server.reset();
     }
@@ -224,8 +211,8 @@ private slots:
         QCOMPARE(progress, (QList<int>{1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7}));
         QCOMPARE(dialogs.texts(), QStringList{kOneFound});
         QCOMPARE(dialogs.shown[0].caption, u"Atenção"_qs);
-        QCOMPARE(namesOffered, QStringList{u"Cinema em Casa"_qs});
-        QCOMPARE(nameProposed, u"Cinema em Casa"_qs);
+        QCOMPARE(nameChoice.namesOffered, QStringList{u"Cinema em Casa"_qs});
+        QCOMPARE(nameChoice.nameProposed, u"Cinema em Casa"_qs);
         QCOMPARE(ui().edt_nomepgm->text(), u"Cinema em Casa"_qs);
         QVERIFY(ui().btn_insere_grade->isEnabled());
         QVERIFY(ui().btn_procura->isEnabled());
@@ -280,9 +267,9 @@ private slots:
         QCOMPARE(dialogs.texts(),
                  QStringList{u"Foram encontrados 3 programas que correspondem a sua busca, escolha o nome "
                              "correto da lista!"_qs});
-        QCOMPARE(namesOffered,
+        QCOMPARE(nameChoice.namesOffered,
                  (QStringList{u"Cinema em Casa"_qs, u"Cinema em Casa Especial"_qs, u"CINEMA EM CASA"_qs}));
-        QCOMPARE(nameProposed, u"Cinema em Casa"_qs);
+        QCOMPARE(nameChoice.nameProposed, u"Cinema em Casa"_qs);
         QCOMPARE(ui().edt_nomepgm->text(), u"Cinema em Casa Especial"_qs);
         QCOMPARE(gridColumn(2), QStringList{u"23:00:00"_qs});
         QCOMPARE(import().horarios_encontrados.total, 1);
@@ -304,7 +291,7 @@ private slots:
         leaveDialog(how);
         search(u"cinema"_qs);
 
-        QCOMPARE(dialogOpenings, 1);
+        QCOMPARE(nameChoice.openings, 1);
         QCOMPARE(dialog().nome_escolhido, QString());
         QCOMPARE(pageRequests(), 7); // no second series
         QCOMPARE(ui().edt_nomepgm->text(), u"cinema"_qs);
@@ -356,7 +343,7 @@ private slots:
         leaveDialog(Leave::Ok);
         search(u"brien"_qs);
         const QString hostile = u"O'Brien \"Show\" #1; -- fim"_qs;
-        QCOMPARE(namesOffered, QStringList{hostile});
+        QCOMPARE(nameChoice.namesOffered, QStringList{hostile});
 
         dialogs.clear();
         dialogs.answerConfirm(true);
@@ -430,35 +417,27 @@ private slots:
     // names it, and only the days read are replaced.
     void unreadPageKeepsItsDaysSlots_data()
     {
-        QTest::addColumn<QList<int>>("failedDays"); // days of the week read (0 = Tuesday) whose page fails
+        QTest::addColumn<DayFaults>("failedDays");
         QTest::addColumn<QString>("sentence");
         QTest::newRow("Thursday's page fails")
-            << QList<int>{2}
+            << DayFaults{{2, PageFault::ServerError}}
             << u"Não foi possível ler a página de: quinta; os horários guardados desse dia serão mantidos."_qs;
         QTest::newRow("Wednesday's page stalls and Saturday's is not HTML")
-            << QList<int>{4, 1}
+            << DayFaults{{4, PageFault::NotHtml}, {1, PageFault::NoAnswer}}
             << u"Não foi possível ler as páginas de: quarta, sábado; os horários guardados desses dias serão "
                "mantidos."_qs;
     }
     void unreadPageKeepsItsDaysSlots()
     {
-        QFETCH(QList<int>, failedDays);
+        QFETCH(DayFaults, failedDays);
         QFETCH(QString, sentence);
         for (int weekday = 1; weekday <= 7; ++weekday)
             addEvent(u"Cinema em Casa"_qs, u"Globo"_qs, weekday, 36000, 3600);
         serveWeek(kGlobo, {{0, u"grade_cinema_duas.html"_qs}});
         const QByteArray page = SitePage(u"grade_sem_cinema.html"_qs);
         QStringList kept;
-        for (int k : failedDays) {
-            const QByteArray target = PageTarget(kGlobo, kToday.addDays(k));
-            if (k == 2)
-                server->serve(target, kUtf8Html, page, 500);
-            else if (k == 4)
-                server->serve(target, "text/plain; charset=utf-8", page);
-            else {
-                server->stall(target);
-                stalled.insert(baseUrl + QString::fromLatin1(target));
-            }
+        for (const auto& [k, fault] : failedDays) {
+            BreakPage(*server, stalled, PageTarget(kGlobo, kToday.addDays(k)), fault, page);
             const int weekday = kToday.addDays(k).dayOfWeek() % 7 + 1;
             kept << u"Cinema em Casa||Globo|36000|%1|x|3600"_qs.arg(weekday);
         }
@@ -553,14 +532,12 @@ private slots:
     {
         serveWeek(kGlobo, {{6, u"grade_cinema.html"_qs}});
         const QByteArray table = SitePage(u"grade_cinema_duas.html"_qs);
-        server->serve(PageTarget(kGlobo, kToday.addDays(0)), kUtf8Html, table, 404);
-        server->serve(PageTarget(kGlobo, kToday.addDays(1)), kUtf8Html, table, 500);
-        const QByteArray neverAnswers = PageTarget(kGlobo, kToday.addDays(2));
-        server->stall(neverAnswers);
-        stalled.insert(baseUrl + QString::fromLatin1(neverAnswers));
+        BreakPage(*server, stalled, PageTarget(kGlobo, kToday.addDays(0)), PageFault::NotFound, table);
+        BreakPage(*server, stalled, PageTarget(kGlobo, kToday.addDays(1)), PageFault::ServerError, table);
+        BreakPage(*server, stalled, PageTarget(kGlobo, kToday.addDays(2)), PageFault::NoAnswer, table);
         server->redirect(PageTarget(kGlobo, kToday.addDays(3)), server->url("/mudou/grade.jsp").toLatin1());
         server->serve("/mudou/grade.jsp", kUtf8Html, table);
-        server->serve(PageTarget(kGlobo, kToday.addDays(4)), "text/plain; charset=utf-8", table);
+        BreakPage(*server, stalled, PageTarget(kGlobo, kToday.addDays(4)), PageFault::NotHtml, table);
         QByteArray huge = table;
         huge.insert(huge.indexOf("</body>"), QByteArray(9 * 1024 * 1024, ' '));
         server->serve(PageTarget(kGlobo, kToday.addDays(5)), kUtf8Html, huge);
@@ -586,7 +563,7 @@ private slots:
         showImport(true);
         leaveDialog(Leave::Ok);
         search(u"SESSÃO"_qs);
-        QCOMPARE(namesOffered, QStringList{u"Sessão da Tarde"_qs});
+        QCOMPARE(nameChoice.namesOffered, QStringList{u"Sessão da Tarde"_qs});
         QCOMPARE(gridColumn(3), QStringList{u"15:00:00"_qs}); // Wednesday
     }
 
@@ -623,7 +600,7 @@ private slots:
         QVERIFY(searchControlsDisabled);
         QVERIFY(editsEnabled);
         QCOMPARE(dialogs.texts(), QStringList{kNoneFound});
-        QCOMPARE(dialogOpenings, 0);
+        QCOMPARE(nameChoice.openings, 0);
         QVERIFY(!ui().btn_insere_grade->isEnabled());
         QVERIFY(ui().btn_procura->isEnabled());
     }

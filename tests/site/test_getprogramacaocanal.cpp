@@ -6,20 +6,17 @@
 #include "getprogramacaocanal.h"
 #include "guideaddress.h"
 #include "importfixture.h"
+#include "namechoice.h"
+#include "pagefault.h"
 #include "recordingvoice.h"
 #include "scripteddialogs.h"
-#include "scriptedfilechooser.h"
-#include "seleciona_nome_correto.h"
 #include "services.h"
 #include "testdatabase.h"
-#include "testsettings.h"
 #include "textgrid.h"
 #include "ui_getfromsitenet.h"
 #include "ui_getprogramacaocanal.h"
-#include "ui_seleciona_nome_correto.h"
 
 #include <QTest>
-#include <QTimer>
 
 namespace {
 
@@ -41,6 +38,7 @@ class TestGetProgramacaoCanal : public QObject, public AppFixture
     std::unique_ptr<LocalHttpServer> server;
     QSet<QString> stalled;
     QString baseUrl;
+    NameChoicePoll nameChoice{*this};
 
     Tfrm_getprogramacaocanal& listing() { return *windows->frm_getprogramacaocanal; }
     Ui::Tfrm_getprogramacaocanal& ui() { return *listing().ui(); }
@@ -90,6 +88,7 @@ private slots:
     }
     void cleanup()
     {
+        nameChoice.reset();
         tearDownProgram();
         server.reset();
     }
@@ -253,26 +252,18 @@ private slots:
     // ends at the deadline.
     void unreadablePageEmptiesTheListingAndSaysSo_data()
     {
-        QTest::addColumn<QString>("fault");
-        QTest::newRow("no answer") << u"stall"_qs;
-        QTest::newRow("HTTP error") << u"404"_qs;
-        QTest::newRow("not HTML") << u"text"_qs;
+        QTest::addColumn<PageFault>("fault");
+        QTest::newRow("no answer") << PageFault::NoAnswer;
+        QTest::newRow("HTTP error") << PageFault::NotFound;
+        QTest::newRow("not HTML") << PageFault::NotHtml;
     }
     void unreadablePageEmptiesTheListingAndSaysSo()
     {
-        QFETCH(QString, fault);
+        QFETCH(PageFault, fault);
         start(kToday);
         listDay(kSbt, 0, SitePage(u"grade_cinema_duas.html"_qs));
-        const QByteArray target = PageTarget(kSbt, kToday.addDays(1));
-        const QByteArray page = SitePage(u"grade_cinema.html"_qs);
-        if (fault == u"stall") {
-            server->stall(target);
-            stalled.insert(baseUrl + QString::fromLatin1(target));
-        } else if (fault == u"404") {
-            server->serve(target, kUtf8Html, page, 404);
-        } else {
-            server->serve(target, "text/plain; charset=utf-8", page);
-        }
+        BreakPage(*server, stalled, PageTarget(kSbt, kToday.addDays(1)), fault,
+                  SitePage(u"grade_cinema.html"_qs));
         ui().combo_data->setCurrentIndex(1);
         ui().btn_procurar->click();
         QCOMPARE(gridRows(), (QStringList{u"|"_qs, u"|"_qs}));
@@ -293,15 +284,7 @@ private slots:
         ui().btn_procurar->click();
         windows->frm_editpgm->novo_evento = false;
 
-        QTimer answer;
-        answer.setInterval(0);
-        connect(&answer, &QTimer::timeout, this, [&] {
-            if (windows->frm_seleciona_nome_correto->isVisible()) {
-                answer.stop();
-                windows->frm_seleciona_nome_correto->ui()->Button1->click();
-            }
-        });
-        answer.start();
+        nameChoice.answerNextOpening(NameChoicePoll::pressOk);
         ui().gridprogramas->setCurrentCell(1, 1); // the row of 14h00
         emit ui().gridprogramas->cellDoubleClicked(1, 1);
 

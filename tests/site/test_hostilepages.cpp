@@ -7,15 +7,12 @@
 #include "getfromsitenet.h"
 #include "importfixture.h"
 #include "localhttpserver.h"
-#include "seleciona_nome_correto.h"
+#include "namechoice.h"
+#include "peakmemory.h"
 #include "ui_getfromsitenet.h"
-#include "ui_seleciona_nome_correto.h"
 
 #include <QElapsedTimer>
 #include <QTest>
-#include <QTimer>
-
-#include <sys/resource.h>
 
 namespace {
 
@@ -29,7 +26,7 @@ constexpr qint64 kSearchBoundMs = 15000;
 #else
 constexpr qint64 kSearchBoundMs = 6000;
 #endif
-constexpr long kPeakRssBoundKb = 1536 * 1024;
+constexpr long kPeakResidentBoundKb = 1536 * 1024;
 
 const QByteArray kPageStart = "<html><body>";
 // A schedule table with the searched program: read from a hostile page, it would be offered and stored.
@@ -56,13 +53,6 @@ QByteArray manyNames()
            "</table></body></html>";
 }
 
-long peakRssKb()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
 } // namespace
 
 class TestHostilePages : public QObject, public AppFixture
@@ -70,26 +60,9 @@ class TestHostilePages : public QObject, public AppFixture
     Q_OBJECT
 
     std::unique_ptr<LocalHttpServer> server;
-    QStringList namesOffered;
+    NameChoicePoll nameChoice{*this};
 
     Tfrm_getfromsitenet& import() { return *windows->frm_getfromsitenet; }
-
-    // Cancels the name-choice dialog as soon as it is open, keeping what it offered.
-    void cancelDialogWhenOpen(QTimer& poll)
-    {
-        poll.setInterval(0);
-        connect(&poll, &QTimer::timeout, this, [this, &poll] {
-            Tfrm_seleciona_nome_correto& dialog = *windows->frm_seleciona_nome_correto;
-            if (!dialog.isVisible())
-                return;
-            poll.stop();
-            QListWidget& list = *dialog.ui()->lista_nomes_possiveis;
-            for (int i = 0; i < list.count(); ++i)
-                namesOffered << list.item(i)->text();
-            dialog.ui()->Button2->click();
-        });
-        poll.start();
-    }
 
 private slots:
     void init()
@@ -102,10 +75,11 @@ private slots:
         db->exec(u"insert into canais (canal, numero, idcanal) values ('Globo', 5, 12), ('SBT', 4, 34)"_qs);
         clock.set(kToday, QTime(10, 0));
         QVERIFY(startProgram());
-        namesOffered.clear();
+        nameChoice.reset();
     }
     void cleanup()
     {
+        nameChoice.reset();
         tearDownProgram();
         server.reset();
     }
@@ -144,21 +118,20 @@ private slots:
         import().show();
         import().ui()->canal->setCurrentIndex(0);
         import().ui()->edt_nomepgm->setText(u"cinema"_qs);
-        QTimer dialogPoll;
-        cancelDialogWhenOpen(dialogPoll);
+        nameChoice.answerNextOpening(NameChoicePoll::pressCancelar);
         QElapsedTimer elapsed;
         elapsed.start();
         import().ui()->btn_procura->click();
         const qint64 searchMs = elapsed.elapsed();
 
         QVERIFY2(searchMs < kSearchBoundMs, qPrintable(QString::number(searchMs)));
-        QVERIFY2(peakRssKb() < kPeakRssBoundKb, qPrintable(QString::number(peakRssKb())));
+        QVERIFY2(PeakResidentKb() < kPeakResidentBoundKb, qPrintable(QString::number(PeakResidentKb())));
         QCOMPARE(server->requests().size(), 7);
-        QCOMPARE(namesOffered.size(), namesExpected);
+        QCOMPARE(nameChoice.namesOffered.size(), namesExpected);
         if (namesExpected == 0)
             QCOMPARE(dialogs.texts(), QStringList{u"Nenhum programa encontrado"_qs});
         else
-            QCOMPARE(namesOffered.constLast(), lastName);
+            QCOMPARE(nameChoice.namesOffered.constLast(), lastName);
 
         // Nothing was found, so the insert has nothing to store.
         dialogs.clear();

@@ -2,6 +2,7 @@
 #include "conferirgrade.h"
 #include "connection.h"
 #include "editpgm.h"
+#include "guideload.h"
 #include "guidewatch.h"
 #include "importarxmltv.h"
 #include "keptguide.h"
@@ -14,13 +15,11 @@
 #include "weekdaynames.h"
 #include "xmltvfixture.h"
 
-#include <QEventLoop>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTime>
-#include <QTimer>
 
 namespace {
 
@@ -57,18 +56,15 @@ QByteArray Guide(const QStringList& programmes, int fromDay = 13, int untilDay =
 {
     auto programme = [](const QString& title, int day, const QTime& start, int minutes) {
         const QDateTime stop = QDateTime(QDate(2026, 12, day), start).addSecs(minutes * 60);
-        return "<programme start=\"" + XmltvTime(day, start) + "\" stop=\"" +
-               XmltvTime(stop.date().day(), stop.time()) + "\" channel=\"globo.br\"><title>" +
-               title.toUtf8() + "</title></programme>\n";
+        return ProgrammeElement("globo.br", XmltvTime(day, start), XmltvTime(stop.date().day(), stop.time()),
+                                title.toUtf8());
     };
-    QByteArray guide = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tv>\n<channel id=\"globo.br\">"
-                       "<display-name>Globo</display-name></channel>\n";
-    guide += programme(u"Sinal"_qs, fromDay, QTime(0, 0), (untilDay - fromDay) * 24 * 60);
+    QList<QByteArray> elements{programme(u"Sinal"_qs, fromDay, QTime(0, 0), (untilDay - fromDay) * 24 * 60)};
     for (const QString& text : programmes) {
         const QStringList f = text.split(u'|');
-        guide += programme(f[0], f[1].toInt(), QTime::fromString(f[2], u"HH:mm"_qs), f[3].toInt());
+        elements << programme(f[0], f[1].toInt(), QTime::fromString(f[2], u"HH:mm"_qs), f[3].toInt());
     }
-    return guide + "</tv>\n";
+    return OneChannelGuide("globo.br", "Globo", elements);
 }
 
 // One of each difference, and a slot the guide confirms.
@@ -105,20 +101,11 @@ class TestConferirGrade : public QObject, public AppFixture
     Tfrm_importarxmltv& import() { return *windows->frm_importarxmltv; }
     QString guidePath() { return tmp.filePath(u"guia.xml"_qs); }
 
-    // Reads the guide through the import window, as the user does.
+    // Writes the guide file and reads it through the import window, as the user does.
     bool loadGuide(const QByteArray& xml)
     {
         WriteFile(guidePath(), xml);
-        QEventLoop loop;
-        QSignalSpy loaded(&import(), &Tfrm_importarxmltv::guideLoaded);
-        connect(&import(), &Tfrm_importarxmltv::guideLoaded, &loop, &QEventLoop::quit);
-        connect(&import(), &Tfrm_importarxmltv::guideFailed, &loop, &QEventLoop::quit);
-        // Only keeps a broken read from hanging the test.
-        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
-        import().ui()->edt_arquivo->setText(guidePath());
-        import().ui()->btn_carregar->click();
-        loop.exec();
-        return loaded.size() == 1;
+        return LoadGuideThroughImport(import(), guidePath());
     }
     // The list as "mark|programa|canal|dia|horário|duração|diferença"; the mark is [x], [ ] or - (none).
     QStringList shownRows()
@@ -409,7 +396,7 @@ private slots:
         moved[2] = u"Jornal|14|20:45|60"_qs;
         server.serve("/guia.xml", "application/xml", Guide(moved));
         server.validate("/guia.xml", "\"v3\"", "Tue, 15 Dec 2026 06:00:00 GMT");
-        clock.set(clock.now().addSecs(12 * 3600 + 30 * 60)); // Tuesday 22:30, after the evening's programs
+        clock.advanceSecs(12 * 3600 + 30 * 60); // Tuesday 22:30, after the evening's programs
         tickAndRefresh();
         QCOMPARE(tray().balloonCount(), balloonsAfterRestart + 1);
         QCOMPARE(tray().lastBalloonBody(), u"A grade mudou: 1 programa"_qs);
@@ -450,7 +437,7 @@ private slots:
                  qPrintable(tray().lastBalloonBody()));
         QVERIFY(tray().lastBalloonBody().endsWith(
             u"A grade continua sendo conferida com a última cópia guardada do guia."_qs));
-        clock.set(clock.now().addSecs(3600));
+        clock.advanceSecs(3600);
         tickAndRefresh();
         QCOMPARE(server.requests().size(), 2);
         QCOMPARE(tray().balloonCount(), balloonsBefore + 1);

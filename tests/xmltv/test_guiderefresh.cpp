@@ -18,10 +18,9 @@ namespace {
 // A guide of one channel with one programme of this title.
 QByteArray Guide(const QString& title)
 {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tv><channel id=\"globo.br\"><display-name>Globo"
-           "</display-name></channel>\n<programme start=\"20261215210000 -0300\" stop=\"20261215220000 "
-           "-0300\" channel=\"globo.br\"><title>" +
-           title.toUtf8() + "</title></programme>\n</tv>\n";
+    return OneChannelGuide(
+        "globo.br", "Globo",
+        {ProgrammeElement("globo.br", "20261215210000 -0300", "20261215220000 -0300", title.toUtf8())});
 }
 
 const QByteArray kGuidePath = "/guia.xml";

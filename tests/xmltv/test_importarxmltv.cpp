@@ -3,17 +3,18 @@
 #include "editpgm.h"
 #include "fakeclock.h"
 #include "guidedownload.h"
+#include "guideload.h"
 #include "importarxmltv.h"
 #include "keptguide.h"
 #include "localhttpserver.h"
 #include "main_tv.h"
+#include "namechoice.h"
+#include "peakmemory.h"
 #include "recordingvoice.h"
 #include "scripteddialogs.h"
-#include "scriptedfilechooser.h"
 #include "seleciona_nome_correto.h"
 #include "services.h"
 #include "testdatabase.h"
-#include "testsettings.h"
 #include "textgrid.h"
 #include "ui_editpgm.h"
 #include "ui_importarxmltv.h"
@@ -24,12 +25,9 @@
 
 #include <QComboBox>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QSettings>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -56,13 +54,6 @@ QByteArray EntityBomb(int entityChars)
     const QByteArray head = "<?xml version=\"1.0\"?>\n<!DOCTYPE tv [<!ENTITY a \"" +
                             QByteArray(entityChars, 'x') + "\">]>\n<tv>\n" + kProgrammeHead;
     return GzippedRepeat(head, "&a;", 1500000, kProgrammeTail);
-}
-
-qint64 PeakResidentMb()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024;
 }
 
 // While one lives, a write that would make a file longer than the given bytes fails (EFBIG), as on a full
@@ -97,17 +88,7 @@ const QStringList kJornalNacionalRows = {
 QByteArray Programme(const QByteArray& channel, const QByteArray& start, const QByteArray& stop,
                      const QByteArray& title)
 {
-    return "<programme start=\"" + start + " -0300\" stop=\"" + stop + " -0300\" channel=\"" + channel +
-           "\"><title>" + title + "</title></programme>\n";
-}
-
-QByteArray OneChannelGuide(const QByteArray& id, const QByteArray& name, const QList<QByteArray>& programmes)
-{
-    QByteArray guide = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tv>\n<channel id=\"" + id +
-                       "\"><display-name>" + name + "</display-name></channel>\n";
-    for (const QByteArray& programme : programmes)
-        guide += programme;
-    return guide + "</tv>\n";
+    return ProgrammeElement(channel, start + " -0300", stop + " -0300", title);
 }
 
 } // namespace
@@ -118,37 +99,25 @@ class TestImportarXmltv : public QObject, public AppFixture
 {
     Q_OBJECT
 
-    std::unique_ptr<QTimer> dialogPoll;
     QTemporaryDir tmp;
-    QStringList namesOffered;
+    NameChoicePoll nameChoice{*this};
 
     Tfrm_importarxmltv& window() { return *windows->frm_importarxmltv; }
     Ui::Tfrm_importarxmltv& ui() { return *window().ui(); }
     Tfrm_editpgm& editor() { return *windows->frm_editpgm; }
-    Tfrm_seleciona_nome_correto& dialog() { return *windows->frm_seleciona_nome_correto; }
 
     // Answers the name-choice dialog from inside its modal loop: "Ok" on the entry at index pick (the first
     // is proposed), or "Cancelar" when pick is negative.
     void leaveDialog(int pick)
     {
-        dialogPoll = std::make_unique<QTimer>();
-        dialogPoll->setInterval(0);
-        connect(dialogPoll.get(), &QTimer::timeout, this, [this, pick] {
-            if (!dialog().isVisible())
-                return;
-            dialogPoll->stop();
-            Ui::Tfrm_seleciona_nome_correto& d = *dialog().ui();
-            namesOffered.clear();
-            for (int i = 0; i < d.lista_nomes_possiveis->count(); ++i)
-                namesOffered << d.lista_nomes_possiveis->item(i)->text();
+        nameChoice.answerNextOpening([this, pick](Tfrm_seleciona_nome_correto& dialog) {
             if (pick < 0) {
-                d.Button2->click();
+                NameChoicePoll::pressCancelar(dialog);
                 return;
             }
-            d.edt_nome_correto->setText(namesOffered.value(pick));
-            d.Button1->click();
+            dialog.ui()->edt_nome_correto->setText(nameChoice.namesOffered.value(pick));
+            NameChoicePoll::pressOk(dialog);
         });
-        dialogPoll->start();
     }
 
     void show(bool novoEvento, const QString& programa = {}, const QString& canal = u"Globo"_qs,
@@ -162,24 +131,7 @@ class TestImportarXmltv : public QObject, public AppFixture
         editor().ui()->duracao->setText(duracao);
         window().show();
     }
-    bool load(const QString& source)
-    {
-        // Ends on whichever signal comes; the guard only keeps a broken read from hanging the test.
-        QEventLoop loop;
-        QSignalSpy loaded(&window(), &Tfrm_importarxmltv::guideLoaded);
-        QSignalSpy failed(&window(), &Tfrm_importarxmltv::guideFailed);
-        connect(&window(), &Tfrm_importarxmltv::guideLoaded, &loop, &QEventLoop::quit);
-        connect(&window(), &Tfrm_importarxmltv::guideFailed, &loop, &QEventLoop::quit);
-        QTimer guard;
-        guard.setSingleShot(true);
-        connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
-        guard.start(60000);
-        ui().edt_arquivo->setText(source);
-        ui().btn_carregar->click();
-        loop.exec();
-        [&] { QVERIFY2(loaded.size() + failed.size() == 1, "the read never ended"); }();
-        return loaded.size() == 1;
-    }
+    bool load(const QString& source) { return LoadGuideThroughImport(window(), source); }
     void search(const QString& canal, const QString& text, int pick = 0)
     {
         ui().canal->setCurrentText(canal);
@@ -263,11 +215,11 @@ private slots:
                  "('Cultura Educação', 2, 56)"_qs);
         clock.set(QDate(2026, 12, 15), QTime(10, 0));
         QVERIFY(startProgram());
-        namesOffered.clear();
+        nameChoice.reset();
     }
     void cleanup()
     {
-        dialogPoll.reset();
+        nameChoice.reset();
         tearDownProgram();
     }
 
@@ -301,7 +253,7 @@ private slots:
 
         search(u"Globo"_qs, u"JORNAL"_qs);
         QCOMPARE(dialogs.texts(), QStringList{kTwoFound});
-        QCOMPARE(namesOffered, (QStringList{u"Jornal Nacional"_qs, u"Jornal da Globo"_qs}));
+        QCOMPARE(nameChoice.namesOffered, (QStringList{u"Jornal Nacional"_qs, u"Jornal da Globo"_qs}));
         QCOMPARE(ui().edt_nomepgm->text(), u"Jornal Nacional"_qs);
         QVERIFY(ui().btn_insere_grade->isEnabled());
         QCOMPARE(TextGrid::cell(*ui().grideventos, 2, 0), u"Terça"_qs);
@@ -486,7 +438,7 @@ private slots:
         mappingCombo(u"globo.hd"_qs).setCurrentText(QString());
         mappingCombo(u"outro.br"_qs).setCurrentText(u"SBT"_qs);
         search(u"SBT"_qs, u"especial"_qs);
-        QCOMPARE(namesOffered, QStringList{u"Jornal Nacional Especial"_qs});
+        QCOMPARE(nameChoice.namesOffered, QStringList{u"Jornal Nacional Especial"_qs});
 
         windows.reset();
         windows = CreateWindows(*services);
@@ -515,7 +467,7 @@ private slots:
         // Cancelling the choice leaves nothing to insert either.
         dialogs.clear();
         search(u"SBT"_qs, u"tom"_qs, -1);
-        QCOMPARE(namesOffered, QStringList{u"Tom & Jerry"_qs});
+        QCOMPARE(nameChoice.namesOffered, QStringList{u"Tom & Jerry"_qs});
         ui().btn_insere_grade->setEnabled(true);
         dialogs.clear();
         ui().btn_insere_grade->click();
@@ -564,7 +516,7 @@ private slots:
         QVERIFY(ui().btn_carregar->isEnabled());
         dialogs.clear();
         search(u"Globo"_qs, u"Fantástico"_qs);
-        QCOMPARE(namesOffered, QStringList{u"Fantástico"_qs});
+        QCOMPARE(nameChoice.namesOffered, QStringList{u"Fantástico"_qs});
         QVERIFY(tvRows().isEmpty());
     }
 
@@ -687,7 +639,7 @@ private slots:
         }
         QVERIFY(!loaded);
         QVERIFY2(elapsed.elapsed() < 10000, qPrintable(QString::number(elapsed.elapsed())));
-        QVERIFY2(PeakResidentMb() < 1024, qPrintable(QString::number(PeakResidentMb())));
+        QVERIFY2(PeakResidentKb() < 1024 * 1024, qPrintable(QString::number(PeakResidentKb())));
         QCOMPARE(dialogs.shown.size(), 1);
         QCOMPARE(dialogs.shown[0].caption, u"Erro!"_qs);
         QVERIFY2(dialogs.shown[0].text.contains(expected), qPrintable(dialogs.shown[0].text));

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QList>
 #include <QString>
 #include <QtGlobal>
 
@@ -28,6 +29,26 @@ inline QByteArray ReadAll(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         qFatal("missing file %s", qPrintable(path));
     return file.readAll();
+}
+
+// A programme element of a guide: start and stop as XMLTV times with their zone ("20261215203000 -0300"),
+// the title already escaped for XML.
+inline QByteArray ProgrammeElement(const QByteArray& channel, const QByteArray& start, const QByteArray& stop,
+                                   const QByteArray& title)
+{
+    return "<programme start=\"" + start + "\" stop=\"" + stop + "\" channel=\"" + channel + "\"><title>" +
+           title + "</title></programme>\n";
+}
+
+// A guide of one channel, its id and display name given, with these programme elements in this order.
+inline QByteArray OneChannelGuide(const QByteArray& id, const QByteArray& name,
+                                  const QList<QByteArray>& programmes)
+{
+    QByteArray guide = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tv>\n<channel id=\"" + id +
+                       "\"><display-name>" + name + "</display-name></channel>\n";
+    for (const QByteArray& programme : programmes)
+        guide += programme;
+    return guide + "</tv>\n";
 }
 
 inline void WriteFile(const QString& path, const QByteArray& bytes)

@@ -13,28 +13,24 @@
 #include "verificar_eventos.h"
 #include "windowhelpers.h"
 
+#include <type_traits>
+
 AppWindows::AppWindows() = default;
 AppWindows::~AppWindows()
 {
-    frm_editpgm.stopMaking();
-    AboutBox.stopMaking();
-    frm_verificareventos.stopMaking();
-    frm_ajudafonemas.stopMaking();
-    frm_getfromsitenet.stopMaking();
-    frm_getprogramacaocanal.stopMaking();
-    frm_seleciona_nome_correto.stopMaking();
-    frm_seletordecanal.stopMaking();
-    frm_importarxmltv.stopMaking();
-    frm_conferirgrade.stopMaking();
+    ForEachSecondaryWindow(*this, [](auto& slot) { slot.stopMaking(); });
 }
 
 namespace {
 
-// Windows made from the services and the table of windows.
+// Windows made from the services and the table of windows (the about box needs neither).
 template <typename Window> void MakeOnFirstUse(OnFirstUse<Window>& slot, Services& services, AppWindows& w)
 {
     slot.setMaker([&services, &w](std::unique_ptr<Window>& window) {
-        window = std::make_unique<Window>(services, w);
+        if constexpr (std::is_constructible_v<Window, Services&, AppWindows&>)
+            window = std::make_unique<Window>(services, w);
+        else
+            window = std::make_unique<Window>();
         FitFormToFont(*window);
     });
 }
@@ -50,30 +46,8 @@ std::unique_ptr<AppWindows> CreateWindows(Services& services, WindowCreation cre
         return nullptr;
     // A larger desktop font grows every form alike, once its controls are all made.
     FitFormToFont(*w.main_frm);
-    MakeOnFirstUse(w.frm_editpgm, services, w);
-    w.AboutBox.setMaker([](std::unique_ptr<TAboutBox>& window) {
-        window = std::make_unique<TAboutBox>();
-        FitFormToFont(*window);
-    });
-    MakeOnFirstUse(w.frm_verificareventos, services, w);
-    MakeOnFirstUse(w.frm_ajudafonemas, services, w);
-    MakeOnFirstUse(w.frm_getfromsitenet, services, w);
-    MakeOnFirstUse(w.frm_getprogramacaocanal, services, w);
-    MakeOnFirstUse(w.frm_seleciona_nome_correto, services, w);
-    MakeOnFirstUse(w.frm_seletordecanal, services, w);
-    MakeOnFirstUse(w.frm_importarxmltv, services, w);
-    MakeOnFirstUse(w.frm_conferirgrade, services, w);
-    if (creation == WindowCreation::AllAtStart) {
-        w.frm_editpgm.get();
-        w.AboutBox.get();
-        w.frm_verificareventos.get();
-        w.frm_ajudafonemas.get();
-        w.frm_getfromsitenet.get();
-        w.frm_getprogramacaocanal.get();
-        w.frm_seleciona_nome_correto.get();
-        w.frm_seletordecanal.get();
-        w.frm_importarxmltv.get();
-        w.frm_conferirgrade.get();
-    }
+    ForEachSecondaryWindow(w, [&services, &w](auto& slot) { MakeOnFirstUse(slot, services, w); });
+    if (creation == WindowCreation::AllAtStart)
+        ForEachSecondaryWindow(w, [](auto& slot) { slot.get(); });
     return windows;
 }

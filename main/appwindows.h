@@ -69,6 +69,21 @@ struct AppWindows
     OnFirstUse<Tfrm_conferirgrade> frm_conferirgrade;
 };
 
+// Calls visit on every window slot but the main window's, in start-up order: the one list of them.
+template <typename Visit> void ForEachSecondaryWindow(AppWindows& w, Visit&& visit)
+{
+    visit(w.frm_editpgm);
+    visit(w.AboutBox);
+    visit(w.frm_verificareventos);
+    visit(w.frm_ajudafonemas);
+    visit(w.frm_getfromsitenet);
+    visit(w.frm_getprogramacaocanal);
+    visit(w.frm_seleciona_nome_correto);
+    visit(w.frm_seletordecanal);
+    visit(w.frm_importarxmltv);
+    visit(w.frm_conferirgrade);
+}
+
 enum class WindowCreation {
     AllAtStart, // every window now, in start-up order
     OnFirstUse, // the main window now, each other one when first reached (what the program does)

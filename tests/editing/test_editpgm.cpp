@@ -28,16 +28,6 @@ namespace {
 
 const QDate kWednesday(2026, 12, 16);
 
-QString lit(const QString& text)
-{
-    return QString(text).replace(u'\'', QStringLiteral("''"));
-}
-
-qint64 secs(const QString& clock)
-{
-    return QTime::fromString(clock, QStringLiteral("HH:mm:ss")).msecsSinceStartOfDay() / 1000;
-}
-
 QStringList itemsOf(const QListWidget& list)
 {
     QStringList items;
@@ -69,17 +59,6 @@ class TestEditPgm : public QObject, public AppFixture
     Tfrm_editpgm& ed() { return *windows->frm_editpgm; }
     Ui::Tfrm_editpgm& ui() { return *windows->frm_editpgm->ui(); }
 
-    void addEvent(const QString& programa, const QString& canal, int weekday, const QString& start,
-                  const QString& duration, const QString& modofalar = QString())
-    {
-        db->exec(QStringLiteral(
-                     "insert into tv (programa, modofalar, canal, hora, diasemana, diasemanastr, duracao) "
-                     "values ('%1', '%2', '%3', %4, %5, 'x', %6)")
-                     .arg(lit(programa), lit(modofalar), lit(canal))
-                     .arg(secs(start))
-                     .arg(weekday)
-                     .arg(secs(duration)));
-    }
     void start() { QVERIFY(startProgram()); }
     // Opens the editor the way the main window does: fields set, window shown, activated from the main
     // window.
@@ -117,10 +96,10 @@ class TestEditPgm : public QObject, public AppFixture
         return QStringList{programa,
                            modofalar,
                            canal,
-                           QString::number(secs(hora)),
+                           QString::number(secondsOf(hora)),
                            QString::number(weekday),
                            name,
-                           QString::number(secs(duracao))}
+                           QString::number(secondsOf(duracao))}
             .join(u'|');
     }
 
@@ -349,11 +328,11 @@ private slots:
 
     void loadFillsTheWeekdayLists()
     {
-        addEvent(u"Jornal"_qs, u"Globo"_qs, 3, u"22:00:00"_qs, u"00:30:00"_qs, u"jor nau"_qs);
-        addEvent(u"Jornal"_qs, u"Globo"_qs, 3, u"08:00:00"_qs, u"00:30:00"_qs, u"jor nau"_qs);
-        addEvent(u"Jornal"_qs, u"Globo"_qs, 7, u"12:00:00"_qs, u"00:30:00"_qs, u"jor nau"_qs);
-        addEvent(u"Jornal"_qs, u"Globo"_qs, 9, u"13:00:00"_qs, u"00:30:00"_qs); // no such weekday
-        addEvent(u"Jornal"_qs, u"SBT"_qs, 3, u"09:00:00"_qs, u"00:30:00"_qs);   // another channel
+        addAiring(u"Jornal"_qs, u"Globo"_qs, 3, u"22:00:00"_qs, u"00:30:00"_qs, u"jor nau"_qs);
+        addAiring(u"Jornal"_qs, u"Globo"_qs, 3, u"08:00:00"_qs, u"00:30:00"_qs, u"jor nau"_qs);
+        addAiring(u"Jornal"_qs, u"Globo"_qs, 7, u"12:00:00"_qs, u"00:30:00"_qs, u"jor nau"_qs);
+        addAiring(u"Jornal"_qs, u"Globo"_qs, 9, u"13:00:00"_qs, u"00:30:00"_qs); // no such weekday
+        addAiring(u"Jornal"_qs, u"SBT"_qs, 3, u"09:00:00"_qs, u"00:30:00"_qs);   // another channel
         start();
         openJornal();
         QCOMPARE(ui().programa->text(), u"Jornal"_qs);
@@ -379,8 +358,8 @@ private slots:
     void removedTimeRunsOnlyOnOk()
     {
         QFETCH(bool, ok);
-        addEvent(u"Jornal"_qs, u"Globo"_qs, 3, u"21:30:00"_qs, u"00:30:00"_qs);
-        addEvent(u"Jornal"_qs, u"Globo"_qs, 3, u"07:00:00"_qs, u"00:30:00"_qs);
+        addAiring(u"Jornal"_qs, u"Globo"_qs, 3, u"21:30:00"_qs, u"00:30:00"_qs);
+        addAiring(u"Jornal"_qs, u"Globo"_qs, 3, u"07:00:00"_qs, u"00:30:00"_qs);
         start();
         openJornal();
         ui().SpeedButton8->click(); // nothing selected: nothing happens
@@ -398,13 +377,13 @@ private slots:
         QCOMPARE(dialogs.shown.size(), 0);
         QVERIFY(!ed().isVisible());
         QCOMPARE(db->scalar(u"select count(*) from tv"_qs), ok ? 1 : 2);
-        QCOMPARE(db->scalar(u"select count(*) from tv where hora = %1"_qs.arg(secs(u"07:00:00"_qs))), 1);
+        QCOMPARE(db->scalar(u"select count(*) from tv where hora = %1"_qs.arg(secondsOf(u"07:00:00"_qs))), 1);
     }
 
     void binLeavesNoTimeSelected()
     {
         for (const QString& time : {u"07:00:00"_qs, u"12:00:00"_qs, u"21:30:00"_qs})
-            addEvent(u"Jornal"_qs, u"Globo"_qs, 3, time, u"00:30:00"_qs);
+            addAiring(u"Jornal"_qs, u"Globo"_qs, 3, time, u"00:30:00"_qs);
         start();
         openJornal();
         ui().lista3->setCurrentRow(itemsOf(*ui().lista3).indexOf(u"12:00:00"_qs));
@@ -419,7 +398,7 @@ private slots:
 
     void apostropheNameGoesThroughEveryStatement()
     {
-        addEvent(u"Grey's"_qs, u"Globo"_qs, 5, u"22:00:00"_qs, u"01:00:00"_qs, u"greis"_qs);
+        addAiring(u"Grey's"_qs, u"Globo"_qs, 5, u"22:00:00"_qs, u"01:00:00"_qs, u"greis"_qs);
         start();
         openFromMain(false, u"Grey's"_qs, u"Globo"_qs, u"01:00:00"_qs);
         QCOMPARE(itemsOf(*ui().lista5), QStringList{u"22:00:00"_qs});
@@ -467,10 +446,10 @@ private slots:
         QFETCH(bool, saveAnswer);
         QFETCH(bool, updateAnswer);
         QFETCH(bool, updated);
-        addEvent(u"Jornal"_qs, u"Globo"_qs, 2, u"21:30:00"_qs, u"00:30:00"_qs);
-        addEvent(u"Jornal"_qs, u"Globo"_qs, 3, u"21:30:00"_qs, u"00:30:00"_qs);
-        addEvent(u"Jornal"_qs, u"Globo"_qs, 4, u"06:00:00"_qs,
-                 u"00:45:00"_qs); // another duration: another program
+        addAiring(u"Jornal"_qs, u"Globo"_qs, 2, u"21:30:00"_qs, u"00:30:00"_qs);
+        addAiring(u"Jornal"_qs, u"Globo"_qs, 3, u"21:30:00"_qs, u"00:30:00"_qs);
+        addAiring(u"Jornal"_qs, u"Globo"_qs, 4, u"06:00:00"_qs,
+                  u"00:45:00"_qs); // another duration: another program
         start();
         openJornal();
         QVERIFY(!ed().mudou_descricao);
@@ -494,16 +473,16 @@ private slots:
         QVERIFY(!ed().isVisible());
         const QString renamed =
             u"programa = 'Jornal Nacional' and canal = 'SBT' and modofalar = 'jor nau na cio nau' "
-            u"and duracao = %1"_qs.arg(secs(u"01:00:00"_qs));
+            u"and duracao = %1"_qs.arg(secondsOf(u"01:00:00"_qs));
         QCOMPARE(db->scalar(u"select count(*) from tv where "_qs + renamed), updated ? 2 : 0);
         QCOMPARE(db->scalar(u"select count(*) from tv where programa = 'Jornal' and duracao = %1"_qs.arg(
-                     secs(u"00:45:00"_qs))),
+                     secondsOf(u"00:45:00"_qs))),
                  1);
     }
 
     void descriptionUpdateKeepsTheWindowOpen()
     {
-        addEvent(u"Jornal"_qs, u"Globo"_qs, 2, u"21:30:00"_qs, u"00:30:00"_qs);
+        addAiring(u"Jornal"_qs, u"Globo"_qs, 2, u"21:30:00"_qs, u"00:30:00"_qs);
         start();
         openJornal();
         enter(*ui().duracao);
@@ -511,18 +490,18 @@ private slots:
         dialogs.answerConfirm(false);
         ui().mudar_descricao->click(); // Cancel: nothing runs, the flag stays
         QVERIFY(ed().mudou_descricao);
-        QCOMPARE(db->scalar(u"select duracao from tv"_qs), secs(u"00:30:00"_qs));
+        QCOMPARE(db->scalar(u"select duracao from tv"_qs), secondsOf(u"00:30:00"_qs));
 
         dialogs.answerConfirm(true);
         ui().mudar_descricao->click();
         QVERIFY(!ed().mudou_descricao);
         QVERIFY(ed().isVisible());
-        QCOMPARE(db->scalar(u"select duracao from tv"_qs), secs(u"00:40:00"_qs));
+        QCOMPARE(db->scalar(u"select duracao from tv"_qs), secondsOf(u"00:40:00"_qs));
     }
 
     void descriptionUpdateRefusesAnInvalidDuration()
     {
-        addEvent(u"Jornal"_qs, u"Globo"_qs, 2, u"21:30:00"_qs, u"00:30:00"_qs);
+        addAiring(u"Jornal"_qs, u"Globo"_qs, 2, u"21:30:00"_qs, u"00:30:00"_qs);
         start();
         openJornal();
         ed().mudou_descricao = true;
@@ -532,7 +511,7 @@ private slots:
         QVERIFY(dialogs.shown[0].text.startsWith(u"Duração inválida!"_qs));
         QCOMPARE(dialogs.shown[0].caption, u"Erro!"_qs);
         QVERIFY(ed().mudou_descricao);
-        QCOMPARE(db->scalar(u"select duracao from tv"_qs), secs(u"00:30:00"_qs));
+        QCOMPARE(db->scalar(u"select duracao from tv"_qs), secondsOf(u"00:30:00"_qs));
     }
 
     void deletingTheProgramAlwaysRunsTheQueue_data()
@@ -546,9 +525,9 @@ private slots:
     {
         QFETCH(bool, answer);
         QFETCH(int, jornalRowsAfter);
-        addEvent(u"Jornal"_qs, u"Globo"_qs, 2, u"21:30:00"_qs, u"00:30:00"_qs);
-        addEvent(u"Jornal"_qs, u"Globo"_qs, 3, u"21:30:00"_qs, u"00:30:00"_qs);
-        addEvent(u"Jornal"_qs, u"Globo"_qs, 4, u"06:00:00"_qs, u"00:45:00"_qs); // another duration
+        addAiring(u"Jornal"_qs, u"Globo"_qs, 2, u"21:30:00"_qs, u"00:30:00"_qs);
+        addAiring(u"Jornal"_qs, u"Globo"_qs, 3, u"21:30:00"_qs, u"00:30:00"_qs);
+        addAiring(u"Jornal"_qs, u"Globo"_qs, 4, u"06:00:00"_qs, u"00:45:00"_qs); // another duration
         start();
         openJornal();
         ui().hora4->setText(u"21:30:00"_qs);
@@ -560,14 +539,15 @@ private slots:
         QCOMPARE(dialogs.shown[0].caption, u"ATENÇÂO"_qs);
         QVERIFY(!ed().isVisible());
         QVERIFY(queue().isEmpty());
-        QCOMPARE(db->scalar(u"select count(*) from tv where duracao = %1"_qs.arg(secs(u"00:30:00"_qs))),
+        QCOMPARE(db->scalar(u"select count(*) from tv where duracao = %1"_qs.arg(secondsOf(u"00:30:00"_qs))),
                  jornalRowsAfter);
-        QCOMPARE(db->scalar(u"select count(*) from tv where duracao = %1"_qs.arg(secs(u"00:45:00"_qs))), 1);
+        QCOMPARE(db->scalar(u"select count(*) from tv where duracao = %1"_qs.arg(secondsOf(u"00:45:00"_qs))),
+                 1);
     }
 
     void failingStatementRollsBackTheWholeQueue()
     {
-        addEvent(u"Jornal"_qs, u"Globo"_qs, 2, u"21:30:00"_qs, u"00:30:00"_qs);
+        addAiring(u"Jornal"_qs, u"Globo"_qs, 2, u"21:30:00"_qs, u"00:30:00"_qs);
         start();
         openJornal();
         ed().mudou_descricao = true; // the question would come after the queue: it must not be asked
@@ -669,7 +649,7 @@ private slots:
     {
         QFETCH(QString, from);
         QFETCH(bool, reloads);
-        addEvent(u"Jornal"_qs, u"Globo"_qs, 2, u"21:30:00"_qs, u"00:30:00"_qs, u"jor nau"_qs);
+        addAiring(u"Jornal"_qs, u"Globo"_qs, 2, u"21:30:00"_qs, u"00:30:00"_qs, u"jor nau"_qs);
         start();
         openJornal();
         ui().hora3->setText(u"22:00:00"_qs);
@@ -696,7 +676,7 @@ private slots:
 
     void composedSpeechFormIsSavedAfterThePicker()
     {
-        addEvent(u"Jornal"_qs, u"Globo"_qs, 2, u"21:30:00"_qs, u"00:30:00"_qs);
+        addAiring(u"Jornal"_qs, u"Globo"_qs, 2, u"21:30:00"_qs, u"00:30:00"_qs);
         start();
         openJornal();
         ui().SpeedButton2->click();
@@ -719,7 +699,7 @@ private slots:
 
     void showingTheEditorAgainReloadsIt()
     {
-        addEvent(u"Jornal"_qs, u"Globo"_qs, 2, u"21:30:00"_qs, u"00:30:00"_qs);
+        addAiring(u"Jornal"_qs, u"Globo"_qs, 2, u"21:30:00"_qs, u"00:30:00"_qs);
         start();
         openJornal();
         ui().hora3->setText(u"22:00:00"_qs);

@@ -23,11 +23,6 @@ void Activate(QWidget& window)
     QCoreApplication::sendEvent(&window, &activation);
 }
 
-qint64 Secs(const QString& clock)
-{
-    return QTime::fromString(clock, QStringLiteral("HH:mm:ss")).msecsSinceStartOfDay() / 1000;
-}
-
 QString Literal(QString text)
 {
     return QLatin1Char('\'') + text.replace(u'\'', QStringLiteral("''")) + QLatin1Char('\'');
@@ -48,25 +43,19 @@ class TestVerificarEventos : public QObject, public AppFixture
     Ui::Tfrm_verificareventos& ui() { return *browser().ui(); }
     Tfrm_editpgm& editor() { return *windows->frm_editpgm; }
 
+    // A row as the editor writes it: no speech form, and the weekday's name, which the browser lists.
     void addEvent(const QString& programa, const QString& canal, int weekday, const QString& start,
                   const QString& duration)
     {
         db->exec(QStringLiteral("insert into tv (programa, canal, hora, diasemana, diasemanastr, duracao) "
                                 "values (%1, %2, %3, %4, %5, %6)")
                      .arg(Literal(programa), Literal(canal))
-                     .arg(Secs(start))
+                     .arg(secondsOf(start))
                      .arg(weekday)
                      .arg(Literal(WeekdayNames[std::size_t(weekday)]))
-                     .arg(Secs(duration)));
+                     .arg(secondsOf(duration)));
     }
-    QStringList listed(int column = 1)
-    {
-        QStringList values;
-        const QAbstractItemModel& model = *ui().gridtv->model();
-        for (int row = 0; row < model.rowCount(); ++row)
-            values.append(model.index(row, column).data().toString());
-        return values;
-    }
+    QStringList listed() { return gridColumn(*ui().gridtv->model(), 1); }
     void chooseWeekday(const QString& text)
     {
         const int item = ui().diadasemana->findText(text);
@@ -244,18 +233,6 @@ private slots:
             target = combo->lineEdit();
         QTest::keyClick(target, Qt::Key_Escape);
         QVERIFY(!browser().isVisible());
-    }
-
-    void tabLeavesTheGrid()
-    {
-        browser().show();
-        QTableView& grid = *ui().gridtv;
-        grid.setFocus();
-        const QModelIndex cell = grid.model()->index(0, 1);
-        grid.setCurrentIndex(cell);
-        QTest::keyClick(&grid, Qt::Key_Tab);
-        QCOMPARE(grid.currentIndex(), cell);
-        QCOMPARE(browser().focusWidget(), ui().diadasemana); // the next in the tab order
     }
 
     void activationShowsTheCurrentRows()

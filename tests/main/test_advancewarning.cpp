@@ -12,16 +12,6 @@ namespace {
 const QDate kWednesday(2026, 12, 16);
 const QDate kThursday(2026, 12, 17);
 
-QTime at(const char* clock)
-{
-    return QTime::fromString(QString::fromLatin1(clock), QStringLiteral("HH:mm:ss"));
-}
-
-QString lit(const char* text)
-{
-    return QString::fromUtf8(text).replace(u'\'', QStringLiteral("''"));
-}
-
 } // namespace
 
 class TestAdvanceWarning : public QObject, public AppFixture
@@ -31,31 +21,7 @@ class TestAdvanceWarning : public QObject, public AppFixture
     Tmain_frm& main() { return *windows->main_frm; }
     TrayIcon& tray() { return *main().systrayicon; }
 
-    void addEvent(const char* programa, const char* canal, int weekday, const char* start,
-                  const char* duration, const char* modofalar = "")
-    {
-        db->exec(QStringLiteral(
-                     "insert into tv (programa, modofalar, canal, hora, diasemana, diasemanastr, duracao) "
-                     "values ('%1', '%2', '%3', %4, %5, 'x', %6)")
-                     .arg(lit(programa), lit(modofalar), lit(canal))
-                     .arg(at(start).msecsSinceStartOfDay() / 1000)
-                     .arg(weekday)
-                     .arg(at(duration).msecsSinceStartOfDay() / 1000));
-    }
     void setLead(int minutes) { settings.settings().setValue(QStringLiteral("aviso/minutos"), minutes); }
-    // Starts the program as main() does: a fresh set of windows on the same settings and database.
-    void start(const QDate& date, const char* time)
-    {
-        windows.reset();
-        clock.set(date, at(time));
-        windows = CreateWindows(*services);
-        QVERIFY(windows);
-    }
-    void refreshAt(const QDate& date, const char* time)
-    {
-        clock.set(date, at(time));
-        main().timer_atualizaTimer();
-    }
 
 private slots:
     void init()
@@ -98,20 +64,20 @@ private slots:
     void warnsOnceAtTheLeadTime()
     {
         setLead(15);
-        addEvent("Jornal", "Globo", 4, "21:30:00", "00:30:00", "jor nau");
-        start(kWednesday, "21:10:00");
-        refreshAt(kWednesday, "21:14:59");
+        addAiring("Jornal", "Globo", 4, "21:30:00", "00:30:00", "jor nau");
+        QVERIFY(restartAt(kWednesday, "21:10:00"));
+        tickAt(kWednesday, "21:14:59");
         QCOMPARE(tray().balloonCount(), 0);
 
-        refreshAt(kWednesday, "21:15:00");
+        tickAt(kWednesday, "21:15:00");
         QCOMPARE(tray().balloonCount(), 1);
         QCOMPARE(tray().lastBalloonTitle(), u"Atenção para a TV!"_qs);
         QCOMPARE(tray().lastBalloonBody(), u"Em 15 minutos: Jornal no canal: Globo"_qs);
         QCOMPARE(voice.spoken, QStringList{u"Em 15 minutos, jor nau . Globo"_qs});
         QCOMPARE(voice.flagsSeen.last(), Voice::SVSFlagsAsync);
 
-        refreshAt(kWednesday, "21:15:10");
-        refreshAt(kWednesday, "21:29:00");
+        tickAt(kWednesday, "21:15:10");
+        tickAt(kWednesday, "21:29:00");
         QCOMPARE(tray().balloonCount(), 1);
         QCOMPARE(voice.spoken.size(), 1);
     }
@@ -135,16 +101,16 @@ private slots:
         QFETCH(QString, startAt);
         QFETCH(QStringList, bodies);
         settings.settings().setValue(QStringLiteral("aviso/minutos"), u"5, 30"_qs);
-        addEvent("Jornal", "Globo", 4, "21:30:00", "00:30:00");
-        start(kWednesday, startAt.toLatin1().constData());
+        addAiring("Jornal", "Globo", 4, "21:30:00", "00:30:00");
+        QVERIFY(restartAt(kWednesday, startAt));
         QStringList seen;
         const auto record = [&] {
             if (tray().balloonCount() > seen.size())
                 seen.append(tray().lastBalloonBody());
         };
         record();
-        for (QTime t = at(startAt.toLatin1().constData()); t < at("21:30:00"); t = t.addSecs(10)) {
-            refreshAt(kWednesday, t.toString(u"HH:mm:ss"_qs).toLatin1().constData());
+        for (QTime t = timeOfDay(startAt); t < timeOfDay("21:30:00"); t = t.addSecs(10)) {
+            tickAt(kWednesday, t.toString(u"HH:mm:ss"_qs));
             record();
         }
         QCOMPARE(seen, bodies);
@@ -181,9 +147,9 @@ private slots:
     void startingInsideTheLeadWarnsWithTheMinutesLeft()
     {
         setLead(15);
-        addEvent("Jornal", "Globo", 4, "21:30:00", "00:30:00");
-        addEvent("Novela", "SBT", 4, "21:33:00", "01:00:00", "no vé la");
-        start(kWednesday, "21:25:40");
+        addAiring("Jornal", "Globo", 4, "21:30:00", "00:30:00");
+        addAiring("Novela", "SBT", 4, "21:33:00", "01:00:00", "no vé la");
+        QVERIFY(restartAt(kWednesday, "21:25:40"));
         // Both are announced in schedule order, each with its own minutes; an empty speech form is spoken as
         // such.
         QCOMPARE(tray().balloonCount(), 2);
@@ -221,18 +187,18 @@ private slots:
     void restartWithinTheWindowDoesNotWarnAgain()
     {
         setLead(15);
-        addEvent("Jornal", "Globo", 4, "21:30:00", "00:30:00");
-        start(kWednesday, "21:20:00");
+        addAiring("Jornal", "Globo", 4, "21:30:00", "00:30:00");
+        QVERIFY(restartAt(kWednesday, "21:20:00"));
         QCOMPARE(tray().balloonCount(), 1);
 
-        start(kWednesday, "21:21:00");
+        QVERIFY(restartAt(kWednesday, "21:21:00"));
         QCOMPARE(tray().balloonCount(), 0);
-        refreshAt(kWednesday, "21:21:10");
+        tickAt(kWednesday, "21:21:10");
         QCOMPARE(tray().balloonCount(), 0);
         QCOMPARE(voice.spoken.size(), 1);
 
         // The same slot a week later is another airing.
-        start(kWednesday.addDays(7), "21:20:00");
+        QVERIFY(restartAt(kWednesday.addDays(7), "21:20:00"));
         QCOMPARE(tray().balloonCount(), 1);
     }
 
@@ -247,8 +213,8 @@ private slots:
     {
         QFETCH(QString, now);
         setLead(15);
-        addEvent("Jornal", "Globo", 4, "21:30:00", "00:30:00", "jor nau");
-        start(kWednesday, qPrintable(now));
+        addAiring("Jornal", "Globo", 4, "21:30:00", "00:30:00", "jor nau");
+        QVERIFY(restartAt(kWednesday, now));
         // Only the on-air announcement itself.
         QCOMPARE(tray().balloonCount(), 1);
         QVERIFY(tray().lastBalloonBody().startsWith(u"No ar, neste momento: Jornal"_qs));
@@ -258,24 +224,24 @@ private slots:
     void warnsAcrossMidnight()
     {
         setLead(15);
-        addEvent("Corujao", "Globo", 5, "00:10:00", "02:00:00", "coru jão");
-        addEvent("Noturno", "SBT", 4, "23:58:00", "00:05:00");
-        start(kWednesday, "23:50:00");
+        addAiring("Corujao", "Globo", 5, "00:10:00", "02:00:00", "coru jão");
+        addAiring("Noturno", "SBT", 4, "23:58:00", "00:05:00");
+        QVERIFY(restartAt(kWednesday, "23:50:00"));
         QCOMPARE(tray().balloonCount(), 1); // Noturno, 8 minutes ahead
         QCOMPARE(tray().lastBalloonBody(), u"Em 8 minutos: Noturno no canal: SBT"_qs);
 
-        refreshAt(kWednesday, "23:54:59");
+        tickAt(kWednesday, "23:54:59");
         QCOMPARE(tray().balloonCount(), 1);
-        refreshAt(kWednesday, "23:55:00");
+        tickAt(kWednesday, "23:55:00");
         QCOMPARE(tray().balloonCount(), 2);
         QCOMPARE(tray().lastBalloonBody(), u"Em 15 minutos: Corujao no canal: Globo"_qs);
         QCOMPARE(voice.spoken.last(), u"Em 15 minutos, coru jão . Globo"_qs);
 
         // After midnight the same airing is a row of today's schedule: neither a refresh nor a restart
         // repeats it.
-        refreshAt(kThursday, "00:00:10");
-        start(kThursday, "00:05:00");
-        refreshAt(kThursday, "00:06:00");
+        tickAt(kThursday, "00:00:10");
+        QVERIFY(restartAt(kThursday, "00:05:00"));
+        tickAt(kThursday, "00:06:00");
         QCOMPARE(tray().balloonCount(), 0);
         QCOMPARE(voice.spoken.size(), 2);
     }
@@ -283,10 +249,10 @@ private slots:
     void soundOffWarnsSilently()
     {
         setLead(10);
-        addEvent("Jornal", "Globo", 4, "21:30:00", "00:30:00", "jor nau");
-        start(kWednesday, "21:00:00");
+        addAiring("Jornal", "Globo", 4, "21:30:00", "00:30:00", "jor nau");
+        QVERIFY(restartAt(kWednesday, "21:00:00"));
         main().ui()->ComSom->trigger();
-        refreshAt(kWednesday, "21:20:00");
+        tickAt(kWednesday, "21:20:00");
         QCOMPARE(tray().lastBalloonBody(), u"Em 10 minutos: Jornal no canal: Globo"_qs);
         QVERIFY(voice.spoken.isEmpty());
     }
@@ -294,14 +260,14 @@ private slots:
     void failingVoiceShowsOneErrorAndDoesNotRepeat()
     {
         setLead(10);
-        addEvent("Jornal", "Globo", 4, "21:30:00", "00:30:00", "jor nau");
-        start(kWednesday, "21:00:00");
+        addAiring("Jornal", "Globo", 4, "21:30:00", "00:30:00", "jor nau");
+        QVERIFY(restartAt(kWednesday, "21:00:00"));
         voice.failWith = u"sem voz"_qs;
-        refreshAt(kWednesday, "21:20:00");
+        tickAt(kWednesday, "21:20:00");
         QCOMPARE(dialogs.shown.size(), 1);
         QCOMPARE(dialogs.shown[0].icon, Dialogs::Icon::Error);
         QVERIFY(dialogs.shown[0].text.contains(u"sem voz"_qs));
-        refreshAt(kWednesday, "21:20:10");
+        tickAt(kWednesday, "21:20:10");
         QCOMPARE(dialogs.shown.size(), 1);
         QCOMPARE(tray().balloonCount(), 1);
         voice.failWith.reset();
@@ -320,9 +286,9 @@ private slots:
         QFETCH(QVariant, lead);
         if (lead.isValid())
             settings.settings().setValue(QStringLiteral("aviso/minutos"), lead);
-        addEvent("Jornal", "Globo", 4, "21:30:00", "00:30:00", "jor nau");
-        start(kWednesday, "21:20:00");
-        refreshAt(kWednesday, "21:29:00");
+        addAiring("Jornal", "Globo", 4, "21:30:00", "00:30:00", "jor nau");
+        QVERIFY(restartAt(kWednesday, "21:20:00"));
+        tickAt(kWednesday, "21:29:00");
         QCOMPARE(tray().balloonCount(), 0);
         QVERIFY(voice.spoken.isEmpty());
         QVERIFY(!settings.settings().contains(QStringLiteral("aviso/anunciados")));
@@ -349,7 +315,7 @@ private slots:
         QFETCH(int, stored);
         QFETCH(bool, refused);
         setLead(7);
-        start(kWednesday, "10:00:00");
+        QVERIFY(restartAt(kWednesday, "10:00:00"));
         dialogs.answerInput(typed);
         if (refused)
             dialogs.answerInput(std::nullopt); // the box asks again: cancelled
@@ -366,12 +332,12 @@ private slots:
     {
         AnnouncedAirings announced(settings);
         auto airing = [](const QDate& date) {
-            return ScheduledAiring{at("21:30:00"), u"Jornal"_qs, u"Globo"_qs, QString(), 4, date};
+            return ScheduledAiring{timeOfDay("21:30:00"), u"Jornal"_qs, u"Globo"_qs, QString(), 4, date};
         };
         const QDate today = kWednesday;
-        announced.remember(airing(today.addDays(-2)), QDateTime(today.addDays(-2), at("21:20:00")));
-        announced.remember(airing(today.addDays(-1)), QDateTime(today.addDays(-1), at("21:20:00")));
-        announced.remember(airing(today), QDateTime(today, at("21:20:00")));
+        announced.remember(airing(today.addDays(-2)), QDateTime(today.addDays(-2), timeOfDay("21:20:00")));
+        announced.remember(airing(today.addDays(-1)), QDateTime(today.addDays(-1), timeOfDay("21:20:00")));
+        announced.remember(airing(today), QDateTime(today, timeOfDay("21:20:00")));
         QVERIFY(!announced.contains(airing(today.addDays(-2))));
         QVERIFY(announced.contains(airing(today.addDays(-1))));
         QVERIFY(announced.contains(airing(today)));

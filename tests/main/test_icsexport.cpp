@@ -19,16 +19,6 @@ namespace {
 
 const QDate kWednesday(2026, 12, 16);
 
-QTime at(const char* clock)
-{
-    return QTime::fromString(QString::fromLatin1(clock), QStringLiteral("HH:mm:ss"));
-}
-
-QString lit(const char* text)
-{
-    return QString::fromUtf8(text).replace(u'\'', QStringLiteral("''"));
-}
-
 struct ComponentDeleter
 {
     void operator()(icalcomponent* component) const { icalcomponent_free(component); }
@@ -117,17 +107,6 @@ class TestIcsExport : public QObject, public AppFixture
 
     Tmain_frm& main() { return *windows->main_frm; }
 
-    void addEvent(const char* programa, const char* canal, int weekday, const char* start,
-                  const char* duration)
-    {
-        db->exec(QStringLiteral(
-                     "insert into tv (programa, modofalar, canal, hora, diasemana, diasemanastr, duracao) "
-                     "values ('%1', '', '%2', %3, %4, 'x', %5)")
-                     .arg(lit(programa), lit(canal))
-                     .arg(at(start).msecsSinceStartOfDay() / 1000)
-                     .arg(weekday)
-                     .arg(at(duration).msecsSinceStartOfDay() / 1000));
-    }
     // Exports through the menu to the working folder and returns the file's text.
     QByteArray exportThroughMenu()
     {
@@ -174,25 +153,19 @@ private slots:
         setUpProgram();
         db->exec(QStringLiteral(
             "insert into canais (canal, numero) values ('Globo', 5), ('SBT, Rede; \"A\"', 12)"));
-        clock.set(kWednesday, at("10:00:00"));
-        windows = CreateWindows(*services);
-        QVERIFY(windows);
+        QVERIFY(restartAt(kWednesday, "10:00:00"));
     }
-    void cleanup()
-    {
-        windows.reset();
-        db.reset();
-    }
+    void cleanup() { tearDownProgram(); }
 
     void everyOccurrenceOfTwoWeeksMatchesTheDatabase()
     {
-        addEvent("Jornal", "Globo", 4, "21:30:00", "00:30:00");
-        addEvent("Jornal", "Globo", 2, "21:30:00", "00:30:00");
-        addEvent("Corujão, o filme; \"especial\"", "Globo", 7, "23:00:00", "02:00:00"); // past midnight
-        addEvent("Desenho", "SBT, Rede; \"A\"", 1, "08:00:00", "01:15:00");
-        addEvent("Desenho", "SBT, Rede; \"A\"", 1, "08:00:00", "01:15:00"); // stored twice: one weekly event
-        addEvent("Manhã", "Globo", 4, "06:00:00", "00:45:00");              // today, before the export time
-        addEvent("Sem canal", "Fantasma", 3, "12:00:00", "01:00:00"); // no registered channel: not joined
+        addAiring("Jornal", "Globo", 4, "21:30:00", "00:30:00");
+        addAiring("Jornal", "Globo", 2, "21:30:00", "00:30:00");
+        addAiring("Corujão, o filme; \"especial\"", "Globo", 7, "23:00:00", "02:00:00"); // past midnight
+        addAiring("Desenho", "SBT, Rede; \"A\"", 1, "08:00:00", "01:15:00");
+        addAiring("Desenho", "SBT, Rede; \"A\"", 1, "08:00:00", "01:15:00"); // stored twice: one weekly event
+        addAiring("Manhã", "Globo", 4, "06:00:00", "00:45:00");              // today, before the export time
+        addAiring("Sem canal", "Fantasma", 3, "12:00:00", "01:00:00"); // no registered channel: not joined
 
         const Component calendar = Parse(exportThroughMenu());
         QVERIFY(calendar);
@@ -207,8 +180,8 @@ private slots:
 
     void eventsCarryTheUsersTimeZoneAndStableUids()
     {
-        addEvent("Jornal", "Globo", 4, "21:30:00", "00:30:00");
-        addEvent("Novela", "Globo", 4, "21:30:00", "01:00:00");
+        addAiring("Jornal", "Globo", 4, "21:30:00", "00:30:00");
+        addAiring("Novela", "Globo", 4, "21:30:00", "01:00:00");
         const QByteArray first = exportThroughMenu();
         const Component calendar = Parse(first);
         QVERIFY(calendar);
@@ -225,7 +198,7 @@ private slots:
             QVERIFY(tzid);
             QCOMPARE(QString::fromUtf8(icalparameter_get_tzid(tzid)), u"America/Sao_Paulo"_qs);
             QCOMPARE(Text(event, ICAL_RRULE_PROPERTY), u"FREQ=WEEKLY;BYDAY=WE"_qs);
-            QCOMPARE(ToQt(icalcomponent_get_dtstart(event)), QDateTime(kWednesday, at("21:30:00")));
+            QCOMPARE(ToQt(icalcomponent_get_dtstart(event)), QDateTime(kWednesday, timeOfDay("21:30:00")));
             QVERIFY(icalcomponent_get_first_property(event, ICAL_DTSTAMP_PROPERTY));
             uids.append(QString::fromUtf8(icalcomponent_get_uid(event)));
         }
@@ -233,7 +206,7 @@ private slots:
         QVERIFY(uids[0] != uids[1]);
 
         // A later export of the same events names them the same way.
-        clock.set(kWednesday.addDays(3), at("09:00:00"));
+        clock.set(kWednesday.addDays(3), timeOfDay("09:00:00"));
         const Component again = Parse(exportThroughMenu());
         QStringList againUids;
         for (icalcomponent* event = icalcomponent_get_first_component(again.get(), ICAL_VEVENT_COMPONENT);
@@ -246,14 +219,14 @@ private slots:
     // stays on the calendar.
     void seriesKeepTheirFirstDayAcrossExports()
     {
-        addEvent("Jornal", "Globo", 4, "21:30:00", "00:30:00");  // Wednesday, today
-        addEvent("Desenho", "Globo", 2, "08:00:00", "00:30:00"); // Monday, after today
+        addAiring("Jornal", "Globo", 4, "21:30:00", "00:30:00");  // Wednesday, today
+        addAiring("Desenho", "Globo", 2, "08:00:00", "00:30:00"); // Monday, after today
         const Component first = Parse(exportThroughMenu());
         const QHash<QString, Exported> before = EventsByUid(first.get());
-        QVERIFY(!UidStartingAt(before, QDateTime(kWednesday, at("21:30:00"))).isEmpty());
-        QVERIFY(!UidStartingAt(before, QDateTime(QDate(2026, 12, 21), at("08:00:00"))).isEmpty());
+        QVERIFY(!UidStartingAt(before, QDateTime(kWednesday, timeOfDay("21:30:00"))).isEmpty());
+        QVERIFY(!UidStartingAt(before, QDateTime(QDate(2026, 12, 21), timeOfDay("08:00:00"))).isEmpty());
 
-        clock.set(kWednesday.addDays(7), at("10:00:00"));
+        clock.set(kWednesday.addDays(7), timeOfDay("10:00:00"));
         const Component later = Parse(exportThroughMenu());
         const QHash<QString, Exported> after = EventsByUid(later.get());
         QCOMPARE(after.keys().size(), 2);
@@ -274,27 +247,27 @@ private slots:
         QTest::addColumn<int>("sequence");
         QTest::addColumn<QTime>("start");
         QTest::newRow("a later time")
-            << u"update tv set hora = 79200 where hora = 77400"_qs << 1 << at("22:00:00");
+            << u"update tv set hora = 79200 where hora = 77400"_qs << 1 << timeOfDay("22:00:00");
         QTest::newRow("a longer airing")
-            << u"update tv set duracao = 3600 where hora = 77400"_qs << 1 << at("21:30:00");
+            << u"update tv set duracao = 3600 where hora = 77400"_qs << 1 << timeOfDay("21:30:00");
         QTest::newRow("only the channel's number")
-            << u"update canais set numero = 7 where canal = 'Globo'"_qs << 0 << at("21:30:00");
+            << u"update canais set numero = 7 where canal = 'Globo'"_qs << 0 << timeOfDay("21:30:00");
     }
     void editedSlotKeepsItsUid()
     {
         QFETCH(QString, change);
         QFETCH(int, sequence);
         QFETCH(QTime, start);
-        addEvent("Jornal", "Globo", 4, "12:00:00", "00:30:00");
-        addEvent("Jornal", "Globo", 4, "21:30:00", "00:30:00");
+        addAiring("Jornal", "Globo", 4, "12:00:00", "00:30:00");
+        addAiring("Jornal", "Globo", 4, "21:30:00", "00:30:00");
         const Component first = Parse(exportThroughMenu());
         const QHash<QString, Exported> before = EventsByUid(first.get());
-        const QString noon = UidStartingAt(before, QDateTime(kWednesday, at("12:00:00")));
-        const QString evening = UidStartingAt(before, QDateTime(kWednesday, at("21:30:00")));
+        const QString noon = UidStartingAt(before, QDateTime(kWednesday, timeOfDay("12:00:00")));
+        const QString evening = UidStartingAt(before, QDateTime(kWednesday, timeOfDay("21:30:00")));
         QVERIFY(!noon.isEmpty() && !evening.isEmpty());
 
         db->exec(change);
-        clock.set(kWednesday.addDays(7), at("10:00:00"));
+        clock.set(kWednesday.addDays(7), timeOfDay("10:00:00"));
         const Component later = Parse(exportThroughMenu());
         const QHash<QString, Exported> after = EventsByUid(later.get());
         QCOMPARE(after.size(), 2);
@@ -311,8 +284,8 @@ private slots:
     // more; stored again later, it outranks its cancellation and starts from the week it came back.
     void deletedSlotIsCancelledOnceThenForgotten()
     {
-        addEvent("Jornal", "Globo", 4, "21:30:00", "00:30:00");
-        addEvent("Novela", "Globo", 4, "21:30:00", "01:00:00");
+        addAiring("Jornal", "Globo", 4, "21:30:00", "00:30:00");
+        addAiring("Novela", "Globo", 4, "21:30:00", "01:00:00");
         const Component first = Parse(exportThroughMenu());
         const QHash<QString, Exported> exported = EventsByUid(first.get());
         QString novela;
@@ -328,7 +301,7 @@ private slots:
         QCOMPARE(cancelled.size(), 2);
         QVERIFY(cancelled[novela].cancelled);
         QCOMPARE(cancelled[novela].sequence, 1);
-        QCOMPARE(cancelled[novela].start, QDateTime(kWednesday, at("21:30:00")));
+        QCOMPARE(cancelled[novela].start, QDateTime(kWednesday, timeOfDay("21:30:00")));
         for (auto it = cancelled.constBegin(); it != cancelled.constEnd(); ++it)
             QVERIFY(it.key() == novela || !it->cancelled);
 
@@ -337,22 +310,24 @@ private slots:
         QCOMPARE(afterwards.size(), 1);
         QVERIFY(!afterwards.contains(novela));
 
-        addEvent("Novela", "Globo", 4, "21:30:00", "01:00:00");
-        clock.set(kWednesday.addDays(14), at("10:00:00"));
+        addAiring("Novela", "Globo", 4, "21:30:00", "01:00:00");
+        clock.set(kWednesday.addDays(14), timeOfDay("10:00:00"));
         const Component fourth = Parse(exportThroughMenu());
         const QHash<QString, Exported> back = EventsByUid(fourth.get());
         QVERIFY(back.contains(novela));
         QVERIFY(!back[novela].cancelled);
         QCOMPARE(back[novela].sequence, 2);
-        QCOMPARE(back[novela].start, QDateTime(kWednesday.addDays(14), at("21:30:00")));
+        QCOMPARE(back[novela].start, QDateTime(kWednesday.addDays(14), timeOfDay("21:30:00")));
     }
 
     void localTimeHoldsAcrossADaylightSavingChange()
     {
         // New York moves its clocks on 14/03/2027: the same local 21:30 is another UTC hour each side of it.
-        const QVector<WeeklySlot> weekly{{u"Jornal"_qs, u"Globo"_qs, u"5"_qs, 4, at("21:30:00"), 1800}};
-        const Component calendar = Parse(WeeklyCalendarText(weekly, "America/New_York", QDate(2027, 3, 8),
-                                                            QDateTime(QDate(2027, 3, 8), at("10:00:00"))));
+        const QVector<WeeklySlot> weekly{
+            {u"Jornal"_qs, u"Globo"_qs, u"5"_qs, 4, timeOfDay("21:30:00"), 1800}};
+        const Component calendar =
+            Parse(WeeklyCalendarText(weekly, "America/New_York", QDate(2027, 3, 8),
+                                     QDateTime(QDate(2027, 3, 8), timeOfDay("10:00:00"))));
         QVERIFY(calendar);
         icalcomponent* event = icalcomponent_get_first_component(calendar.get(), ICAL_VEVENT_COMPONENT);
         icaltimetype start = icalcomponent_get_dtstart(event);
@@ -362,7 +337,7 @@ private slots:
         QList<int> utcHours;
         for (int i = 0; i < 2; ++i) {
             icaltimetype t = icalrecur_iterator_next(it);
-            QCOMPARE(ToQt(t).time(), at("21:30:00"));
+            QCOMPARE(ToQt(t).time(), timeOfDay("21:30:00"));
             t = icaltime_convert_to_zone(t, icaltimezone_get_utc_timezone());
             utcHours.append(t.hour);
         }
@@ -372,9 +347,9 @@ private slots:
 
     void unknownZoneLeavesFloatingTimes()
     {
-        const QVector<WeeklySlot> weekly{{u"Jornal"_qs, u"Globo"_qs, u"5"_qs, 1, at("07:00:00"), 600}};
+        const QVector<WeeklySlot> weekly{{u"Jornal"_qs, u"Globo"_qs, u"5"_qs, 1, timeOfDay("07:00:00"), 600}};
         const Component calendar = Parse(WeeklyCalendarText(weekly, "Nowhere/Atlantis", kWednesday,
-                                                            QDateTime(kWednesday, at("10:00:00"))));
+                                                            QDateTime(kWednesday, timeOfDay("10:00:00"))));
         QVERIFY(calendar);
         QVERIFY(!icalcomponent_get_first_component(calendar.get(), ICAL_VTIMEZONE_COMPONENT));
         QCOMPARE(Occurrences(calendar.get(), kWednesday, 14),
@@ -384,7 +359,7 @@ private slots:
 
     void cancelWritesNothingAndAFailedWriteSaysSo()
     {
-        addEvent("Jornal", "Globo", 4, "21:30:00", "00:30:00");
+        addAiring("Jornal", "Globo", 4, "21:30:00", "00:30:00");
         files.answer.clear();
         main().ui()->ExportarAgenda1->trigger();
         QVERIFY(dialogs.shown.isEmpty());

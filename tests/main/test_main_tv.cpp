@@ -14,6 +14,8 @@
 #include "trayicon.h"
 #include "ui_editpgm.h"
 #include "ui_main_tv.h"
+#include "ui_verificar_eventos.h"
+#include "verificar_eventos.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -37,12 +39,6 @@ QString lit(const char* text)
     return QString::fromUtf8(text).replace(u'\'', QStringLiteral("''"));
 }
 
-qint64 secs(const char* clock)
-{
-    const QTime t = QTime::fromString(QString::fromLatin1(clock), QStringLiteral("HH:mm:ss"));
-    return t.msecsSinceStartOfDay() / 1000;
-}
-
 } // namespace
 
 class TestMainTv : public QObject, public AppFixture
@@ -60,37 +56,7 @@ class TestMainTv : public QObject, public AppFixture
                      .arg(lit(name))
                      .arg(numero));
     }
-    void addEvent(const char* programa, const char* canal, int weekday, const char* start,
-                  const char* duration, const char* modofalar = "")
-    {
-        db->exec(QStringLiteral(
-                     "insert into tv (programa, modofalar, canal, hora, diasemana, diasemanastr, duracao) "
-                     "values ('%1', '%2', '%3', %4, %5, 'x', %6)")
-                     .arg(lit(programa), lit(modofalar), lit(canal))
-                     .arg(secs(start))
-                     .arg(weekday)
-                     .arg(secs(duration)));
-    }
-    // Starts the program at the given moment, as main() does, without showing the window.
-    void start(const QDate& date, const char* time)
-    {
-        clock.set(date, QTime::fromString(QString::fromLatin1(time), QStringLiteral("HH:mm:ss")));
-        QVERIFY(startProgram());
-    }
-    void refreshAt(const char* time)
-    {
-        clock.set(clock.now().date(),
-                  QTime::fromString(QString::fromLatin1(time), QStringLiteral("HH:mm:ss")));
-        main().timer_atualizaTimer();
-    }
-    QStringList gridColumn(int column)
-    {
-        QStringList values;
-        const QAbstractItemModel* model = main().ui()->gridtv->model();
-        for (int r = 0; r < model->rowCount(); ++r)
-            values.append(model->index(r, column).data().toString());
-        return values;
-    }
+    const QAbstractItemModel& gridModel() { return *main().ui()->gridtv->model(); }
 
 private slots:
     void init()
@@ -131,7 +97,7 @@ private slots:
 
     void windowsAreCreatedWithTheirCaptions()
     {
-        start(kWednesday, "10:00:00");
+        QVERIFY(restartAt(kWednesday, "10:00:00"));
         QCOMPARE(main().windowTitle(), u"TV - Nada no ar, neste momento..."_qs); // the on-air text follows
         QCOMPARE(windows->frm_editpgm->windowTitle(), u"Editar programa"_qs);
         QCOMPARE(windows->AboutBox->windowTitle(), u"About"_qs);
@@ -164,7 +130,7 @@ private slots:
         QFETCH(QString, time);
         QFETCH(int, lines);
         QFETCH(QString, nextDayCondition);
-        start(date, qPrintable(time));
+        QVERIFY(restartAt(date, time));
         QCOMPARE(main().tvqry.SQL.Count(), lines);
         if (lines == 3) {
             const QStringList text = main().tvqry.SQL.Text().split(u'\n');
@@ -175,10 +141,10 @@ private slots:
 
     void saturdayEveningKeepsTodayAheadOfSunday()
     {
-        addEvent("Madrugada", "Globo", 1, "01:00:00", "01:00:00");
-        addEvent("Sabado Noite", "SBT", 7, "22:00:00", "01:00:00");
-        start(kSaturday, "20:00:00");
-        QCOMPARE(gridColumn(1), (QStringList{u"Sabado Noite"_qs, u"Madrugada"_qs}));
+        addAiring("Madrugada", "Globo", 1, "01:00:00", "01:00:00");
+        addAiring("Sabado Noite", "SBT", 7, "22:00:00", "01:00:00");
+        QVERIFY(restartAt(kSaturday, "20:00:00"));
+        QCOMPARE(gridColumn(gridModel(), 1), (QStringList{u"Sabado Noite"_qs, u"Madrugada"_qs}));
         QVERIFY(onAirText().contains(u"2 horas para o próximo programa: Sabado Noite (12)"_qs));
     }
 
@@ -195,31 +161,31 @@ private slots:
     {
         QFETCH(QDate, today);
         QFETCH(int, yesterday);
-        addEvent("Corujao", "Globo", yesterday, "23:30:00", "02:00:00");
-        addEvent("Madrugada", "Globo", yesterday, "01:00:00", "00:30:00"); // yesterday, long over
-        start(today, "00:00:06");
+        addAiring("Corujao", "Globo", yesterday, "23:30:00", "02:00:00");
+        addAiring("Madrugada", "Globo", yesterday, "01:00:00", "00:30:00"); // yesterday, long over
+        QVERIFY(restartAt(today, "00:00:06"));
         const QString expected = u"No ar, neste momento: Corujao no canal: Globo (5)   "_qs;
         QCOMPARE(onAirText(), expected);
         QCOMPARE(main().systrayicon->lastBalloonBody(), expected);
         QCOMPARE(main().systrayicon->balloonCount(), 1);
         QCOMPARE(main().OnAirChannels, (QStringList{QString(), u"Globo"_qs}));
         QCOMPARE(main().ui()->gridtv->model()->rowCount(), 0);
-        refreshAt("00:00:06"); // the tick that also reads the pie's rows
+        tickAt("00:00:06"); // the tick that also reads the pie's rows
         main().timer_pieTimer();
         QCOMPARE(pieLabel(), u"Corujao"_qs);
         QCOMPARE(gauge(), 75); // 90 of its 120 minutes to go
 
-        refreshAt("01:00:00");
+        tickAt("01:00:00");
         QCOMPARE(onAirText(), expected);
         QCOMPARE(main().systrayicon->balloonCount(), 1);
-        refreshAt("01:31:00");
+        tickAt("01:31:00");
         QVERIFY2(onAirText().startsWith(u"Nada no ar"_qs), qPrintable(onAirText()));
     }
 
     void oneProgramOnAirIsAnnouncedOnce()
     {
-        addEvent("Jornal", "Globo", 4, "21:30:00", "00:30:00", "jor nau");
-        start(kWednesday, "21:35:00");
+        addAiring("Jornal", "Globo", 4, "21:30:00", "00:30:00", "jor nau");
+        QVERIFY(restartAt(kWednesday, "21:35:00"));
         const QString expected = u"No ar, neste momento: Jornal no canal: Globo (5)   "_qs;
         QCOMPARE(onAirText(), expected);
         QCOMPARE(main().systrayicon->hint(), expected);
@@ -232,15 +198,15 @@ private slots:
         QCOMPARE(main().OnAirSpeech, (QStringList{u"2"_qs, u"jor nau"_qs}));
         QCOMPARE(main().OnAirChannels, (QStringList{QString(), u"Globo"_qs}));
 
-        refreshAt("21:35:10");
+        tickAt("21:35:10");
         QCOMPARE(main().systrayicon->balloonCount(), 1);
     }
 
     void twoProgramsAreSpokenInTurnDuringOneAnnouncement()
     {
-        addEvent("Jornal", "Globo", 4, "21:00:00", "01:00:00", "jor nau");
-        addEvent("Novela", "SBT", 4, "21:30:00", "01:00:00");
-        start(kWednesday, "21:40:00");
+        addAiring("Jornal", "Globo", 4, "21:00:00", "01:00:00", "jor nau");
+        addAiring("Novela", "SBT", 4, "21:30:00", "01:00:00");
+        QVERIFY(restartAt(kWednesday, "21:40:00"));
         QCOMPARE(onAirText(),
                  u"No ar, neste momento: Jornal no canal: Globo (5)   Novela no canal: SBT (12)   "_qs);
 
@@ -258,7 +224,7 @@ private slots:
         QCOMPARE(main().systrayicon->iconIndex(), 0);
 
         // The first program ends: the remaining one is announced again.
-        refreshAt("22:01:00");
+        tickAt("22:01:00");
         QCOMPARE(onAirText(), u"No ar, neste momento: Novela no canal: SBT (12)   "_qs);
         QCOMPARE(main().systrayicon->balloonCount(), 2);
         QVERIFY(main().timer_fala.isActive());
@@ -278,18 +244,18 @@ private slots:
         QFETCH(QString, duration);
         QFETCH(QStringList, spokenAtTheEnd);
         SetQuietHours(settings, ParseQuietHours(u"21:00 às 22:00"_qs));
-        addEvent("Jornal", "Globo", 4, "21:30:00", duration.toLatin1().constData(), "jor nau");
-        start(kWednesday, "21:35:00");
+        addAiring("Jornal", "Globo", 4, "21:30:00", duration, "jor nau");
+        QVERIFY(restartAt(kWednesday, "21:35:00"));
         QCOMPARE(main().systrayicon->balloonCount(), 1);
         main().timer_falaTimer();
         main().timer_falaTimer();
         QVERIFY(voice.spoken.isEmpty());
 
-        refreshAt("21:59:50");
+        tickAt("21:59:50");
         QVERIFY(voice.spoken.isEmpty());
-        refreshAt("22:00:00");
+        tickAt("22:00:00");
         QCOMPARE(voice.spoken, spokenAtTheEnd);
-        refreshAt("22:00:10");
+        tickAt("22:00:10");
         QCOMPARE(voice.spoken, spokenAtTheEnd); // once
     }
 
@@ -322,8 +288,8 @@ private slots:
 
     void soundOffStillAnnouncesSilently()
     {
-        addEvent("Jornal", "Globo", 4, "21:30:00", "00:30:00", "jor nau");
-        start(kWednesday, "21:30:00");
+        addAiring("Jornal", "Globo", 4, "21:30:00", "00:30:00", "jor nau");
+        QVERIFY(restartAt(kWednesday, "21:30:00"));
         main().ui()->ComSom->trigger();
         QVERIFY(!main().ui()->ComSom->isChecked());
         main().timer_falaTimer();
@@ -357,8 +323,8 @@ private slots:
         QFETCH(QString, duration);
         QFETCH(QString, now);
         QFETCH(int, expected);
-        addEvent("Filme", "Globo", 4, qPrintable(start), qPrintable(duration));
-        this->start(kWednesday, qPrintable(now));
+        addAiring("Filme", "Globo", 4, start, duration);
+        QVERIFY(restartAt(kWednesday, now));
         QVERIFY2(onAirText().startsWith(u"No ar, neste momento: Filme"_qs), qPrintable(onAirText()));
         QCOMPARE(gauge(), expected);
     }
@@ -385,8 +351,8 @@ private slots:
         QFETCH(QString, start);
         QFETCH(QString, now);
         QFETCH(QString, wait);
-        addEvent("Futebol", "SBT", weekday, qPrintable(start), "02:00:00");
-        this->start(date, qPrintable(now));
+        addAiring("Futebol", "SBT", weekday, start, "02:00:00");
+        QVERIFY(restartAt(date, now));
         const QString expected =
             u"Nada no ar, neste momento... \r"_qs + wait + u" para o próximo programa: Futebol (12)"_qs;
         QCOMPARE(onAirText(), expected);
@@ -398,7 +364,7 @@ private slots:
 
     void noRowsAtAll()
     {
-        start(kWednesday, "12:00:00");
+        QVERIFY(restartAt(kWednesday, "12:00:00"));
         QCOMPARE(onAirText(), u"Nada no ar, neste momento... "_qs);
         QCOMPARE(pieLabel(), u"Nenhum Programa"_qs);
         QCOMPARE(gauge(), 0);
@@ -409,17 +375,17 @@ private slots:
 
     void programAfterNothingIsAnnounced()
     {
-        addEvent("Jornal", "Globo", 4, "21:30:00", "00:30:00");
-        start(kWednesday, "21:20:00");
+        addAiring("Jornal", "Globo", 4, "21:30:00", "00:30:00");
+        QVERIFY(restartAt(kWednesday, "21:20:00"));
         QVERIFY(onAirText().startsWith(u"Nada no ar"_qs));
-        refreshAt("21:30:05");
+        tickAt("21:30:05");
         QCOMPARE(main().systrayicon->balloonCount(), 1);
     }
 
     void unregisteredChannelOnlyCyclesInThePie()
     {
-        addEvent("Pirata", "Canal Sem Cadastro", 4, "21:00:00", "01:00:00");
-        start(kWednesday, "21:30:00");
+        addAiring("Pirata", "Canal Sem Cadastro", 4, "21:00:00", "01:00:00");
+        QVERIFY(restartAt(kWednesday, "21:30:00"));
         QCOMPARE(main().ui()->gridtv->model()->rowCount(), 0);
         QVERIFY(onAirText().startsWith(u"Nada no ar"_qs));
         main().timer_atualizaTimer();
@@ -429,10 +395,10 @@ private slots:
 
     void pieAlternatesBetweenProgramsOnAir()
     {
-        addEvent("Jornal", "Globo", 4, "21:00:00", "01:00:00");
-        addEvent("Novela", "SBT", 4, "21:30:00", "01:00:00");
-        addEvent("Mais Tarde", "SBT", 4, "23:00:00", "01:00:00");
-        start(kWednesday, "21:40:00");
+        addAiring("Jornal", "Globo", 4, "21:00:00", "01:00:00");
+        addAiring("Novela", "SBT", 4, "21:30:00", "01:00:00");
+        addAiring("Mais Tarde", "SBT", 4, "23:00:00", "01:00:00");
+        QVERIFY(restartAt(kWednesday, "21:40:00"));
         main().timer_atualizaTimer();
         QStringList seen;
         for (int tick = 0; tick < 4; ++tick) {
@@ -445,8 +411,8 @@ private slots:
 
     void doubleClickHandsTheRowToTheEditor()
     {
-        addEvent("Grey's", "Globo", 4, "22:00:00", "01:00:00");
-        start(kWednesday, "21:00:00");
+        addAiring("Grey's", "Globo", 4, "22:00:00", "01:00:00");
+        QVERIFY(restartAt(kWednesday, "21:00:00"));
         main().gridtvDblClick();
         Tfrm_editpgm& editor = *windows->frm_editpgm;
         QCOMPARE(editor.novo_evento, false);
@@ -462,7 +428,7 @@ private slots:
 
     void doubleClickOnAnEmptyGrid()
     {
-        start(kWednesday, "21:00:00");
+        QVERIFY(restartAt(kWednesday, "21:00:00"));
         main().gridtvDblClick();
         const Tfrm_editpgm& editor = *windows->frm_editpgm;
         QCOMPARE(editor.novo_evento, false);
@@ -478,9 +444,9 @@ private slots:
     void enterOnARowOpensItInTheEditor()
     {
         QFETCH(int, key);
-        addEvent("Grey's", "Globo", 4, "22:00:00", "01:00:00");
-        addEvent("Jornal", "SBT", 4, "23:00:00", "00:30:00");
-        start(kWednesday, "21:00:00");
+        addAiring("Grey's", "Globo", 4, "22:00:00", "01:00:00");
+        addAiring("Jornal", "SBT", 4, "23:00:00", "00:30:00");
+        QVERIFY(restartAt(kWednesday, "21:00:00"));
         QTableView& grid = *main().ui()->gridtv;
         grid.setCurrentIndex(grid.model()->index(1, 1));
         QTest::keyClick(&grid, Qt::Key(key));
@@ -491,32 +457,47 @@ private slots:
         QCOMPARE(editor.sel_canal, u"SBT"_qs);
     }
 
-    void tabDoesNotWalkTheCells()
+    // Tab leaves a grid for the window's next field and never walks its cells. The main window has no other
+    // field: the focus stays on its grid.
+    void tabLeavesTheGrid_data()
     {
-        addEvent("Grey's", "Globo", 4, "22:00:00", "01:00:00");
-        start(kWednesday, "21:00:00");
-        QTableView& grid = *main().ui()->gridtv;
+        QTest::addColumn<bool>("browser");
+        QTest::newRow("main window") << false;
+        QTest::newRow("event browser") << true;
+    }
+    void tabLeavesTheGrid()
+    {
+        QFETCH(bool, browser);
+        addAiring("Grey's", "Globo", 4, "22:00:00", "01:00:00");
+        QVERIFY(restartAt(kWednesday, "21:00:00"));
+        Tfrm_verificareventos& events = *windows->frm_verificareventos;
+        QWidget& window = browser ? static_cast<QWidget&>(events) : main();
+        QTableView& grid = browser ? *events.ui()->gridtv : *main().ui()->gridtv;
+        QWidget* const next = browser ? static_cast<QWidget*>(events.ui()->diadasemana) : &grid;
+        window.show();
         grid.setFocus();
         const QModelIndex cell = grid.model()->index(0, 1);
+        QVERIFY(cell.isValid());
         grid.setCurrentIndex(cell);
         QTest::keyClick(&grid, Qt::Key_Tab);
         QCOMPARE(grid.currentIndex(), cell);
+        QCOMPARE(window.focusWidget(), next);
     }
 
     void emptyGridTellsWhereToBegin()
     {
-        start(kWednesday, "21:00:00");
+        QVERIFY(restartAt(kWednesday, "21:00:00"));
         const auto* hint = main().ui()->gridtv->findChild<QLabel*>(u"dica_vazia"_qs);
         QVERIFY(hint != nullptr);
         QVERIFY(hint->isVisibleTo(&main()));
         QVERIFY(hint->text().contains(u"Evento → Inserir novo evento"_qs));
         QVERIFY(hint->text().contains(u"importe um guia"_qs));
 
-        addEvent("Grey's", "Globo", 4, "22:00:00", "01:00:00");
-        refreshAt("21:00:10");
+        addAiring("Grey's", "Globo", 4, "22:00:00", "01:00:00");
+        tickAt("21:00:10");
         QVERIFY(!hint->isVisibleTo(&main()));
         db->exec(u"delete from tv"_qs);
-        refreshAt("21:00:20");
+        tickAt("21:00:20");
         QVERIFY(hint->isVisibleTo(&main()));
     }
 
@@ -529,7 +510,7 @@ private slots:
     void closeHidesAndOnlySairEnds()
     {
         QFETCH(bool, trayRuns);
-        start(kWednesday, "21:00:00");
+        QVERIFY(restartAt(kWednesday, "21:00:00"));
         main().systrayicon->setDesktop(
             TrayIcon::Desktop{[trayRuns] { return trayRuns; }, [] { return false; }});
         QSignalSpy ended(&main(), &Tmain_frm::ended);
@@ -552,7 +533,7 @@ private slots:
 
     void databaseErrorIsShownAndTimersGoOn()
     {
-        start(kWednesday, "21:00:00");
+        QVERIFY(restartAt(kWednesday, "21:00:00"));
         db->exec(QStringLiteral("drop table canais"));
         main().timer_atualizaTimer();
         QCOMPARE(dialogs.shown.size(), 1);
@@ -580,8 +561,8 @@ private slots:
 
     void pieTurnsOnlyWhileShownAndIsRightWhenShown()
     {
-        addEvent("Jornal", "Globo", 4, "21:00:00", "01:00:00");
-        start(kWednesday, "21:30:00");
+        addAiring("Jornal", "Globo", 4, "21:00:00", "01:00:00");
+        QVERIFY(restartAt(kWednesday, "21:30:00"));
         main().timer_atualizaTimer();
         QCOMPARE(pieLabel(), u"Nenhum Programa"_qs);
         main().show();
@@ -597,7 +578,7 @@ private slots:
     void refreshSeesEachChangeOnTheNextTick_data()
     {
         QTest::addColumn<QString>("change");
-        QTest::addColumn<QString>("tickAt");
+        QTest::addColumn<QString>("tickTime");
         QTest::addColumn<QStringList>("grid");
         QTest::addColumn<QStringList>("pie");
         const QStringList both{u"Jornal"_qs, u"Novela"_qs};
@@ -630,21 +611,21 @@ private slots:
     void refreshSeesEachChangeOnTheNextTick()
     {
         QFETCH(QString, change);
-        QFETCH(QString, tickAt);
+        QFETCH(QString, tickTime);
         QFETCH(QStringList, grid);
         QFETCH(QStringList, pie);
-        addEvent("Jornal", "Globo", 4, "10:00:00", "00:30:00");
-        addEvent("Novela", "SBT", 4, "21:00:00", "01:00:00");
-        addEvent("Madrugada", "SBT", 5, "05:00:00", "00:30:00");
-        start(kWednesday, "10:00:00");
+        addAiring("Jornal", "Globo", 4, "10:00:00", "00:30:00");
+        addAiring("Novela", "SBT", 4, "21:00:00", "01:00:00");
+        addAiring("Madrugada", "SBT", 5, "05:00:00", "00:30:00");
+        QVERIFY(restartAt(kWednesday, "10:00:00"));
         main().timer_atualizaTimer();
         if (change == u"back") {
-            refreshAt("10:31:00");
-            QCOMPARE(gridColumn(1), QStringList{u"Novela"_qs});
+            tickAt("10:31:00");
+            QCOMPARE(gridColumn(gridModel(), 1), QStringList{u"Novela"_qs});
         } else if (change == u"next day") {
             clock.set(kWednesday.addDays(1), QTime(0, 0));
         } else if (change == u"outside insert") {
-            addEvent("Filme", "Globo", 4, "14:00:00", "02:00:00");
+            addAiring("Filme", "Globo", 4, "14:00:00", "02:00:00");
         } else if (change == u"outside rename") {
             db->exec(u"update tv set programa = 'Novelão' where programa = 'Novela'"_qs);
         } else if (change == u"own delete") {
@@ -652,8 +633,8 @@ private slots:
             write.SQL.Add(u"delete from tv where programa = 'Jornal'"_qs);
             write.ExecSQL();
         }
-        refreshAt(qPrintable(tickAt));
-        QCOMPARE(gridColumn(1), grid);
+        tickAt(tickTime);
+        QCOMPARE(gridColumn(gridModel(), 1), grid);
         QStringList pieRows;
         for (int row = 0; row < main().anim_qry.RecordCount(); ++row)
             pieRows.append(main().anim_qry.CellText(row, main().anim_qry.FieldIndex(u"programa"_qs)));
@@ -662,18 +643,18 @@ private slots:
 
     void gridIsNotRedrawnWhenTheRowsStayTheSame()
     {
-        addEvent("Jornal", "Globo", 4, "10:00:00", "00:30:00");
-        start(kWednesday, "10:00:00");
+        addAiring("Jornal", "Globo", 4, "10:00:00", "00:30:00");
+        QVERIFY(restartAt(kWednesday, "10:00:00"));
         QSignalSpy resets(static_cast<QAbstractItemModel*>(main().data_src_tvqry),
                           &QAbstractItemModel::modelReset);
-        refreshAt("10:00:10");
-        addEvent("Novela", "SBT", 6, "21:00:00", "01:00:00"); // another day: today's rows stay as they are
-        refreshAt("10:00:20");
+        tickAt("10:00:10");
+        addAiring("Novela", "SBT", 6, "21:00:00", "01:00:00"); // another day: today's rows stay as they are
+        tickAt("10:00:20");
         QCOMPARE(resets.count(), 0);
-        addEvent("Novela", "SBT", 4, "21:00:00", "01:00:00");
-        refreshAt("10:00:30");
+        addAiring("Novela", "SBT", 4, "21:00:00", "01:00:00");
+        tickAt("10:00:30");
         QCOMPARE(resets.count(), 1);
-        QCOMPARE(gridColumn(1), (QStringList{u"Jornal"_qs, u"Novela"_qs}));
+        QCOMPARE(gridColumn(gridModel(), 1), (QStringList{u"Jornal"_qs, u"Novela"_qs}));
     }
 
     // As the program starts: the main window only; each other window is made when first reached, once,
@@ -707,7 +688,7 @@ private slots:
 
     void aboutBoxClosesOnOk()
     {
-        start(kWednesday, "21:00:00");
+        QVERIFY(restartAt(kWednesday, "21:00:00"));
         TAboutBox& about = *windows->AboutBox;
         QVERIFY(about.windowFlags() & Qt::FramelessWindowHint);
         QVERIFY(about.windowFlags() & Qt::WindowStaysOnTopHint);

@@ -13,16 +13,6 @@ namespace {
 
 const QDate kWednesday(2026, 12, 16);
 
-QTime at(const QString& clock)
-{
-    return QTime::fromString(clock, QStringLiteral("HH:mm:ss"));
-}
-
-qint64 secs(const char* clock)
-{
-    return at(QString::fromLatin1(clock)).msecsSinceStartOfDay() / 1000;
-}
-
 } // namespace
 
 // The monitor after the computer slept or the program was not running: what aired meanwhile goes to the
@@ -40,36 +30,15 @@ class TestMissedAirings : public QObject, public AppFixture
             programs.append(airing.program);
         return programs;
     }
-    void addEvent(const char* programa, const char* canal, int weekday, const char* start,
-                  const char* duration)
-    {
-        db->exec(QStringLiteral("insert into tv (programa, modofalar, canal, hora, diasemana, diasemanastr, "
-                                "duracao) values ('%1', '%1', '%2', %3, %4, 'x', %5)")
-                     .arg(QString::fromUtf8(programa), QString::fromUtf8(canal))
-                     .arg(secs(start))
-                     .arg(weekday)
-                     .arg(secs(duration)));
-    }
-    void start(const QDate& date, const QString& time)
-    {
-        windows.reset();
-        clock.set(date, at(time));
-        windows = CreateWindows(*services);
-        QVERIFY(windows);
-    }
-    void refreshAt(const QString& time)
-    {
-        clock.set(kWednesday, at(time));
-        main().timer_atualizaTimer();
-    }
 
 private slots:
     void init()
     {
         setUpProgram();
         db->exec(QStringLiteral("insert into canais (canal, numero) values ('Globo', 5), ('SBT', 12)"));
-        addEvent("Jornal", "Globo", 4, "19:30:00", "01:00:00");
-        addEvent("Novela", "SBT", 4, "20:45:00", "01:00:00");
+        // Each is spoken as it is written.
+        addAiring("Jornal", "Globo", 4, "19:30:00", "01:00:00", "Jornal");
+        addAiring("Novela", "SBT", 4, "20:45:00", "01:00:00", "Novela");
     }
     void cleanup() { tearDownProgram(); }
 
@@ -102,11 +71,11 @@ private slots:
         QFETCH(QStringList, missed);
         QFETCH(QString, announced);
         QFETCH(QString, detail);
-        start(kWednesday, u"19:00:00"_qs);
-        refreshAt(u"19:00:10"_qs);
+        QVERIFY(restartAt(kWednesday, u"19:00:00"_qs));
+        tickAt(u"19:00:10"_qs);
         QCOMPARE(tray().balloonCount(), 0);
 
-        refreshAt(wakeAt);
+        tickAt(wakeAt);
         QCOMPARE(missedPrograms(), missed);
         QCOMPARE(tray().balloonCount(), announced.isEmpty() ? 0 : 1);
         QVERIFY(voice.spoken.isEmpty());
@@ -125,7 +94,7 @@ private slots:
         }
 
         // Announced once: the following refreshes neither repeat it nor list anything again.
-        refreshAt(at(wakeAt).addSecs(10).toString(u"HH:mm:ss"_qs));
+        tickAt(timeOfDay(wakeAt).addSecs(10).toString(u"HH:mm:ss"_qs));
         QCOMPARE(tray().balloonCount(), announced.isEmpty() ? 0 : 1);
         QCOMPARE(missedPrograms(), missed);
     }
@@ -134,14 +103,14 @@ private slots:
     // end while the monitor watches, do not.
     void onlyTheAnnouncementAfterAStartSaysHowLong()
     {
-        addEvent("Filme", "Globo", 4, "19:40:00", "01:00:00");
-        start(kWednesday, u"19:45:00"_qs);
+        addAiring("Filme", "Globo", 4, "19:40:00", "01:00:00", "Filme");
+        QVERIFY(restartAt(kWednesday, u"19:45:00"_qs));
         QCOMPARE(tray().lastNoticeDetail(),
                  u"Jornal: começou há 15 minutos, até 20:30\nFilme: começou há 5 minutos, até 20:40"_qs);
         QStringList laterDetails;
-        for (QTime t = at(u"19:45:10"_qs); t <= at(u"20:46:00"_qs); t = t.addSecs(10)) {
+        for (QTime t = timeOfDay(u"19:45:10"_qs); t <= timeOfDay(u"20:46:00"_qs); t = t.addSecs(10)) {
             const int before = tray().balloonCount();
-            refreshAt(t.toString(u"HH:mm:ss"_qs));
+            tickAt(t.toString(u"HH:mm:ss"_qs));
             if (tray().balloonCount() > before)
                 laterDetails.append(tray().lastNoticeDetail());
         }
@@ -150,8 +119,8 @@ private slots:
 
     void listOpensFromTheMenuAndClearsTheHint()
     {
-        start(kWednesday, u"19:00:00"_qs);
-        clock.set(kWednesday, at(u"20:40:00"_qs));
+        QVERIFY(restartAt(kWednesday, u"19:00:00"_qs));
+        clock.set(kWednesday, timeOfDay(u"20:40:00"_qs));
         emit main().sleepWatcher->resumed(); // logind's wake refreshes at once
         QVERIFY2(tray().hint().endsWith(u"\n1 programa perdido"_qs), qPrintable(tray().hint()));
 
@@ -162,11 +131,11 @@ private slots:
         QVERIFY2(dialogs.shown[0].text.endsWith(u"\n16/12/2026 às 19:30 - Jornal no canal: Globo (5)"_qs),
                  qPrintable(dialogs.shown[0].text));
         QVERIFY(!tray().hint().contains(u"perdido"_qs));
-        refreshAt(u"20:40:10"_qs);
+        tickAt(u"20:40:10"_qs);
         QVERIFY(!tray().hint().contains(u"perdido"_qs));
 
         // Kept after it is seen; a later miss counts only itself.
-        refreshAt(u"22:00:00"_qs);
+        tickAt(u"22:00:00"_qs);
         QVERIFY2(tray().hint().endsWith(u"\n1 programa perdido"_qs), qPrintable(tray().hint()));
         QCOMPARE(missedPrograms(), (QStringList{u"Jornal"_qs, u"Novela"_qs}));
     }
@@ -185,11 +154,11 @@ private slots:
         QFETCH(bool, ranBefore);
         QFETCH(QStringList, missed);
         if (ranBefore) {
-            start(kWednesday, u"18:59:00"_qs);
-            refreshAt(u"18:59:30"_qs);
-            refreshAt(u"19:00:40"_qs); // the settings hold 19:00: written once a minute
+            QVERIFY(restartAt(kWednesday, u"18:59:00"_qs));
+            tickAt(u"18:59:30"_qs);
+            tickAt(u"19:00:40"_qs); // the settings hold 19:00: written once a minute
         }
-        start(kWednesday, u"21:00:00"_qs);
+        QVERIFY(restartAt(kWednesday, u"21:00:00"_qs));
         QCOMPARE(missedPrograms(), missed);
         QCOMPARE(tray().hint().endsWith(u"\n1 programa perdido"_qs), ranBefore);
         QCOMPARE(tray().lastBalloonBody(), u"No ar, neste momento: Novela no canal: SBT (12)   "_qs);

@@ -3,6 +3,7 @@
 #include "appwindows.h"
 #include "fakeclock.h"
 #include "guidedownload.h"
+#include "main_tv.h"
 #include "pageloader.h"
 #include "recordingvoice.h"
 #include "scripteddialogs.h"
@@ -12,7 +13,10 @@
 #include "testsettings.h"
 
 #include <QAbstractItemModel>
+#include <QAnyStringView>
+#include <QDate>
 #include <QStringList>
+#include <QTime>
 
 #include <functional>
 #include <memory>
@@ -59,6 +63,47 @@ struct AppFixture
         windows.reset();
         db.reset();
     }
+
+    // A "HH:mm:ss" text as a time of day, and as the seconds table tv keeps in hora and duracao.
+    static QTime timeOfDay(QAnyStringView hhmmss)
+    {
+        return QTime::fromString(hhmmss.toString(), QStringLiteral("HH:mm:ss"));
+    }
+    static qint64 secondsOf(QAnyStringView hhmmss) { return timeOfDay(hhmmss).msecsSinceStartOfDay() / 1000; }
+
+    // One weekly airing in table tv; weekday 1 is Sunday. The weekday's name shown in the grids is left as
+    // "x": tests that read it store rows of their own.
+    void addAiring(QAnyStringView programa, QAnyStringView canal, int weekday, QAnyStringView start,
+                   QAnyStringView duration, QAnyStringView modofalar = {})
+    {
+        const auto literal = [](QAnyStringView text) {
+            return text.toString().replace(u'\'', QStringLiteral("''"));
+        };
+        db->exec(QStringLiteral(
+                     "insert into tv (programa, modofalar, canal, hora, diasemana, diasemanastr, duracao) "
+                     "values ('%1', '%2', '%3', %4, %5, 'x', %6)")
+                     .arg(literal(programa), literal(modofalar), literal(canal))
+                     .arg(secondsOf(start))
+                     .arg(weekday)
+                     .arg(secondsOf(duration)));
+    }
+
+    // Starts the program at the given moment as main() does, after the windows of any earlier start are
+    // gone; false when it did not start.
+    [[nodiscard]] bool restartAt(const QDate& date, QAnyStringView time)
+    {
+        windows.reset();
+        clock.set(date, timeOfDay(time));
+        return startProgram();
+    }
+
+    // The main window's 10 s refresh at the given moment, or at a time of the clock's current day.
+    void tickAt(const QDate& date, QAnyStringView time)
+    {
+        clock.set(date, timeOfDay(time));
+        windows->main_frm->timer_atualizaTimer();
+    }
+    void tickAt(QAnyStringView time) { tickAt(clock.now().date(), time); }
 };
 
 // The texts of one column of a grid's model, top to bottom.

@@ -1,5 +1,6 @@
 #include "sampledata.h"
 
+#include "importstatements.h"
 #include "strgeneralutils.h"
 #include "weekdaynames.h"
 
@@ -35,17 +36,14 @@ QString ChannelInsert(const SampleChannel& channel)
 
 QString AiringInsert(const SampleProgram& program, int weekday)
 {
-    const QString tail = u',' + TimeLiteral(program.start) + u',' + TextLiteral(QString::number(weekday)) +
-                         u',' + TextLiteral(WeekdayNames.at(weekday)) + u',' + TimeLiteral(program.duration) +
-                         u')';
-    if (program.speech.isEmpty())
-        return QStringLiteral(
-                   "insert into tv (programa,canal,hora,diasemana,diasemanastr,duracao) values (") +
-               TextLiteral(program.name) + u',' + TextLiteral(program.channel) + tail;
-    return QStringLiteral(
-               "insert into tv (programa,modofalar,canal,hora,diasemana,diasemanastr,duracao) values (") +
-           TextLiteral(program.name) + u',' + TextLiteral(program.speech) + u',' +
-           TextLiteral(program.channel) + tail;
+    // A program with a speech form is stored as an import stores one.
+    if (!program.speech.isEmpty())
+        return ImportInsertStatement(program.name, program.speech, program.channel, program.start, weekday,
+                                     program.duration);
+    return QStringLiteral("insert into tv (programa,canal,hora,diasemana,diasemanastr,duracao) values (") +
+           TextLiteral(program.name) + u',' + TextLiteral(program.channel) + u',' +
+           TimeLiteral(program.start) + u',' + TextLiteral(QString::number(weekday)) + u',' +
+           TextLiteral(WeekdayNames.at(weekday)) + u',' + TimeLiteral(program.duration) + u')';
 }
 
 } // namespace

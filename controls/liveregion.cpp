@@ -4,6 +4,19 @@
 #include <QEvent>
 #include <QLabel>
 
+#include <utility>
+
+namespace {
+
+LiveRegion::EventSender g_sendEvent = &QAccessible::updateAccessibility;
+
+} // namespace
+
+LiveRegion::EventSender LiveRegion::setEventSender(EventSender sender)
+{
+    return std::exchange(g_sendEvent, sender);
+}
+
 LiveRegion::LiveRegion(QLabel& label) : QObject(&label), m_label(label)
 {
     m_label.installEventFilter(this);
@@ -26,8 +39,8 @@ void LiveRegion::follow()
     // Told explicitly: not every Qt version sends an event of its own for a new description.
     m_label.setAccessibleDescription(text);
     QAccessibleEvent descriptionChanged(&m_label, QAccessible::DescriptionChanged);
-    QAccessible::updateAccessibility(&descriptionChanged);
+    g_sendEvent(&descriptionChanged);
     QAccessibleEvent nameChanged(&m_label, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&nameChanged);
+    g_sendEvent(&nameChanged);
     emit announced(text);
 }

@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+class QAccessibleEvent;
 class QLabel;
 
 // Makes a label a live region for screen readers: its accessible description follows its text, and each
@@ -17,6 +18,12 @@ public:
     explicit LiveRegion(QLabel& label);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // Where every live region sends its accessibility events: QAccessible::updateAccessibility, which
+    // drops them while no assistive technology listens; a test puts a recorder in its place. Returns the
+    // one it replaces.
+    using EventSender = void (*)(QAccessibleEvent* event);
+    static EventSender setEventSender(EventSender sender);
 
 signals:
     // After the accessibility events of a new text are sent.

@@ -9,6 +9,45 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+std::function<void()>& BusyObserver()
+{
+    static std::function<void()> observer;
+    return observer;
+}
+
+} // namespace
+
+void Connection::setBusyObserver(std::function<void()> observer)
+{
+    BusyObserver() = std::move(observer);
+}
+
+// The engine's own busy handler (what sqlite3_busy_timeout installs), with the observer called first: short
+// sleeps that grow to 100 ms, until the time-out is spent; a time-out of 0 gives up at once.
+int Connection::onBusy(void* self, int attempt)
+{
+    if (const std::function<void()>& observer = BusyObserver())
+        observer();
+    static constexpr int Delays[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    static constexpr int Totals[] = {0, 1, 3, 8, 18, 33, 53, 78, 103, 128, 178, 228};
+    constexpr int Steps = int(std::size(Delays));
+    const int timeout = static_cast<const Connection*>(self)->m_busyTimeoutMs;
+    int delay = Delays[std::min(attempt, Steps - 1)];
+    const int prior = attempt < Steps ? Totals[attempt] : Totals[Steps - 1] + delay * (attempt - (Steps - 1));
+    if (prior + delay > timeout) {
+        delay = timeout - prior;
+        if (delay <= 0)
+            return 0;
+    }
+    sqlite3_sleep(delay);
+    return 1;
+}
+
 Connection::~Connection()
 {
     Close();
@@ -32,7 +71,7 @@ void Connection::Open(const QString& path)
 
     // The first read below already needs the file's lock: a program that holds it for a moment (a backup,
     // another copy saving) is waited for, as every later statement is.
-    sqlite3_busy_timeout(db, m_busyTimeoutMs);
+    sqlite3_busy_handler(db, &Connection::onBusy, this);
 
     // SQLite opens any file lazily; reading the catalogue is what tells a database from some other file.
     sqlite3_stmt* check = nullptr;
@@ -102,9 +141,7 @@ void Connection::Rollback()
 
 void Connection::SetBusyTimeoutMs(int ms)
 {
-    m_busyTimeoutMs = ms;
-    if (m_db)
-        sqlite3_busy_timeout(m_db, ms);
+    m_busyTimeoutMs = ms; // read by onBusy at each wait
 }
 
 void Connection::execPlain(const char* sql)

@@ -4,6 +4,8 @@
 #include <QHash>
 #include <QString>
 
+#include <functional>
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -29,6 +31,11 @@ public:
 
     // How long a write waits for another process's lock before it fails.
     void SetBusyTimeoutMs(int ms);
+
+    // For tests: called on the waiting thread each time any connection finds the file locked by another,
+    // before it waits (or gives up, once its time-out is spent). Empty by default; set it only while no
+    // other thread uses a connection.
+    static void setBusyObserver(std::function<void()> observer);
 
     sqlite3* handle() const { return m_db; } // for Query; null while closed
 
@@ -56,6 +63,7 @@ public:
     ChangeStamp changeStamp();
 
 private:
+    static int onBusy(void* self, int attempt);
     void execPlain(const char* sql);
     void dropStatements();
 

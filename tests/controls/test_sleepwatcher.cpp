@@ -27,18 +27,6 @@ private:
     bool m_registered = false;
 };
 
-// Counts the PrepareForSleep signals that reached a connection, whatever their argument.
-class SignalCounter : public QObject
-{
-    Q_OBJECT
-
-public:
-    int seen = 0;
-
-public slots:
-    void count(bool) { ++seen; }
-};
-
 class TestSleepWatcher : public QObject
 {
     Q_OBJECT
@@ -54,16 +42,15 @@ private slots:
         QDBusConnection program = bus.connect(u"program"_qs);
         SleepWatcher watcher(program, nullptr);
         QSignalSpy resumed(&watcher, &SleepWatcher::resumed);
-        // Delivered with the watcher's, in order: once it has seen all, so has the watcher.
-        SignalCounter counter;
-        QVERIFY(program.connect(u"org.freedesktop.login1"_qs, u"/org/freedesktop/login1"_qs,
-                                u"org.freedesktop.login1.Manager"_qs, u"PrepareForSleep"_qs, &counter,
-                                SLOT(count(bool))));
+        // Once the counter has seen the third signal, the watcher has had the two before it.
+        SignalCounter counter(program, u"org.freedesktop.login1"_qs, u"/org/freedesktop/login1"_qs,
+                              u"org.freedesktop.login1.Manager"_qs, u"PrepareForSleep"_qs);
+        QVERIFY(counter.connected());
 
         emit login.PrepareForSleep(true);
         emit login.PrepareForSleep(false);
         emit login.PrepareForSleep(true);
-        QTRY_COMPARE(counter.seen, 3);
+        QTRY_COMPARE(counter.seen(), 3);
         QCOMPARE(resumed.count(), 1);
     }
 };

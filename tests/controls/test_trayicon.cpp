@@ -152,12 +152,18 @@ private slots:
         PrivateBus bus;
         if (!bus.isRunning())
             QSKIP("dbus-daemon could not be started");
-        FakeNotificationService service(bus.connect(u"service"_qs));
+        const QDBusConnection serviceBus = bus.connect(u"service"_qs);
+        const QDBusConnection program = bus.connect(u"program"_qs);
+        FakeNotificationService service(serviceBus);
         QVERIFY(service.registered());
         TrayIcon tray(TrayIcon::Desktop{[] { return false; }, {}}, nullptr);
-        auto* notifier = new DesktopNotifier(bus.connect(u"program"_qs), nullptr);
+        auto* notifier = new DesktopNotifier(program, nullptr);
         tray.setNotifier(notifier);
         QSignalSpy shown(&tray, &TrayIcon::showRequested);
+        SignalCounter clicks(program, u"org.freedesktop.Notifications"_qs,
+                             u"/org/freedesktop/Notifications"_qs, u"org.freedesktop.Notifications"_qs,
+                             u"ActionInvoked"_qs);
+        QVERIFY(clicks.connected());
 
         tray.showBalloon(u"Atenção para a TV!"_qs, u"No ar, neste momento: Jornal & cia no canal: Globo"_qs);
         QTRY_COMPARE(service.calls().size(), 1);
@@ -181,13 +187,19 @@ private slots:
         tray.showBalloon(u"Zelinto"_qs, u"A voz não está disponível"_qs, false);
         QTRY_COMPARE(service.calls().size(), 3);
         QCOMPARE(service.calls().at(2).replacesId, 0u);
+        // The service's answer went out before its call through the bus, and reached the program before the
+        // program's own call came back.
+        QVERIFY(RoundTrip(serviceBus));
+        QVERIFY(RoundTrip(program));
         QCoreApplication::processEvents();
         QCOMPARE(notifier->lastId(), announcement);
 
         service.invokeAction(notifier->lastId(), first.actions.at(0));
         QTRY_COMPARE(shown.count(), 1);
-        service.invokeAction(notifier->lastId() + 100, first.actions.at(0)); // someone else's notice
-        QCoreApplication::processEvents();
+        // Someone else's notice, twice: once the counter has seen the second, the notifier has had the first.
+        service.invokeAction(notifier->lastId() + 100, first.actions.at(0));
+        service.invokeAction(notifier->lastId() + 100, first.actions.at(0));
+        QTRY_COMPARE(clicks.seen(), 3);
         QCOMPARE(shown.count(), 1);
 
         // A notice beside the announcements whose click stands for its action: clicking it chooses that.

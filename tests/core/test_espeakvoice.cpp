@@ -1,7 +1,7 @@
 #include "errors.h"
 #include "espeakvoice.h"
+#include "testsettings.h"
 
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -270,11 +270,9 @@ private slots:
         QFETCH(QString, environment);
         QFETCH(QString, setting);
         QFETCH(QString, expected);
-        QTemporaryDir settingsDir;
-        QVERIFY(settingsDir.isValid());
-        QSettings settings(settingsDir.filePath(QStringLiteral("zelinto.ini")), QSettings::IniFormat);
+        TestSettings settings;
         if (!setting.isNull())
-            settings.setValue(QStringLiteral("voice/name"), setting);
+            settings.settings().setValue(QStringLiteral("voice/name"), setting);
         if (environment.isNull())
             qunsetenv("ZELINTO_VOICE");
         else

@@ -172,8 +172,8 @@ private slots:
             QVERIFY_THROWS_EXCEPTION(ConversionError, Field(QVariant(real), ValueKind::Integer).AsInteger());
     }
 
-    // Another connection's exclusive lock makes even the first read wait; one that stays is named as such,
-    // not taken for a damaged file.
+    // Another connection's exclusive lock stops even the first read; one that outlasts the busy time-out is
+    // named as such, not taken for a damaged file.
     void openWhileAnotherHoldsTheLock()
     {
         Fixture f;
@@ -181,7 +181,7 @@ private slots:
         QCOMPARE(sqlite3_open(QFile::encodeName(f.db.path()).constData(), &other), SQLITE_OK);
         QCOMPARE(sqlite3_exec(other, "begin exclusive", nullptr, nullptr, nullptr), SQLITE_OK);
         Connection blocked;
-        blocked.SetBusyTimeoutMs(50);
+        blocked.SetBusyTimeoutMs(0);
         try {
             blocked.Open(f.db.path());
             QFAIL("opened through an exclusive lock");

@@ -230,13 +230,13 @@ private slots:
         QCOMPARE(exposed, titles);
     }
 
-    // The label's description follows the on-air text, and a screen reader is told of each change. Where the
-    // platform has accessibility on (a desktop with AT-SPI), the events that go out are checked as well.
+    // The label's description follows the on-air text, and a screen reader is told of each change: the
+    // events the live region sends are recorded instead of going to the platform.
     void onAirTextIsAnnounced()
     {
-        const QAccessible::UpdateHandler previous = QAccessible::installUpdateHandler(RecordEvent);
+        const LiveRegion::EventSender previous = LiveRegion::setEventSender(RecordEvent);
         const auto restore = qScopeGuard([previous] {
-            QAccessible::installUpdateHandler(previous);
+            LiveRegion::setEventSender(previous);
             g_events.clear();
         });
         QLabel* onAir = main().ui()->label_programa;
@@ -267,8 +267,7 @@ private slots:
         QCOMPARE(announced.at(0).at(0).toString(), onAir->text().simplified());
         QCOMPARE(iface->text(QAccessible::Name), u"No ar agora"_qs);
         QCOMPARE(iface->text(QAccessible::Description), onAir->text().simplified());
-        if (QAccessible::isActive())
-            QCOMPARE(eventsSent(), 1);
+        QCOMPARE(eventsSent(), 1);
 
         // A repaint with the same text says nothing again.
         onAir->repaint();

@@ -136,7 +136,12 @@ private slots:
         QVERIFY(service.registered());
         settings.settings().setValue(QStringLiteral("aviso/minutos"), 15);
         start(u"21:10:00"_qs);
-        auto* notifier = new DesktopNotifier(bus.connect(u"program"_qs), nullptr);
+        const QDBusConnection program = bus.connect(u"program"_qs);
+        SignalCounter clicks(program, u"org.freedesktop.Notifications"_qs,
+                             u"/org/freedesktop/Notifications"_qs, u"org.freedesktop.Notifications"_qs,
+                             u"ActionInvoked"_qs);
+        QVERIFY(clicks.connected());
+        auto* notifier = new DesktopNotifier(program, nullptr);
         tray().setNotifier(notifier);
         tray().setDesktop(TrayIcon::Desktop{[] { return false; }, [] { return true; }});
 
@@ -147,7 +152,11 @@ private slots:
         QCOMPARE(actions.size(), 4);
         QCOMPARE(actions.at(3), u"Lembrar em 5 min"_qs);
 
-        service.invokeAction(notifier->lastId() + 100, actions.at(2)); // not our notice
+        // Not our notice, twice: once the counter has seen the second, the program has had the first.
+        service.invokeAction(notifier->lastId() + 100, actions.at(2));
+        service.invokeAction(notifier->lastId() + 100, actions.at(2));
+        QTRY_COMPARE(clicks.seen(), 2);
+        QCOMPARE(pending(), 0);
         service.invokeAction(notifier->lastId(), actions.at(2));
         QTRY_COMPARE(pending(), 1);
         refreshAt(at(u"21:20:00"_qs));

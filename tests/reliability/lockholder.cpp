@@ -1,15 +1,11 @@
 // Holds a lock on a database file the way another program would, until its standard input closes.
-//   lockholder FILE write   a write transaction (a row inserted, not committed): other writers must wait
-//   lockholder FILE read    a read transaction: others may write but not commit
-//   lockholder FILE exclusive [MS]
-//                           an exclusive transaction: others may not even read; with MS, it is rolled back
-//                           after that many milliseconds (and "released" printed)
-// Prints "locked" once the lock is held; the transaction is rolled back when the holder ends.
-#include <chrono>
+//   lockholder FILE write      a write transaction (a row inserted, not committed): other writers wait
+//   lockholder FILE read       a read transaction: others may write but not commit
+//   lockholder FILE exclusive  an exclusive transaction: others may not even read
+// Prints "locked" once the lock is held; the transaction is rolled back when the holder ends, or, with a
+// last argument "until-told", at the first line on standard input (and "released" printed).
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <thread>
 
 #include <sqlite3.h>
 
@@ -18,8 +14,9 @@ int main(int argc, char** argv)
     const bool known =
         argc >= 3 && (std::strcmp(argv[2], "write") == 0 || std::strcmp(argv[2], "read") == 0 ||
                       std::strcmp(argv[2], "exclusive") == 0);
-    if (!known || argc > 4) {
-        std::fprintf(stderr, "usage: lockholder FILE write|read|exclusive [MS]\n");
+    const bool untilTold = argc == 4 && std::strcmp(argv[3], "until-told") == 0;
+    if (!known || argc > (untilTold ? 4 : 3)) {
+        std::fprintf(stderr, "usage: lockholder FILE write|read|exclusive [until-told]\n");
         return 2;
     }
     sqlite3* db = nullptr;
@@ -38,14 +35,16 @@ int main(int argc, char** argv)
     }
     std::puts("locked");
     std::fflush(stdout);
-    if (argc == 4) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(argv[3])));
+    int c = 0;
+    if (untilTold) {
+        while ((c = std::getchar()) != EOF && c != '\n') {
+        }
         sqlite3_exec(db, "rollback", nullptr, nullptr, nullptr);
         std::puts("released");
         std::fflush(stdout);
     }
-    while (std::getchar() != EOF) {
-    }
+    while (c != EOF)
+        c = std::getchar();
     sqlite3_close(db);
     return 0;
 }

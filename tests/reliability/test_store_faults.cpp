@@ -1,4 +1,5 @@
 #include "appfixture.h"
+#include "connection.h"
 #include "editpgm.h"
 #include "main_tv.h"
 #include "ui_editpgm.h"
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <unistd.h>
@@ -227,14 +229,23 @@ private slots:
     }
 
     // Another program holding the file for a moment at start-up is waited for: the start goes on once it lets
-    // go, within the connection's busy time-out.
+    // go, within the connection's busy time-out. The holder lets go when the start has begun to wait.
     void briefLockAtStartIsWaitedFor()
     {
         QProcess holder;
         holder.start(QStringLiteral(LOCKHOLDER_PATH),
-                     {db->path(), QStringLiteral("exclusive"), QStringLiteral("1000")});
+                     {db->path(), QStringLiteral("exclusive"), QStringLiteral("until-told")});
         QVERIFY2(WaitForLine(holder, "locked"), holder.readAllStandardError().constData());
+        int waits = 0;
+        Connection::setBusyObserver([&holder, &waits] {
+            if (waits++ == 0) {
+                holder.write("\n");
+                holder.waitForBytesWritten(30000);
+            }
+        });
+        const auto noObserver = qScopeGuard([] { Connection::setBusyObserver({}); });
         windows = CreateWindows(*services);
+        QVERIFY(waits > 0);
         QVERIFY2(windows, qPrintable(dialogs.texts().join(u'\n')));
         QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.texts().join(u'\n')));
         QVERIFY(holder.canReadLine() || holder.waitForReadyRead(30000));

@@ -1,36 +1,22 @@
-#include "appwindows.h"
-#include "fakeclock.h"
+#include "appfixture.h"
 #include "guideaddress.h"
 #include "main_tv.h"
-#include "recordingvoice.h"
-#include "scripteddialogs.h"
-#include "scriptedfilechooser.h"
-#include "services.h"
 #include "sitesettings.h"
-#include "testdatabase.h"
 #include "ui_main_tv.h"
 
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QTest>
 
-class TestGuideAddress : public QObject
+class TestGuideAddress : public QObject, public AppFixture
 {
     Q_OBJECT
-
-    QTemporaryDir settingsDir;
-    ScriptedDialogs dialogs;
-
-    QSettings settingsFile() { return {settingsDir.filePath(u"zelinto.ini"_qs), QSettings::IniFormat}; }
 
 private slots:
     void init()
     {
-        dialogs = ScriptedDialogs();
-        QSettings settings = settingsFile();
-        settings.clear();
-        settings.setValue(u"site/base_url"_qs, u"http://antigo.exemplo"_qs);
+        setUpProgram();
+        settings.settings().setValue(u"site/base_url"_qs, u"http://antigo.exemplo"_qs);
     }
+    void cleanup() { tearDownProgram(); }
 
     void answers_data()
     {
@@ -55,7 +41,6 @@ private slots:
         QFETCH(std::optional<QString>, answer);
         QFETCH(QString, stored);
         QFETCH(bool, refused);
-        QSettings settings = settingsFile();
         dialogs.answerInput(answer);
         AskSiteBaseUrl(dialogs, settings);
 
@@ -63,31 +48,23 @@ private slots:
         QCOMPARE(dialogs.shown.size(), refused ? 2 : 1);
         if (refused)
             QCOMPARE(dialogs.shown[1].caption, u"Erro!"_qs);
-        const QVariant value = settings.value(u"site/base_url"_qs);
+        const QVariant value = settings.settings().value(u"site/base_url"_qs);
         QCOMPARE(value.isValid() ? value.toString() : QString(), stored);
-        QCOMPARE(siteBaseUrl(settings), stored.isNull() ? QString() : stored);
+        QCOMPARE(::siteBaseUrl(settings), stored.isNull() ? QString() : stored);
     }
 
     // The main window's menu item stores the address in the program's settings.
     void menuItemStoresTheAddress()
     {
-        TestDatabase db;
-        db.enter();
-        FakeClock clock;
-        RecordingVoice voice;
-        ScriptedFileChooser files;
-        QSettings settings = settingsFile();
-        Services services{clock, voice, dialogs, files, settings};
-        const std::unique_ptr<AppWindows> windows = CreateWindows(services);
-        QVERIFY(windows);
+        QVERIFY(startProgram());
         QAction& item = *windows->main_frm->ui()->EnderecoGuia1;
         QCOMPARE(item.text(), u"&Endereço do guia da NET..."_qs);
         QVERIFY(windows->main_frm->ui()->Configurao1->actions().contains(&item));
 
         dialogs.answerInput(u"http://127.0.0.1:9"_qs);
         item.trigger();
-        QCOMPARE(settingsFile().value(u"site/base_url"_qs).toString(), u"http://127.0.0.1:9"_qs);
-        QCOMPARE(siteBaseUrl(settings), u"http://127.0.0.1:9"_qs);
+        QCOMPARE(settings.settings().value(u"site/base_url"_qs).toString(), u"http://127.0.0.1:9"_qs);
+        QCOMPARE(::siteBaseUrl(settings), u"http://127.0.0.1:9"_qs);
     }
 };
 

@@ -1,5 +1,6 @@
 #include "privatebus.h"
 
+#include <QDBusMessage>
 #include <QFile>
 
 namespace {
@@ -50,8 +51,22 @@ PrivateBus::~PrivateBus()
     m_daemon.waitForFinished(10000);
 }
 
-QDBusConnection PrivateBus::connect(const QString& name) const
+QDBusConnection PrivateBus::connect(const QString& name)
 {
-    const_cast<QStringList&>(m_names).append(name);
+    m_names.append(name);
     return QDBusConnection::connectToBus(m_address, name);
+}
+
+SignalCounter::SignalCounter(QDBusConnection connection, const QString& service, const QString& path,
+                             const QString& interface, const QString& name)
+{
+    m_connected = connection.connect(service, path, interface, name, this, SLOT(count()));
+}
+
+bool RoundTrip(QDBusConnection connection)
+{
+    const QDBusMessage ping = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping"));
+    return connection.call(ping).type() == QDBusMessage::ReplyMessage;
 }

@@ -72,6 +72,20 @@ class TestStoreFaults : public QObject, public AppFixture
             editor().ui()->sqls->addItem(statement);
     }
     QString integrity() { return db->rows(QStringLiteral("pragma integrity_check")).join(u','); }
+    // An insert and a delete queued and OK pressed on a store that cannot take them: one error box saying
+    // why, and the queue kept for another try.
+    void pressOkExpectingRefusal(const QString& expected)
+    {
+        const QStringList statements = {InsertOf(QStringLiteral("Novo")),
+                                        QStringLiteral("delete from tv where programa='Jornal'")};
+        queue(statements);
+        editor().GravarClick();
+
+        QCOMPARE(dialogs.shown.size(), 1);
+        QCOMPARE(dialogs.shown[0].icon, Dialogs::Icon::Error);
+        QVERIFY2(dialogs.shown[0].text.contains(expected), qPrintable(dialogs.shown[0].text));
+        QCOMPARE(editor().ui()->sqls->count(), statements.size());
+    }
 
 private slots:
     void init()
@@ -112,15 +126,7 @@ private slots:
         windows = CreateWindows(*services);
         QVERIFY(windows);
         QVERIFY(dialogs.shown.isEmpty());
-        const QStringList statements = {InsertOf(QStringLiteral("Novo")),
-                                        QStringLiteral("delete from tv where programa='Jornal'")};
-        queue(statements);
-        editor().GravarClick();
-
-        QCOMPARE(dialogs.shown.size(), 1);
-        QCOMPARE(dialogs.shown[0].icon, Dialogs::Icon::Error);
-        QVERIFY2(dialogs.shown[0].text.contains(u"não pode ser gravado"), qPrintable(dialogs.shown[0].text));
-        QCOMPARE(editor().ui()->sqls->count(), statements.size());
+        pressOkExpectingRefusal(u"não pode ser gravado"_qs);
         windows.reset();
         QCOMPARE(ReadAll(db->path()), before);
         QVERIFY(!QFile::exists(db->path() + QStringLiteral("-journal")));
@@ -282,15 +288,7 @@ private slots:
             madeImmutable = true;
             before = ReadAll(db->path());
         }
-        const QStringList statements = {InsertOf(QStringLiteral("Novo")),
-                                        QStringLiteral("delete from tv where programa='Jornal'")};
-        queue(statements);
-        editor().GravarClick();
-
-        QCOMPARE(dialogs.shown.size(), 1);
-        QCOMPARE(dialogs.shown[0].icon, Dialogs::Icon::Error);
-        QVERIFY2(dialogs.shown[0].text.contains(expected), qPrintable(dialogs.shown[0].text));
-        QCOMPARE(editor().ui()->sqls->count(), statements.size());
+        pressOkExpectingRefusal(expected);
         if (change == u"delete") {
             QVERIFY(!QFile::exists(db->path()));
         } else {

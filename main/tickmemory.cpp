@@ -1,12 +1,12 @@
 #include "tickmemory.h"
 
 #include "regional.h"
+#include "settingskeys.h"
 
 #include <QSettings>
 
 namespace {
 
-const QString kLastTickKey = QStringLiteral("perdidos/ultimaVerificacao");
 constexpr qint64 kJumpSeconds = 60;
 
 bool SameMinute(const QDateTime& a, const QDateTime& b)
@@ -18,7 +18,7 @@ bool SameMinute(const QDateTime& a, const QDateTime& b)
 
 TickMemory::TickMemory(QSettings& settings) : m_settings(settings)
 {
-    m_stored = QDateTime::fromString(m_settings.value(kLastTickKey).toString(), Qt::ISODate);
+    m_stored = QDateTime::fromString(SettingKeys::lastTick.value(m_settings).toString(), Qt::ISODate);
     m_last = m_stored;
 }
 
@@ -35,6 +35,6 @@ void TickMemory::note(const QDateTime& now)
     if (m_stored.isValid() && SameMinute(m_stored, now))
         return;
     m_stored = now;
-    m_settings.setValue(kLastTickKey, now.toString(Qt::ISODate));
+    SettingKeys::lastTick.setValue(m_settings, now.toString(Qt::ISODate));
     m_settings.sync(); // a session that ends by killing the program still leaves the moment behind
 }

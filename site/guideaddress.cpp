@@ -2,29 +2,24 @@
 
 #include "dialogs.h"
 #include "services.h"
+#include "settingskeys.h"
 
 #include <QSettings>
 #include <QUrl>
-
-namespace {
-
-const QString kSettingKey = QStringLiteral("site/base_url");
-
-} // namespace
 
 void AskSiteBaseUrl(Dialogs& dialogs, QSettings& settings)
 {
     const std::optional<QString> typed =
         dialogs.inputBox(QStringLiteral("Endereço do guia da NET"),
                          QStringLiteral("Endereço do guia (por exemplo http://servidor.exemplo):"),
-                         settings.value(kSettingKey).toString());
+                         SettingKeys::siteBaseUrl.value(settings).toString());
     if (!typed)
         return;
     QString address = typed->trimmed();
     while (address.endsWith(QLatin1Char('/')))
         address.chop(1);
     if (address.isEmpty()) {
-        settings.remove(kSettingKey);
+        SettingKeys::siteBaseUrl.remove(settings);
         return;
     }
     const QUrl url(address, QUrl::StrictMode);
@@ -36,7 +31,7 @@ void AskSiteBaseUrl(Dialogs& dialogs, QSettings& settings)
                         QStringLiteral("Erro!"), Dialogs::Icon::Error);
         return;
     }
-    settings.setValue(kSettingKey, address);
+    SettingKeys::siteBaseUrl.setValue(settings, address);
 }
 
 QString NoSiteBaseUrlText()

@@ -1,6 +1,7 @@
 #include "sitesettings.h"
 
 #include "pageloader.h"
+#include "settingskeys.h"
 
 #include <QSettings>
 
@@ -9,12 +10,12 @@ QString siteBaseUrl(const QSettings& settings)
     const QString fromEnvironment = qEnvironmentVariable("ZELINTO_SITE_URL").trimmed();
     if (!fromEnvironment.isEmpty())
         return fromEnvironment;
-    return settings.value(QStringLiteral("site/base_url")).toString().trimmed();
+    return SettingKeys::siteBaseUrl.value(settings).toString().trimmed();
 }
 
 int sitePageTimeoutMs(const QSettings& settings)
 {
     bool ok = false;
-    const int milliseconds = settings.value(QStringLiteral("site/timeout_ms")).toInt(&ok);
-    return ok && milliseconds > 0 ? milliseconds : PageLoader::DefaultTimeoutMs;
+    const int milliseconds = SettingKeys::sitePageTimeoutMs.value(settings).toInt(&ok);
+    return ok && milliseconds > 0 ? milliseconds : SettingKeys::sitePageTimeoutMs.defaultValue.toInt();
 }

@@ -1,14 +1,13 @@
 #include "announcedchanges.h"
 
+#include "settingskeys.h"
+
 #include <QCryptographicHash>
 #include <QSet>
 #include <QSettings>
 #include <QStringList>
 
 namespace {
-
-const QString kAnnounced = QStringLiteral("xmltv/announced_changes");
-const QString kUnseen = QStringLiteral("xmltv/unseen_changed_programs");
 
 QString ProgramOf(const GuideDifference& row)
 {
@@ -29,9 +28,9 @@ QString Digest(const GuideDifference& row)
     return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha1).toHex());
 }
 
-QSet<QString> ReadSet(const QSettings& settings, const QString& key)
+QSet<QString> ReadSet(const QSettings& settings, const SettingKey& key)
 {
-    const QStringList list = settings.value(key).toStringList();
+    const QStringList list = key.value(settings).toStringList();
     return QSet<QString>(list.begin(), list.end());
 }
 
@@ -39,8 +38,8 @@ QSet<QString> ReadSet(const QSettings& settings, const QString& key)
 
 int AnnouncedChanges::record(const QList<GuideDifference>& rows)
 {
-    const QSet<QString> before = ReadSet(m_settings, kAnnounced);
-    QSet<QString> unseen = ReadSet(m_settings, kUnseen);
+    const QSet<QString> before = ReadSet(m_settings, SettingKeys::guideChangesAnnounced);
+    QSet<QString> unseen = ReadSet(m_settings, SettingKeys::guideChangesUnseen);
     QStringList now;
     QSet<QString> programs;
     for (const GuideDifference& row : rows) {
@@ -51,20 +50,20 @@ int AnnouncedChanges::record(const QList<GuideDifference>& rows)
         if (!before.contains(digest))
             programs.insert(ProgramOf(row));
     }
-    m_settings.setValue(kAnnounced, now);
+    SettingKeys::guideChangesAnnounced.setValue(m_settings, now);
     if (!programs.isEmpty()) {
         unseen.unite(programs);
-        m_settings.setValue(kUnseen, QStringList(unseen.begin(), unseen.end()));
+        SettingKeys::guideChangesUnseen.setValue(m_settings, QStringList(unseen.begin(), unseen.end()));
     }
     return int(programs.size());
 }
 
 int AnnouncedChanges::unseenPrograms() const
 {
-    return int(m_settings.value(kUnseen).toStringList().size());
+    return int(SettingKeys::guideChangesUnseen.value(m_settings).toStringList().size());
 }
 
 void AnnouncedChanges::markSeen()
 {
-    m_settings.remove(kUnseen);
+    SettingKeys::guideChangesUnseen.remove(m_settings);
 }

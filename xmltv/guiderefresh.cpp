@@ -1,6 +1,7 @@
 #include "guiderefresh.h"
 
 #include "clock.h"
+#include "settingskeys.h"
 #include "xmltvloader.h"
 #include "xmltvsettings.h"
 
@@ -12,7 +13,6 @@
 
 namespace {
 
-const QString kReportedFailure = QStringLiteral("xmltv/refresh_failure");
 constexpr qint64 kRetryAfterFailureS = 3600;
 
 } // namespace
@@ -154,7 +154,7 @@ void GuideRefresh::dropDownload()
 
 void GuideRefresh::succeeded()
 {
-    m_settings.remove(kReportedFailure);
+    SettingKeys::guideRefreshFailure.remove(m_settings);
 }
 
 void GuideRefresh::cancel()
@@ -176,8 +176,8 @@ void GuideRefresh::failure(const QString& kind, const QString& message)
     const QDateTime retry = m_clock.now().addSecs(kRetryAfterFailureS);
     if (!m_nextTry.isValid() || retry < m_nextTry)
         m_nextTry = retry;
-    if (m_settings.value(kReportedFailure).toString() != kind) {
-        m_settings.setValue(kReportedFailure, kind);
+    if (SettingKeys::guideRefreshFailure.value(m_settings).toString() != kind) {
+        SettingKeys::guideRefreshFailure.setValue(m_settings, kind);
         emit failureToReport(message);
     }
     emit ended();

@@ -1,5 +1,6 @@
 #include "keptguide.h"
 
+#include "settingskeys.h"
 #include "xmltvguide.h"
 
 #include <QDir>
@@ -15,13 +16,6 @@
 #include <vector>
 
 namespace {
-
-const QString kSource = QStringLiteral("xmltv/source");
-const QString kKeptSource = QStringLiteral("xmltv/kept_source");
-const QString kKeptEtag = QStringLiteral("xmltv/kept_etag");
-const QString kKeptLastModified = QStringLiteral("xmltv/kept_last_modified");
-const QString kKeptFileStamp = QStringLiteral("xmltv/kept_file_stamp");
-const QString kKeptAt = QStringLiteral("xmltv/kept_at");
 
 constexpr qint64 kChunkBytes = 256 * 1024;
 
@@ -65,22 +59,24 @@ void Deflate(QFile& in, QSaveFile& out)
 KeptGuide KeptGuide::read(const QSettings& settings)
 {
     KeptGuide kept;
-    kept.source = settings.value(kKeptSource).toString();
-    kept.etag = settings.value(kKeptEtag).toByteArray();
-    kept.lastModified = settings.value(kKeptLastModified).toByteArray();
-    kept.fileStamp = settings.value(kKeptFileStamp).toString();
-    kept.keptAt = QDateTime::fromString(settings.value(kKeptAt).toString(), Qt::ISODateWithMs);
+    kept.source = SettingKeys::keptGuideSource.value(settings).toString();
+    kept.etag = SettingKeys::keptGuideEtag.value(settings).toByteArray();
+    kept.lastModified = SettingKeys::keptGuideLastModified.value(settings).toByteArray();
+    kept.fileStamp = SettingKeys::keptGuideFileStamp.value(settings).toString();
+    kept.keptAt =
+        QDateTime::fromString(SettingKeys::keptGuideAt.value(settings).toString(), Qt::ISODateWithMs);
     return kept;
 }
 
 void KeptGuide::write(QSettings& settings) const
 {
-    settings.setValue(kKeptSource, source);
-    settings.setValue(kKeptEtag, etag);
-    settings.setValue(kKeptLastModified, lastModified);
-    settings.setValue(kKeptFileStamp, fileStamp);
+    SettingKeys::keptGuideSource.setValue(settings, source);
+    SettingKeys::keptGuideEtag.setValue(settings, etag);
+    SettingKeys::keptGuideLastModified.setValue(settings, lastModified);
+    SettingKeys::keptGuideFileStamp.setValue(settings, fileStamp);
     // As text with its offset, readable in the settings file.
-    settings.setValue(kKeptAt, keptAt.toOffsetFromUtc(keptAt.offsetFromUtc()).toString(Qt::ISODateWithMs));
+    SettingKeys::keptGuideAt.setValue(
+        settings, keptAt.toOffsetFromUtc(keptAt.offsetFromUtc()).toString(Qt::ISODateWithMs));
 }
 
 QString KeptGuidePath(const QString& dataFolder)
@@ -122,12 +118,12 @@ void KeepGuideCopy(const QString& from, const QString& to)
 
 QString RememberedGuideSource(const QSettings& settings)
 {
-    return settings.value(kSource).toString();
+    return SettingKeys::guideSource.value(settings).toString();
 }
 
 void RememberGuideSource(QSettings& settings, const QString& source)
 {
-    settings.setValue(kSource, source);
+    SettingKeys::guideSource.setValue(settings, source);
 }
 
 bool IsGuideAddress(const QString& source)

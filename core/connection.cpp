@@ -2,6 +2,7 @@
 
 #include "errors.h"
 #include "jet/translator.h"
+#include "logging.h"
 #include "sqliteerror.h"
 
 #include <QFile>
@@ -111,6 +112,7 @@ void Connection::Open(const QString& path)
     }
     m_db = db;
     ++m_openings;
+    qCDebug(lcStore) << "opened" << path;
 }
 
 void Connection::Close()
@@ -130,6 +132,7 @@ void Connection::BeginTransaction()
 void Connection::Commit()
 {
     execPlain("commit");
+    qCDebug(lcStore) << "committed";
 }
 
 void Connection::Rollback()
@@ -137,6 +140,7 @@ void Connection::Rollback()
     if (!m_db || sqlite3_get_autocommit(m_db))
         return;
     sqlite3_exec(m_db, "rollback", nullptr, nullptr, nullptr);
+    qCDebug(lcStore) << "rolled back";
 }
 
 void Connection::SetBusyTimeoutMs(int ms)
@@ -149,8 +153,10 @@ void Connection::execPlain(const char* sql)
     if (!m_db)
         throw DatabaseError(QStringLiteral("O banco de dados não está aberto"));
     const int rc = sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK)
+    if (rc != SQLITE_OK) {
+        qCDebug(lcStore) << sql << "failed:" << sqlite3_errmsg(m_db);
         throw EngineError(m_db, rc);
+    }
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "guiderefresh.h"
 
 #include "clock.h"
+#include "logging.h"
 #include "settingskeys.h"
 #include "xmltvloader.h"
 #include "xmltvsettings.h"
@@ -81,6 +82,7 @@ void GuideRefresh::refreshNow()
     if (source.isEmpty() || running())
         return;
     m_cancelled = false;
+    qCDebug(lcGuideRefresh) << "refreshing from" << source;
     const KeptGuide kept = KeptGuide::read(m_settings);
     const bool haveCopy = kept.source == source && QFileInfo(m_keptCopyPath).isFile();
     if (IsGuideAddress(source)) {
@@ -130,6 +132,7 @@ void GuideRefresh::refreshNow()
 
 void GuideRefresh::startReading(const QString& path, const KeptGuide& kept)
 {
+    qCDebug(lcGuideRefresh) << "a newer guide came; reading" << path;
     m_reading = kept;
     m_loader->start(path, m_keptCopyPath);
 }
@@ -154,6 +157,7 @@ void GuideRefresh::dropDownload()
 
 void GuideRefresh::succeeded()
 {
+    qCDebug(lcGuideRefresh) << "refreshed";
     SettingKeys::guideRefreshFailure.remove(m_settings);
 }
 
@@ -173,6 +177,7 @@ void GuideRefresh::failure(const QString& kind, const QString& message)
         emit ended();
         return;
     }
+    qCDebug(lcGuideRefresh) << "failed:" << kind << message;
     const QDateTime retry = m_clock.now().addSecs(kRetryAfterFailureS);
     if (!m_nextTry.isValid() || retry < m_nextTry)
         m_nextTry = retry;

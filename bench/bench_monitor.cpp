@@ -9,6 +9,7 @@
 #include "fakeclock.h"
 #include "filechooser.h"
 #include "main_tv.h"
+#include "monitor.h"
 #include "services.h"
 #include "trayicon.h"
 #include "voice.h"
@@ -79,7 +80,7 @@ void RefreshTick(benchmark::State& state, bool shown, bool moving)
             main.timer_atualizaTimer();
             QApplication::processEvents(); // the repaint of what changed, when shown
         }
-        state.counters["rows"] = main.tvqry.RecordCount();
+        state.counters["rows"] = main.monitor->tvqry.RecordCount();
         state.counters["announced"] = main.systrayicon->balloonCount() - announcedBefore;
     }
     QDir::setCurrent(previous);

@@ -20,20 +20,15 @@
 #include "keptguide.h"
 #include "liveregion.h"
 #include "missedairings.h"
-#include "onair.h"
+#include "monitor.h"
+#include "piegauge.h"
 #include "querymodel.h"
 #include "quiethours.h"
-#include "regional.h"
-#include "schedulestatements.h"
 #include "services.h"
 #include "sharedshortcuts.h"
 #include "sleepwatcher.h"
-#include "snooze.h"
-#include "strgeneralutils.h"
 #include "trayicon.h"
 #include "verificar_eventos.h"
-#include "voice.h"
-#include "weekdaynames.h"
 #include "weeklyslots.h"
 #include "windowhelpers.h"
 
@@ -50,14 +45,11 @@
 #include <QStandardPaths>
 #include <QTimeZone>
 
-#include <limits>
 #include <optional>
 #include <utility>
 
 namespace {
 
-const QString kOnAirOpening = QStringLiteral("No ar, neste momento: ");
-const QString kNothingOnAir = QStringLiteral("Nada no ar, neste momento... ");
 const QString kNoProgram = QStringLiteral("Nenhum Programa");
 const QString kBalloonTitle = QStringLiteral("Atenção para a TV!");
 const QString kGuideCheckCaption = QStringLiteral("&Conferir grade com o guia");
@@ -85,113 +77,21 @@ QVector<GridColumn> ScheduleColumns()
     };
 }
 
-// A result column read on every row of a walk, found once instead of by name on each row. A name the result
-// lacks is the same error FieldByName gives.
-int RequiredColumn(const Query& rows, const QString& name)
-{
-    const int column = rows.FieldIndex(name);
-    if (column < 0)
-        throw DatabaseError(QStringLiteral("O campo '%1' não existe no resultado da consulta").arg(name));
-    return column;
-}
-
-// The schedule statements' columns that the on-air walk and the pie read.
-struct AiringColumns
-{
-    explicit AiringColumns(const Query& rows)
-        : hora(RequiredColumn(rows, QStringLiteral("hora"))),
-          duracao(RequiredColumn(rows, QStringLiteral("duracao"))),
-          horaini(RequiredColumn(rows, QStringLiteral("horaini"))),
-          horafim(RequiredColumn(rows, QStringLiteral("horafim"))),
-          diasemana(RequiredColumn(rows, QStringLiteral("diasemana"))),
-          programa(RequiredColumn(rows, QStringLiteral("programa")))
-    {
-    }
-    int hora;
-    int duracao;
-    int horaini;
-    int horafim;
-    int diasemana;
-    int programa;
-};
-
-constexpr qint64 kSecondsPerDay = 86400;
-
-// The airing of a row, in minutes. Stored times are whole seconds and are counted as they are; a value that
-// is not (NULL, a text) is read from its text, as the texts have always been read.
-AiringMinutes AiringAt(const Query& rows, int row, const AiringColumns& columns)
-{
-    const std::optional<qint64> start = rows.CellInteger(row, columns.hora);
-    const std::optional<qint64> length = rows.CellInteger(row, columns.duracao);
-    if (start && length && *start >= 0 && *start < kSecondsPerDay && *length >= 0 && *length < kSecondsPerDay)
-        return {int(*start / 60), int((*start + *length) / 60)};
-    return ReadAiring(rows.CellText(row, columns.horaini), rows.CellText(row, columns.horafim));
-}
-
-// The weekday of the cursor's row.
-int WeekdayHere(const Query& rows, const AiringColumns& columns)
-{
-    const std::optional<qint64> weekday = rows.CellInteger(rows.RecNo(), columns.diasemana);
-    if (weekday && *weekday >= 0 && *weekday <= 7)
-        return int(*weekday);
-    return rows.FieldByName(QStringLiteral("diasemana")).AsInteger();
-}
-
-int SecondOfDay(const QDateTime& moment)
-{
-    return moment.time().msecsSinceStartOfDay() / 1000;
-}
-
 } // namespace
-
-bool Tmain_frm::RowsRead::stillHoldAt(const QDateTime& now, const Connection::ChangeStamp& current) const
-{
-    const int nowSecond = SecondOfDay(now);
-    return valid && now.date() == date && (now.time().hour() >= 18) == evening && nowSecond >= second &&
-           nowSecond <= lastSecond && current == stamp;
-}
-
-// The statements keep a row of the day while its end (duracao + hora) >= now; rows of other days do not
-// depend on the time. So the rows hold until the second after the earliest end among the day's rows.
-Tmain_frm::RowsRead Tmain_frm::RowsRead::at(const QDateTime& now, const Connection::ChangeStamp& current,
-                                            const Query& rows)
-{
-    RowsRead read;
-    read.date = now.date();
-    read.evening = now.time().hour() >= 18;
-    read.second = SecondOfDay(now);
-    read.stamp = current;
-    read.lastSecond = std::numeric_limits<qint64>::max();
-    const int today = WeekdayNumber(now.date());
-    const int weekdayColumn = rows.FieldIndex(QStringLiteral("diasemana"));
-    const int startColumn = rows.FieldIndex(QStringLiteral("hora"));
-    const int lengthColumn = rows.FieldIndex(QStringLiteral("duracao"));
-    for (int row = 0; row < rows.RecordCount(); ++row) {
-        const std::optional<qint64> weekday = rows.CellInteger(row, weekdayColumn);
-        const std::optional<qint64> start = rows.CellInteger(row, startColumn);
-        const std::optional<qint64> length = rows.CellInteger(row, lengthColumn);
-        if (!weekday || !start || !length)
-            return read; // a row this cannot reason about: the next refresh reads again
-        if (*weekday == today)
-            read.lastSecond = std::min(read.lastSecond, *start + *length);
-    }
-    read.valid = true;
-    return read;
-}
 
 Tmain_frm::Tmain_frm(Services& services, AppWindows& windows, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                               Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      tvqry(ADOConnectiontv), anim_qry(ADOConnectiontv), overnightQuery(ADOConnectiontv),
-      m_services(services), m_windows(windows), SpVoice(services.voice), m_ticks(services.settings),
-      m_ui(std::make_unique<Ui::Tmain_frm>())
+      m_services(services), m_windows(windows), m_ui(std::make_unique<Ui::Tmain_frm>())
 {
     m_ui->setupUi(this);
     new LiveRegion(*m_ui->label_programa);
     m_baseTitle = windowTitle();
     setWindowIcon(WindowIcon());
 
-    data_src_tvqry = new QueryModel(tvqry, ScheduleColumns(), this);
+    buildMonitor();
+    data_src_tvqry = new QueryModel(monitor->tvqry, ScheduleColumns(), this);
+    monitor->setScheduleView(data_src_tvqry);
     ConfigureGrid(*m_ui->gridtv, *data_src_tvqry);
     ShowHintWhileEmpty(*m_ui->gridtv, kEmptyScheduleHint);
 
@@ -221,7 +121,7 @@ Tmain_frm::Tmain_frm(Services& services, AppWindows& windows, QWidget* parent)
     connect(m_ui->Perdidos1, &QAction::triggered, this, &Tmain_frm::Perdidos1Click);
 
     buildTrayIcon();
-    buildGuideWatch();
+    connectGuideWatch();
     sleepWatcher = new SleepWatcher(this);
     connect(sleepWatcher, &SleepWatcher::resumed, this, &Tmain_frm::timer_atualizaTimer);
 
@@ -262,14 +162,32 @@ void Tmain_frm::buildTrayIcon()
     connect(systrayicon, &TrayIcon::showRequested, this, &Tmain_frm::showFromTray);
 }
 
-void Tmain_frm::buildGuideWatch()
+void Tmain_frm::buildMonitor()
 {
-    m_guideWatch = new GuideWatch(m_services.settings, m_services.clock, m_services.guideDownloads,
-                                  ADOConnectiontv, KeptGuidePath(QDir::currentPath()), this);
-    connect(m_guideWatch, &GuideWatch::changesFound, this, &Tmain_frm::showGuideChanges);
-    connect(m_guideWatch, &GuideWatch::unseenChanged, this, &Tmain_frm::showUnseenGuideChanges);
-    connect(m_guideWatch, &GuideWatch::refreshFailed, this, &Tmain_frm::reportGuideRefreshFailure);
-    showUnseenGuideChanges(m_guideWatch->unseenPrograms());
+    monitor = new Monitor(ADOConnectiontv, m_services.clock, m_services.voice, m_services.settings,
+                          m_services.guideDownloads, KeptGuidePath(QDir::currentPath()), this);
+    connect(monitor, &Monitor::dateLineChanged, m_ui->label_date, &QLabel::setText);
+    connect(monitor, &Monitor::nothingOnAir, this, &Tmain_frm::showNothingOnAir);
+    connect(monitor, &Monitor::onAirShare, m_ui->progresspgm, &PieGauge::setProgress);
+    connect(monitor, &Monitor::announcement, this, &Tmain_frm::showAnnouncement);
+    connect(monitor, &Monitor::warning, this, &Tmain_frm::showWarning);
+    connect(monitor, &Monitor::missedAiringsChanged, this, &Tmain_frm::updateTrayHint);
+    connect(m_ui->ComSom, &QAction::toggled, monitor, &Monitor::setSoundOn);
+    monitor->setSoundOn(m_ui->ComSom->isChecked());
+}
+
+void Tmain_frm::connectGuideWatch()
+{
+    GuideWatch& watch = monitor->guideWatch();
+    connect(&watch, &GuideWatch::changesFound, this, &Tmain_frm::showGuideChanges);
+    connect(&watch, &GuideWatch::unseenChanged, this, &Tmain_frm::showUnseenGuideChanges);
+    connect(&watch, &GuideWatch::refreshFailed, this, &Tmain_frm::reportGuideRefreshFailure);
+    showUnseenGuideChanges(watch.unseenPrograms());
+}
+
+GuideWatch& Tmain_frm::guideWatch()
+{
+    return monitor->guideWatch();
 }
 
 void Tmain_frm::showGuideChanges(int programs)
@@ -322,7 +240,7 @@ void Tmain_frm::FormCreate()
         return;
     // The minimise event reaches HideToTray through changeEvent.
     sair_flag = false;
-    guarded([this] { RefreshToday(); });
+    guarded([this] { monitor->RefreshToday(); });
     m_started = true;
 }
 
@@ -353,200 +271,34 @@ bool Tmain_frm::OpenDatabase()
     return true;
 }
 
-void Tmain_frm::RefreshToday()
+void Tmain_frm::showNothingOnAir(const QString& text)
 {
-    const QDateTime now = m_services.clock.now();
-    listMissedAirings(now);
-    const int d = WeekdayNumber(now.date());
-    const QString t = ClockText(now.time());
-    const int h = now.time().hour();
-
-    m_ui->label_date->setText(QStringLiteral("Hoje é ") + WeekdayNames[std::size_t(d)] +
-                              QStringLiteral(" dia ") + DateText(now.date()) + QStringLiteral(", ") + t);
-
-    const Connection::ChangeStamp stamp = ADOConnectiontv.changeStamp();
-    m_refreshStamp = stamp;
-    if (!m_scheduleRows.stillHoldAt(now, stamp)) {
-        m_scheduleRows.valid = false; // a failed re-run is tried again on the next refresh
-        // The grid follows once, after the walk, not every step of the re-run.
-        data_src_tvqry->setEnabled(false);
-        const auto reattach = qScopeGuard([this] { data_src_tvqry->setEnabled(true); });
-        tvqry.Close();
-        tvqry.SQL.Clear();
-        for (const QString& line : TodayScheduleStatement(now))
-            tvqry.SQL.Add(line);
-        tvqry.Open();
-        if (h >= 18) {
-            // On Saturday the next day is weekday 1, which the ordering would put first: today stays ahead.
-            tvqry.MoveRowsFirst(QStringLiteral("diasemana"), d);
-        }
-        overnightQuery.Close();
-        overnightQuery.SQL.Clear();
-        overnightQuery.SQL.Add(OvernightStatement(now));
-        overnightQuery.Open();
-        m_scheduleRows = RowsRead::at(now, stamp, tvqry);
-    }
-    ComputeOnAir();
-    speakHeldBackAnnouncement();
-    fireDueSnoozes(WarnAhead());
+    m_ui->label_pie->setText(kNoProgram);
+    m_ui->label_programa->setText(text);
+    setOnAirHint(text);
+    showInTitle(text);
+    m_ui->progresspgm->setProgress(0);
 }
 
-// A clock that moved ahead by more than a minute since the last refresh means the computer slept or the
-// program was not running: the airings that began and ended meanwhile are listed as missed, not announced.
-void Tmain_frm::listMissedAirings(const QDateTime& now)
+void Tmain_frm::showAnnouncement(const QString& text, const QString& details)
 {
-    if (const std::optional<QDateTime> since = m_ticks.unwatchedSince(now)) {
-        MissedAiringsList(m_services.settings).add(AiringsMissedBetween(ADOConnectiontv, *since, now), now);
-        m_catchingUp = true;
-        updateTrayHint();
-    }
-    m_ticks.note(now); // after the list: a failure here is looked at again on the next refresh
+    m_ui->label_programa->setText(text);
+    SwitchOn(timer_continua_animation);
+    systrayicon->startAnimation();
+    setOnAirHint(text);
+    showInTitle(text);
+    systrayicon->showNotice(kBalloonTitle, text, details);
+    SwitchOn(timer_fala);
 }
 
-QStringList Tmain_frm::WarnAhead()
+void Tmain_frm::showWarning(const QString& text, const NoticeAction& snooze)
 {
-    QSettings& settings = m_services.settings;
-    const QVector<int> leads = AdvanceWarningLeads(settings);
-    if (leads.isEmpty())
-        return {};
-    const QDateTime now = m_services.clock.now();
-    AnnouncedAirings announced(settings);
-    QStringList warned;
-    for (const DueWarning& warning : WarningsDue(ScheduleAirings(tvqry, now.date()), leads, now)) {
-        if (announced.contains(warning))
-            continue;
-        // Remembered first: a voice that fails must not bring the same warning back on every refresh.
-        announced.remember(warning, now);
-        warned.append(warning.airing.key());
-        announceWarning(warning);
-    }
-    return warned;
-}
-
-// The notice of an advance warning (with its snooze) and, where speech is allowed, its spoken form.
-void Tmain_frm::announceWarning(const DueWarning& warning)
-{
-    systrayicon->showNotice(kBalloonTitle, WarningBalloonText(warning), QString(),
-                            snoozeActionFor(warning.airing));
-    if (speechAllowedNow())
-        SpVoice.Speak(WarningSpeechText(warning), Voice::SVSFlagsAsync);
-}
-
-// A snoozed warning whose time has come reads as a new warning, unless a lead time warned of the same
-// airing in this very refresh.
-void Tmain_frm::fireDueSnoozes(const QStringList& warnedNow)
-{
-    for (const DueWarning& warning : PendingSnoozes(m_services.settings).takeDue(m_services.clock.now())) {
-        if (!warnedNow.contains(warning.airing.key()))
-            announceWarning(warning);
-    }
-}
-
-NoticeAction Tmain_frm::snoozeActionFor(const ScheduledAiring& airing)
-{
-    // Warnings of programs that have started can no longer be snoozed.
-    const QDateTime now = m_services.clock.now();
-    for (auto it = m_snoozable.begin(); it != m_snoozable.end();)
-        it = it->startsAt() <= now ? m_snoozable.erase(it) : std::next(it);
-    const QString key = QStringLiteral("lembrar-") + QString::number(++m_snoozeSerial);
-    m_snoozable.insert(key, airing);
-    return {key, SnoozeActionLabel()};
+    systrayicon->showNotice(kBalloonTitle, text, QString(), snooze);
 }
 
 void Tmain_frm::snoozeWarning(const QString& actionKey)
 {
-    guarded([this, &actionKey] {
-        const auto found = m_snoozable.constFind(actionKey);
-        if (found != m_snoozable.constEnd())
-            PendingSnoozes(m_services.settings).add(*found, m_services.clock.now());
-    });
-}
-
-void Tmain_frm::ComputeOnAir()
-{
-    OnAirSpeech = QStringList{QString()};
-    OnAirChannels = QStringList{QString()};
-    QString a = kOnAirOpening;
-    const bool catchingUp = std::exchange(m_catchingUp, false);
-    QStringList runningSince;    // "começou há ..." of each program on the air a while already
-    QStringList runningPrograms; // whose they are
-
-    // The grid does not follow the walk; it is attached again however the walk ends.
-    data_src_tvqry->setEnabled(false);
-    const auto reattach = qScopeGuard([this] { data_src_tvqry->setEnabled(true); });
-    const int now = TimeTextToMinutes(ClockText(m_services.clock.now().time()));
-    int n = 0;
-    // Yesterday's programs still running after midnight come first, then today's, each in start order.
-    const auto walk = [&](Query& rows, bool fromYesterday) {
-        const AiringColumns columns(rows);
-        const int channel = RequiredColumn(rows, QStringLiteral("tv.canal"));
-        const int number = RequiredColumn(rows, QStringLiteral("numero"));
-        const int speech = RequiredColumn(rows, QStringLiteral("modofalar"));
-        for (int row = 0; row < rows.RecordCount(); ++row) {
-            AiringMinutes airing = AiringAt(rows, row, columns);
-            if (fromYesterday)
-                airing = airing.nextDay();
-            if (!airing.onAirAt(now))
-                continue;
-            const QString channelName = rows.CellText(row, channel);
-            a += rows.CellText(row, columns.programa) + QStringLiteral(" no canal: ") + channelName +
-                 QStringLiteral(" (") + rows.CellText(row, number) + QStringLiteral(")   ");
-            m_ui->progresspgm->setProgress(airing.shareLeft(now));
-            if (catchingUp) {
-                const QString since = airing.runningSinceText(now);
-                if (!since.isEmpty()) {
-                    runningSince.append(since);
-                    runningPrograms.append(rows.CellText(row, columns.programa));
-                }
-            }
-            ++n;
-            OnAirSpeech.append(rows.CellText(row, speech));
-            OnAirChannels.append(channelName);
-        }
-    };
-    if (overnightQuery.Active())
-        walk(overnightQuery, true);
-    walk(tvqry, false);
-    OnAirSpeech[0] = QString::number(n + 1);
-    tvqry.First();
-
-    if (n == 0) {
-        m_announcementHeldBack = false; // nothing left on the air to speak once the quiet hours end
-        QString wait;
-        QString next;
-        QString number;
-        if (!tvqry.Eof()) {
-            const int start = TimeTextToMinutes(tvqry.FieldByName(QStringLiteral("horaini")).AsString());
-            wait = MinutesToHoursText(ClockMinutesBetween(start, now));
-            next = tvqry.FieldByName(QStringLiteral("programa")).AsString();
-            number = tvqry.FieldByName(QStringLiteral("numero")).AsString();
-        }
-        QString text = kNothingOnAir;
-        if (!wait.isEmpty())
-            text += QLatin1Char('\r') + wait + QStringLiteral(" para o próximo programa: ") + next +
-                    QStringLiteral(" (") + number + QLatin1Char(')');
-        m_ui->label_pie->setText(kNoProgram);
-        m_ui->label_programa->setText(text);
-        setOnAirHint(text);
-        showInTitle(text);
-        m_ui->progresspgm->setProgress(0);
-        return;
-    }
-
-    if (a == m_ui->label_programa->text())
-        return; // the same programs are never announced twice in a row
-    m_ui->label_programa->setText(a);
-    SwitchOn(timer_continua_animation);
-    systrayicon->startAnimation();
-    setOnAirHint(a);
-    showInTitle(a);
-    // After a start or a resume the notice also says how long each program has been on.
-    if (n > 1) {
-        for (int i = 0; i < runningSince.size(); ++i)
-            runningSince[i] = runningPrograms.at(i) + QStringLiteral(": ") + runningSince.at(i);
-    }
-    systrayicon->showNotice(kBalloonTitle, a, runningSince.join(QLatin1Char('\n')));
-    SwitchOn(timer_fala);
+    guarded([this, &actionKey] { monitor->snooze(actionKey); });
 }
 
 void Tmain_frm::setOnAirHint(const QString& hint)
@@ -558,7 +310,7 @@ void Tmain_frm::setOnAirHint(const QString& hint)
 // The hint counts the missed airings until their list is opened.
 void Tmain_frm::updateTrayHint()
 {
-    const int missed = MissedAiringsList(m_services.settings).unseenCount();
+    const int missed = monitor->unseenMissedAirings();
     systrayicon->setHint(missed > 0 ? m_onAirHint + QLatin1Char('\n') + MissedCountText(missed)
                                     : m_onAirHint);
 }
@@ -583,111 +335,34 @@ void Tmain_frm::showInTitle(const QString& onAirText)
 void Tmain_frm::timer_atualizaTimer()
 {
     guarded([this] {
-        RefreshToday();
         // While the import reads a guide, it keeps the copy; the refresh waits.
         const Tfrm_importarxmltv* import = m_windows.frm_importarxmltv.ifCreated();
-        if (!(import && import->loading()))
-            m_guideWatch->tick();
-        const QDateTime now = m_services.clock.now();
-        // The refresh just read the stamp, and nothing has written since.
-        const Connection::ChangeStamp stamp = m_refreshStamp;
-        if (m_onAirRows.stillHoldAt(now, stamp)) {
-            anim_qry.First(); // the pie starts its round again, as after a re-run
-            return;
-        }
-        m_onAirRows.valid = false;
-        anim_qry.Close();
-        anim_qry.SQL.Clear();
-        anim_qry.SQL.Add(OnAirStatement(now));
-        anim_qry.Open();
-        // Yesterday's rows lead: on Sunday their weekday (7) would otherwise sort them last.
-        anim_qry.MoveRowsFirst(QStringLiteral("diasemana"), PreviousWeekday(WeekdayNumber(now.date())));
-        m_onAirRows = RowsRead::at(now, stamp, anim_qry);
+        monitor->tick(import && import->loading());
     });
 }
 
 void Tmain_frm::timer_pieTimer()
 {
     guarded([this] {
-        if (!anim_qry.Active() || anim_qry.RecordCount() == 0)
-            return;
-        if (anim_qry.Eof())
-            anim_qry.First();
-        const QDateTime moment = m_services.clock.now();
-        const int now = TimeTextToMinutes(ClockText(moment.time()));
-        const int today = WeekdayNumber(moment.date());
-        const AiringColumns columns(anim_qry);
-        const auto airingHere = [&] {
-            const int row = anim_qry.RecNo();
-            const AiringMinutes airing = AiringAt(anim_qry, row, columns);
-            return WeekdayHere(anim_qry, columns) == today ? airing : airing.nextDay();
-        };
-        // Yesterday's programs that ended since midnight are passed over, not a reason to start again.
-        while (!anim_qry.Eof() && WeekdayHere(anim_qry, columns) != today && !airingHere().onAirAt(now))
-            anim_qry.Next();
-        if (anim_qry.Eof())
-            return;
-        const AiringMinutes airing = airingHere();
-        if (airing.onAirAt(now)) {
-            m_ui->progresspgm->setProgress(airing.shareLeft(now));
-            m_ui->label_pie->setText(anim_qry.CellText(anim_qry.RecNo(), columns.programa));
-            anim_qry.Next();
-        } else {
-            anim_qry.SetRecNo(anim_qry.RecordCount()); // past the last row: the next tick starts again
+        if (const std::optional<PieStep> step = monitor->pieStep()) {
+            m_ui->progresspgm->setProgress(step->share);
+            m_ui->label_pie->setText(step->program);
         }
     });
-}
-
-int Tmain_frm::onAirCount() const
-{
-    bool ok = false;
-    const int entry0 = OnAirSpeech.value(0).toInt(&ok);
-    return ok ? entry0 - 1 : -1;
 }
 
 void Tmain_frm::timer_falaTimer()
 {
     guarded([this] {
-        int n = onAirCount();
+        int n = int(monitor->onAir().size());
         if (timer_fala_tag > n)
             timer_fala_tag = 1;
-        SpeakOnAirEntry(timer_fala_tag);
+        monitor->SpeakOnAirEntry(timer_fala_tag);
         ++timer_fala_tag;
-        n = onAirCount();
+        n = int(monitor->onAir().size());
         if (timer_fala_tag > n)
             timer_fala_tag = 1;
     });
-}
-
-bool Tmain_frm::speechAllowedNow() const
-{
-    if (!m_ui->ComSom->isChecked())
-        return false;
-    const std::optional<QuietHours> quiet = ConfiguredQuietHours(m_services.settings);
-    return !quiet || !quiet->contains(m_services.clock.now().time());
-}
-
-// At the end of the quiet hours, the programs still on the air that were shown but not spoken are spoken
-// once.
-void Tmain_frm::speakHeldBackAnnouncement()
-{
-    if (!m_announcementHeldBack || !speechAllowedNow())
-        return;
-    m_announcementHeldBack = false;
-    for (int i = 1; i <= onAirCount(); ++i)
-        SpeakOnAirEntry(i);
-}
-
-void Tmain_frm::SpeakOnAirEntry(int i)
-{
-    const int n = onAirCount();
-    if (n <= 0 || i < 1 || i > n)
-        return;
-    if (!speechAllowedNow()) {
-        m_announcementHeldBack = m_ui->ComSom->isChecked();
-        return;
-    }
-    SpVoice.Speak(OnAirSpeech.at(i) + QStringLiteral(" . ") + OnAirChannels.at(i), Voice::SVSFlagsAsync);
 }
 
 void Tmain_frm::timer_continua_animationTimer()
@@ -736,7 +411,7 @@ void Tmain_frm::ConferirGrade1Click()
 {
     // Not guarded(): the monitor's timers must keep running while the window asks its question.
     RunGuarded(m_services.dialogs, [this] {
-        m_guideWatch->markSeen();
+        monitor->guideWatch().markSeen();
         ShowWindow(*m_windows.frm_conferirgrade);
     });
 }
@@ -782,10 +457,9 @@ void Tmain_frm::ExportarAgenda1Click()
 void Tmain_frm::Perdidos1Click()
 {
     guarded([this] {
-        MissedAiringsList missed(m_services.settings);
-        const QString text = MissedListText(missed.entries(m_services.clock.now()));
-        missed.markSeen();
-        updateTrayHint();
+        const QString text =
+            MissedListText(MissedAiringsList(m_services.settings).entries(m_services.clock.now()));
+        monitor->markMissedAiringsSeen();
         m_services.dialogs.message(text, QStringLiteral("Perdidos"), Dialogs::Icon::Information);
     });
 }

@@ -4,6 +4,7 @@
 #include "editpgm.h"
 #include "fakeclock.h"
 #include "main_tv.h"
+#include "monitor.h"
 #include "piegauge.h"
 #include "querymodel.h"
 #include "quiethours.h"
@@ -48,6 +49,21 @@ class TestMainTv : public QObject, public AppFixture
     Tmain_frm& main() { return *windows->main_frm; }
     QString onAirText() { return main().ui()->label_programa->text(); }
     QString pieLabel() { return main().ui()->label_pie->text(); }
+    // The channels and speech forms of the programs on the air, in announcement order.
+    QStringList onAirChannels()
+    {
+        QStringList channels;
+        for (const OnAirProgram& program : main().monitor->onAir())
+            channels.append(program.channel);
+        return channels;
+    }
+    QStringList onAirSpeech()
+    {
+        QStringList speech;
+        for (const OnAirProgram& program : main().monitor->onAir())
+            speech.append(program.speech);
+        return speech;
+    }
     int gauge() { return main().ui()->progresspgm->shownProgress(); }
 
     void addChannel(const char* name, int numero)
@@ -131,9 +147,9 @@ private slots:
         QFETCH(int, lines);
         QFETCH(QString, nextDayCondition);
         QVERIFY(restartAt(date, time));
-        QCOMPARE(main().tvqry.SQL.Count(), lines);
+        QCOMPARE(main().monitor->tvqry.SQL.Count(), lines);
         if (lines == 3) {
-            const QStringList text = main().tvqry.SQL.Text().split(u'\n');
+            const QStringList text = main().monitor->tvqry.SQL.Text().split(u'\n');
             QCOMPARE(text[1], u"Union"_qs);
             QVERIFY(text[2].contains(u"hora <= #6:00#"_qs + nextDayCondition));
         }
@@ -168,7 +184,7 @@ private slots:
         QCOMPARE(onAirText(), expected);
         QCOMPARE(main().systrayicon->lastBalloonBody(), expected);
         QCOMPARE(main().systrayicon->balloonCount(), 1);
-        QCOMPARE(main().OnAirChannels, (QStringList{QString(), u"Globo"_qs}));
+        QCOMPARE(onAirChannels(), QStringList{u"Globo"_qs});
         QCOMPARE(main().ui()->gridtv->model()->rowCount(), 0);
         tickAt("00:00:06"); // the tick that also reads the pie's rows
         main().timer_pieTimer();
@@ -195,8 +211,8 @@ private slots:
         QCOMPARE(main().systrayicon->balloonCount(), 1);
         QVERIFY(main().systrayicon->animating());
         QVERIFY(main().timer_continua_animation.isActive());
-        QCOMPARE(main().OnAirSpeech, (QStringList{u"2"_qs, u"jor nau"_qs}));
-        QCOMPARE(main().OnAirChannels, (QStringList{QString(), u"Globo"_qs}));
+        QCOMPARE(onAirSpeech(), QStringList{u"jor nau"_qs});
+        QCOMPARE(onAirChannels(), QStringList{u"Globo"_qs});
 
         tickAt("21:35:10");
         QCOMPARE(main().systrayicon->balloonCount(), 1);
@@ -636,8 +652,9 @@ private slots:
         tickAt(tickTime);
         QCOMPARE(gridColumn(gridModel(), 1), grid);
         QStringList pieRows;
-        for (int row = 0; row < main().anim_qry.RecordCount(); ++row)
-            pieRows.append(main().anim_qry.CellText(row, main().anim_qry.FieldIndex(u"programa"_qs)));
+        for (int row = 0; row < main().monitor->anim_qry.RecordCount(); ++row)
+            pieRows.append(
+                main().monitor->anim_qry.CellText(row, main().monitor->anim_qry.FieldIndex(u"programa"_qs)));
         QCOMPARE(pieRows, pie);
     }
 

@@ -1,0 +1,435 @@
+#include "monitor.h"
+
+#include "clock.h"
+#include "errors.h"
+#include "guidewatch.h"
+#include "missedairings.h"
+#include "querymodel.h"
+#include "quiethours.h"
+#include "regional.h"
+#include "schedulestatements.h"
+#include "snooze.h"
+#include "strgeneralutils.h"
+#include "voice.h"
+#include "weekdaynames.h"
+
+#include <QScopeGuard>
+#include <QSettings>
+
+#include <limits>
+#include <utility>
+
+namespace {
+
+const QString kOnAirOpening = QStringLiteral("No ar, neste momento: ");
+const QString kNothingOnAir = QStringLiteral("Nada no ar, neste momento... ");
+
+// A result column read on every row of a walk, found once instead of by name on each row. A name the result
+// lacks is the same error FieldByName gives.
+int RequiredColumn(const Query& rows, const QString& name)
+{
+    const int column = rows.FieldIndex(name);
+    if (column < 0)
+        throw DatabaseError(QStringLiteral("O campo '%1' não existe no resultado da consulta").arg(name));
+    return column;
+}
+
+// The schedule statements' columns that the on-air walk and the pie read.
+struct AiringColumns
+{
+    explicit AiringColumns(const Query& rows)
+        : hora(RequiredColumn(rows, QStringLiteral("hora"))),
+          duracao(RequiredColumn(rows, QStringLiteral("duracao"))),
+          horaini(RequiredColumn(rows, QStringLiteral("horaini"))),
+          horafim(RequiredColumn(rows, QStringLiteral("horafim"))),
+          diasemana(RequiredColumn(rows, QStringLiteral("diasemana"))),
+          programa(RequiredColumn(rows, QStringLiteral("programa")))
+    {
+    }
+    int hora;
+    int duracao;
+    int horaini;
+    int horafim;
+    int diasemana;
+    int programa;
+};
+
+constexpr qint64 kSecondsPerDay = 86400;
+
+// The airing of a row, in minutes. Stored times are whole seconds and are counted as they are; a value that
+// is not (NULL, a text) is read from its text, as the texts have always been read.
+AiringMinutes AiringAt(const Query& rows, int row, const AiringColumns& columns)
+{
+    const std::optional<qint64> start = rows.CellInteger(row, columns.hora);
+    const std::optional<qint64> length = rows.CellInteger(row, columns.duracao);
+    if (start && length && *start >= 0 && *start < kSecondsPerDay && *length >= 0 && *length < kSecondsPerDay)
+        return {int(*start / 60), int((*start + *length) / 60)};
+    return ReadAiring(rows.CellText(row, columns.horaini), rows.CellText(row, columns.horafim));
+}
+
+// The weekday of the cursor's row.
+int WeekdayHere(const Query& rows, const AiringColumns& columns)
+{
+    const std::optional<qint64> weekday = rows.CellInteger(rows.RecNo(), columns.diasemana);
+    if (weekday && *weekday >= 0 && *weekday <= 7)
+        return int(*weekday);
+    return rows.FieldByName(QStringLiteral("diasemana")).AsInteger();
+}
+
+int SecondOfDay(const QDateTime& moment)
+{
+    return moment.time().msecsSinceStartOfDay() / 1000;
+}
+
+// Holds a grid still while its query is read again or walked; it follows once, however the work ends.
+class HeldView
+{
+public:
+    explicit HeldView(QueryModel* view) : m_view(view)
+    {
+        if (m_view)
+            m_view->setEnabled(false);
+    }
+    ~HeldView()
+    {
+        if (m_view)
+            m_view->setEnabled(true);
+    }
+    HeldView(const HeldView&) = delete;
+    HeldView& operator=(const HeldView&) = delete;
+
+private:
+    QueryModel* m_view;
+};
+
+} // namespace
+
+bool Monitor::RowsRead::stillHoldAt(const QDateTime& now, const Connection::ChangeStamp& current) const
+{
+    const int nowSecond = SecondOfDay(now);
+    return valid && now.date() == date && (now.time().hour() >= 18) == evening && nowSecond >= second &&
+           nowSecond <= lastSecond && current == stamp;
+}
+
+// The statements keep a row of the day while its end (duracao + hora) >= now; rows of other days do not
+// depend on the time. So the rows hold until the second after the earliest end among the day's rows.
+Monitor::RowsRead Monitor::RowsRead::at(const QDateTime& now, const Connection::ChangeStamp& current,
+                                        const Query& rows)
+{
+    RowsRead read;
+    read.date = now.date();
+    read.evening = now.time().hour() >= 18;
+    read.second = SecondOfDay(now);
+    read.stamp = current;
+    read.lastSecond = std::numeric_limits<qint64>::max();
+    const int today = WeekdayNumber(now.date());
+    const int weekdayColumn = rows.FieldIndex(QStringLiteral("diasemana"));
+    const int startColumn = rows.FieldIndex(QStringLiteral("hora"));
+    const int lengthColumn = rows.FieldIndex(QStringLiteral("duracao"));
+    for (int row = 0; row < rows.RecordCount(); ++row) {
+        const std::optional<qint64> weekday = rows.CellInteger(row, weekdayColumn);
+        const std::optional<qint64> start = rows.CellInteger(row, startColumn);
+        const std::optional<qint64> length = rows.CellInteger(row, lengthColumn);
+        if (!weekday || !start || !length)
+            return read; // a row this cannot reason about: the next refresh reads again
+        if (*weekday == today)
+            read.lastSecond = std::min(read.lastSecond, *start + *length);
+    }
+    read.valid = true;
+    return read;
+}
+
+Monitor::Monitor(Connection& connection, const Clock& clock, Voice& voice, QSettings& settings,
+                 GuideDownloadFactory guideDownloads, const QString& keptGuidePath, QObject* parent)
+    : QObject(parent), tvqry(connection), anim_qry(connection), overnightQuery(connection),
+      m_connection(connection), m_clock(clock), m_voice(voice), m_settings(settings), m_ticks(settings),
+      m_guideWatch(
+          new GuideWatch(settings, clock, std::move(guideDownloads), connection, keptGuidePath, this))
+{
+}
+
+Monitor::~Monitor() = default;
+
+void Monitor::RefreshToday()
+{
+    const QDateTime now = m_clock.now();
+    listMissedAirings(now);
+    const int d = WeekdayNumber(now.date());
+    emit dateLineChanged(QStringLiteral("Hoje é ") + WeekdayNames[std::size_t(d)] + QStringLiteral(" dia ") +
+                         DateText(now.date()) + QStringLiteral(", ") + ClockText(now.time()));
+    readSchedule(now);
+    ComputeOnAir();
+    speakHeldBackAnnouncement();
+    fireDueSnoozes(warnAhead());
+}
+
+void Monitor::readSchedule(const QDateTime& now)
+{
+    const Connection::ChangeStamp stamp = m_connection.changeStamp();
+    m_refreshStamp = stamp;
+    if (m_scheduleRows.stillHoldAt(now, stamp))
+        return;
+    m_scheduleRows.valid = false; // a failed re-run is tried again on the next refresh
+    const HeldView held(m_scheduleView);
+    tvqry.Close();
+    tvqry.SQL.Clear();
+    for (const QString& line : TodayScheduleStatement(now))
+        tvqry.SQL.Add(line);
+    tvqry.Open();
+    if (now.time().hour() >= 18) {
+        // On Saturday the next day is weekday 1, which the ordering would put first: today stays ahead.
+        tvqry.MoveRowsFirst(QStringLiteral("diasemana"), WeekdayNumber(now.date()));
+    }
+    overnightQuery.Close();
+    overnightQuery.SQL.Clear();
+    overnightQuery.SQL.Add(OvernightStatement(now));
+    overnightQuery.Open();
+    m_scheduleRows = RowsRead::at(now, stamp, tvqry);
+}
+
+// A clock that moved ahead by more than a minute since the last refresh means the computer slept or the
+// program was not running: the airings that began and ended meanwhile are listed as missed, not announced.
+void Monitor::listMissedAirings(const QDateTime& now)
+{
+    if (const std::optional<QDateTime> since = m_ticks.unwatchedSince(now)) {
+        MissedAiringsList list(m_settings);
+        list.add(AiringsMissedBetween(m_connection, *since, now), now);
+        m_catchingUp = true;
+        emit missedAiringsChanged(list.unseenCount());
+    }
+    m_ticks.note(now); // after the list: a failure here is looked at again on the next refresh
+}
+
+void Monitor::ComputeOnAir()
+{
+    QVector<OnAirProgram> onAir;
+    QString a = kOnAirOpening;
+    const bool catchingUp = std::exchange(m_catchingUp, false);
+    QStringList runningSince;    // "começou há ..." of each program on the air a while already
+    QStringList runningPrograms; // whose they are
+
+    const HeldView held(m_scheduleView);
+    const int now = TimeTextToMinutes(ClockText(m_clock.now().time()));
+    std::optional<int> share;
+    // Yesterday's programs still running after midnight come first, then today's, each in start order.
+    const auto walk = [&](Query& rows, bool fromYesterday) {
+        const AiringColumns columns(rows);
+        const int channel = RequiredColumn(rows, QStringLiteral("tv.canal"));
+        const int number = RequiredColumn(rows, QStringLiteral("numero"));
+        const int speech = RequiredColumn(rows, QStringLiteral("modofalar"));
+        for (int row = 0; row < rows.RecordCount(); ++row) {
+            AiringMinutes airing = AiringAt(rows, row, columns);
+            if (fromYesterday)
+                airing = airing.nextDay();
+            if (!airing.onAirAt(now))
+                continue;
+            OnAirProgram program{rows.CellText(row, columns.programa), rows.CellText(row, channel),
+                                 rows.CellText(row, number), rows.CellText(row, speech), airing};
+            a += program.program + QStringLiteral(" no canal: ") + program.channel + QStringLiteral(" (") +
+                 program.number + QStringLiteral(")   ");
+            share = airing.shareLeft(now);
+            if (catchingUp) {
+                const QString since = airing.runningSinceText(now);
+                if (!since.isEmpty()) {
+                    runningSince.append(since);
+                    runningPrograms.append(program.program);
+                }
+            }
+            onAir.append(program);
+        }
+    };
+    if (overnightQuery.Active())
+        walk(overnightQuery, true);
+    walk(tvqry, false);
+    m_onAir = onAir;
+    tvqry.First();
+
+    if (onAir.isEmpty()) {
+        m_announcementHeldBack = false; // nothing left on the air to speak once the quiet hours end
+        QString wait;
+        QString next;
+        QString number;
+        if (!tvqry.Eof()) {
+            const int start = TimeTextToMinutes(tvqry.FieldByName(QStringLiteral("horaini")).AsString());
+            wait = MinutesToHoursText(ClockMinutesBetween(start, now));
+            next = tvqry.FieldByName(QStringLiteral("programa")).AsString();
+            number = tvqry.FieldByName(QStringLiteral("numero")).AsString();
+        }
+        QString text = kNothingOnAir;
+        if (!wait.isEmpty())
+            text += QLatin1Char('\r') + wait + QStringLiteral(" para o próximo programa: ") + next +
+                    QStringLiteral(" (") + number + QLatin1Char(')');
+        m_shown = text;
+        emit nothingOnAir(text);
+        return;
+    }
+
+    emit onAirShare(*share);
+    if (a == m_shown)
+        return; // the same programs are never announced twice in a row
+    m_shown = a;
+    // After a start or a resume the notice also says how long each program has been on.
+    if (onAir.size() > 1) {
+        for (int i = 0; i < runningSince.size(); ++i)
+            runningSince[i] = runningPrograms.at(i) + QStringLiteral(": ") + runningSince.at(i);
+    }
+    emit announcement(a, runningSince.join(QLatin1Char('\n')));
+}
+
+void Monitor::tick(bool guideBusy)
+{
+    RefreshToday();
+    if (!guideBusy)
+        m_guideWatch->tick();
+    readOnAirRows(m_clock.now());
+}
+
+void Monitor::readOnAirRows(const QDateTime& now)
+{
+    // The refresh just read the stamp, and nothing has written since.
+    const Connection::ChangeStamp stamp = m_refreshStamp;
+    if (m_onAirRows.stillHoldAt(now, stamp)) {
+        anim_qry.First(); // the pie starts its round again, as after a re-run
+        return;
+    }
+    m_onAirRows.valid = false;
+    anim_qry.Close();
+    anim_qry.SQL.Clear();
+    anim_qry.SQL.Add(OnAirStatement(now));
+    anim_qry.Open();
+    // Yesterday's rows lead: on Sunday their weekday (7) would otherwise sort them last.
+    anim_qry.MoveRowsFirst(QStringLiteral("diasemana"), PreviousWeekday(WeekdayNumber(now.date())));
+    m_onAirRows = RowsRead::at(now, stamp, anim_qry);
+}
+
+std::optional<PieStep> Monitor::pieStep()
+{
+    if (!anim_qry.Active() || anim_qry.RecordCount() == 0)
+        return std::nullopt;
+    if (anim_qry.Eof())
+        anim_qry.First();
+    const QDateTime moment = m_clock.now();
+    const int now = TimeTextToMinutes(ClockText(moment.time()));
+    const int today = WeekdayNumber(moment.date());
+    const AiringColumns columns(anim_qry);
+    const auto airingHere = [&] {
+        const int row = anim_qry.RecNo();
+        const AiringMinutes airing = AiringAt(anim_qry, row, columns);
+        return WeekdayHere(anim_qry, columns) == today ? airing : airing.nextDay();
+    };
+    // Yesterday's programs that ended since midnight are passed over, not a reason to start again.
+    while (!anim_qry.Eof() && WeekdayHere(anim_qry, columns) != today && !airingHere().onAirAt(now))
+        anim_qry.Next();
+    if (anim_qry.Eof())
+        return std::nullopt;
+    const AiringMinutes airing = airingHere();
+    if (!airing.onAirAt(now)) {
+        anim_qry.SetRecNo(anim_qry.RecordCount()); // past the last row: the next step starts again
+        return std::nullopt;
+    }
+    PieStep step{airing.shareLeft(now), anim_qry.CellText(anim_qry.RecNo(), columns.programa)};
+    anim_qry.Next();
+    return step;
+}
+
+void Monitor::setSoundOn(bool on)
+{
+    m_soundOn = on;
+}
+
+bool Monitor::speechAllowedNow() const
+{
+    if (!m_soundOn)
+        return false;
+    const std::optional<QuietHours> quiet = ConfiguredQuietHours(m_settings);
+    return !quiet || !quiet->contains(m_clock.now().time());
+}
+
+// At the end of the quiet hours, the programs still on the air that were shown but not spoken are spoken
+// once.
+void Monitor::speakHeldBackAnnouncement()
+{
+    if (!m_announcementHeldBack || !speechAllowedNow())
+        return;
+    m_announcementHeldBack = false;
+    for (int i = 1; i <= m_onAir.size(); ++i)
+        SpeakOnAirEntry(i);
+}
+
+void Monitor::SpeakOnAirEntry(int i)
+{
+    if (i < 1 || i > m_onAir.size())
+        return;
+    if (!speechAllowedNow()) {
+        m_announcementHeldBack = m_soundOn;
+        return;
+    }
+    const OnAirProgram& program = m_onAir.at(i - 1);
+    m_voice.Speak(program.speech + QStringLiteral(" . ") + program.channel, Voice::SVSFlagsAsync);
+}
+
+QStringList Monitor::warnAhead()
+{
+    const QVector<int> leads = AdvanceWarningLeads(m_settings);
+    if (leads.isEmpty())
+        return {};
+    const QDateTime now = m_clock.now();
+    AnnouncedAirings announced(m_settings);
+    QStringList warned;
+    for (const DueWarning& due : WarningsDue(ScheduleAirings(tvqry, now.date()), leads, now)) {
+        if (announced.contains(due))
+            continue;
+        // Remembered first: a voice that fails must not bring the same warning back on every refresh.
+        announced.remember(due, now);
+        warned.append(due.airing.key());
+        announceWarning(due);
+    }
+    return warned;
+}
+
+// The notice of an advance warning (with its snooze) and, where speech is allowed, its spoken form.
+void Monitor::announceWarning(const DueWarning& due)
+{
+    emit warning(WarningBalloonText(due), snoozeActionFor(due.airing));
+    if (speechAllowedNow())
+        m_voice.Speak(WarningSpeechText(due), Voice::SVSFlagsAsync);
+}
+
+// A snoozed warning whose time has come reads as a new warning, unless a lead time warned of the same
+// airing in this very refresh.
+void Monitor::fireDueSnoozes(const QStringList& warnedNow)
+{
+    for (const DueWarning& due : PendingSnoozes(m_settings).takeDue(m_clock.now())) {
+        if (!warnedNow.contains(due.airing.key()))
+            announceWarning(due);
+    }
+}
+
+NoticeAction Monitor::snoozeActionFor(const ScheduledAiring& airing)
+{
+    // Warnings of programs that have started can no longer be snoozed.
+    const QDateTime now = m_clock.now();
+    for (auto it = m_snoozable.begin(); it != m_snoozable.end();)
+        it = it->startsAt() <= now ? m_snoozable.erase(it) : std::next(it);
+    const QString key = QStringLiteral("lembrar-") + QString::number(++m_snoozeSerial);
+    m_snoozable.insert(key, airing);
+    return {key, SnoozeActionLabel()};
+}
+
+void Monitor::snooze(const QString& actionKey)
+{
+    const auto found = m_snoozable.constFind(actionKey);
+    if (found != m_snoozable.constEnd())
+        PendingSnoozes(m_settings).add(*found, m_clock.now());
+}
+
+int Monitor::unseenMissedAirings() const
+{
+    return MissedAiringsList(m_settings).unseenCount();
+}
+
+void Monitor::markMissedAiringsSeen()
+{
+    MissedAiringsList(m_settings).markSeen();
+    emit missedAiringsChanged(0);
+}

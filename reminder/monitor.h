@@ -1,0 +1,151 @@
+#pragma once
+
+#include "advancewarning.h"
+#include "guidedownload.h"
+#include "noticeaction.h"
+#include "onair.h"
+#include "tickmemory.h"
+
+#include "connection.h"
+#include "query.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QVector>
+
+#include <optional>
+
+class Clock;
+class GuideWatch;
+class QSettings;
+class QueryModel;
+class Voice;
+
+// A program on the air, as the announcement shows and speaks it.
+struct OnAirProgram
+{
+    QString program;
+    QString channel;
+    QString number;
+    QString speech; // the speech form; empty speaks the channel alone
+    AiringMinutes airing;
+};
+
+// The pie's next step: the share left of one program on the air.
+struct PieStep
+{
+    int share = 0;
+    QString program;
+};
+
+// The reminder's engine, without a window: reads today's schedule and what is on the air, decides what to
+// announce, warns ahead, keeps snoozes, quiet hours, missed airings and the guide watch, and says what
+// changed through its signals. A window (or any other front end) only shows what it is told; its timers
+// call tick(), RefreshToday() and pieStep().
+class Monitor : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Everything handed in must outlive the monitor. keptGuidePath: where the guide is kept, beside tv.mdb.
+    Monitor(Connection& connection, const Clock& clock, Voice& voice, QSettings& settings,
+            GuideDownloadFactory guideDownloads, const QString& keptGuidePath, QObject* parent = nullptr);
+    ~Monitor() override;
+
+    Query tvqry;          // today's remaining schedule and, from 18:00, the next day's early programs
+    Query anim_qry;       // the programs on the air, which the pie goes round
+    Query overnightQuery; // yesterday's programs that run past midnight, still on the air after it
+
+    // The grid that shows tvqry: it is held still while the rows are read again or walked, and follows once.
+    void setScheduleView(QueryModel* view) { m_scheduleView = view; }
+
+    // The missed airings, today's rows, what is on the air, the quiet hours' debt, the warnings and the
+    // snoozes due, at the clock's moment. Throws Error (the store); what was told before stays told.
+    void RefreshToday();
+    // The ten-second tick: RefreshToday(), the guide watch (unless guideBusy: the import reads a guide and
+    // keeps the copy) and the rows the pie goes round.
+    void tick(bool guideBusy);
+    // The pie's next program on the air; nothing when the pie has nothing to show now.
+    std::optional<PieStep> pieStep();
+
+    // The programs on the air at the last refresh, in announcement order.
+    const QVector<OnAirProgram>& onAir() const { return m_onAir; }
+    // Speaks the i-th program on the air (1-based), when speech is allowed now; held back by the quiet hours
+    // otherwise.
+    void SpeakOnAirEntry(int i);
+
+    void setSoundOn(bool on);
+    bool soundOn() const { return m_soundOn; }
+    bool speechAllowedNow() const; // sound on and outside the quiet hours
+
+    // The user chose the snooze of a warning's notice; unknown keys are ignored.
+    void snooze(const QString& actionKey);
+
+    int unseenMissedAirings() const;
+    void markMissedAiringsSeen();
+
+    GuideWatch& guideWatch() { return *m_guideWatch; }
+
+signals:
+    // "Hoje é <weekday> dia <date>, <time>", at each refresh.
+    void dateLineChanged(const QString& line);
+    // Nothing is on the air: the countdown text ("Nada no ar, neste momento... " and the wait for the next).
+    void nothingOnAir(const QString& text);
+    // The share left of a program on the air, at each refresh while something is on.
+    void onAirShare(int share);
+    // The programs on the air changed: the text to show, and (after a start or a resume) how long each has
+    // been on. Their spoken form is SpeakOnAirEntry(1..n).
+    void announcement(const QString& text, const QString& details);
+    // An advance warning (or a snoozed one whose time came), with its snooze action (none offered: an empty
+    // key).
+    void warning(const QString& text, const NoticeAction& snooze);
+    // The count of missed airings not seen changed.
+    void missedAiringsChanged(int unseen);
+
+private:
+    // Besides tv.mdb, the rows of the schedule statements depend on the day, on the evening (from 18:00 the
+    // next day's early programs join) and on which of the day's airings have not ended yet. Until one of
+    // those changes a re-run reads the same rows, and the refresh keeps the ones it has.
+    struct RowsRead
+    {
+        bool valid = false;
+        QDate date;
+        bool evening = false;
+        int second = 0;        // second of the day they were read at
+        qint64 lastSecond = 0; // the last second they hold for: the earliest end among the day's rows
+        Connection::ChangeStamp stamp;
+
+        bool stillHoldAt(const QDateTime& now, const Connection::ChangeStamp& current) const;
+        static RowsRead at(const QDateTime& now, const Connection::ChangeStamp& current, const Query& rows);
+    };
+
+    void listMissedAirings(const QDateTime& now);
+    void readSchedule(const QDateTime& now);
+    void ComputeOnAir(); // the programs on the air and what to tell of them
+    void speakHeldBackAnnouncement();
+    QStringList warnAhead(); // the airings warned about
+    void announceWarning(const DueWarning& warning);
+    void fireDueSnoozes(const QStringList& warnedNow);
+    NoticeAction snoozeActionFor(const ScheduledAiring& airing);
+    void readOnAirRows(const QDateTime& now);
+
+    Connection& m_connection;
+    const Clock& m_clock;
+    Voice& m_voice;
+    QSettings& m_settings;
+    TickMemory m_ticks;
+    GuideWatch* m_guideWatch = nullptr;
+    QueryModel* m_scheduleView = nullptr;
+    bool m_soundOn = true;
+    bool m_announcementHeldBack = false; // an announcement fell in the quiet hours
+    bool m_catchingUp = true; // the first refresh after a start or a resume: say how long programs are on
+    QString m_shown;          // the on-air or countdown text told last
+    QVector<OnAirProgram> m_onAir;
+    RowsRead m_scheduleRows;                     // tvqry and overnightQuery
+    RowsRead m_onAirRows;                        // anim_qry
+    Connection::ChangeStamp m_refreshStamp;      // read by the last refresh
+    QHash<QString, ScheduledAiring> m_snoozable; // the warnings on screen, by their snooze action's key
+    int m_snoozeSerial = 0;
+};

@@ -5,6 +5,7 @@
 
 #include "appwindows.h"
 #include "benchdata.h"
+#include "connection.h"
 #include "dialogs.h"
 #include "fakeclock.h"
 #include "filechooser.h"
@@ -66,7 +67,8 @@ void RefreshTick(benchmark::State& state, bool shown, bool moving)
     FailingDialogs dialogs;
     NoFileChooser files;
     QSettings settings(dir.filePath(QStringLiteral("zelinto.ini")), QSettings::IniFormat);
-    Services services{clock, voice, dialogs, files, settings};
+    Connection connection;
+    Services services{clock, voice, dialogs, files, settings, connection};
     {
         const std::unique_ptr<AppWindows> windows = CreateWindows(services);
         Tmain_frm& main = *windows->main_frm;

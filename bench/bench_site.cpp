@@ -12,6 +12,7 @@
 
 #include "appwindows.h"
 #include "clock.h"
+#include "connection.h"
 #include "dialogs.h"
 #include "filechooser.h"
 #include "getfromsitenet.h"
@@ -229,13 +230,10 @@ void BM_whole_import_search(benchmark::State& state)
     NoticeDialogs dialogs;
     NoFileChooser files;
     QSettings settings(dir.filePath(QStringLiteral("zelinto.ini")), QSettings::IniFormat);
-    Services services{clock,
-                      voice,
-                      dialogs,
-                      files,
-                      settings,
-                      networkPageLoaderFactory(),
-                      [] { return SlowGuide().baseUrl(); }};
+    Connection connection;
+    Services services{clock, voice, dialogs, files, settings, connection, networkPageLoaderFactory(), [] {
+                          return SlowGuide().baseUrl();
+                      }};
     {
         const std::unique_ptr<AppWindows> windows = CreateWindows(services);
         Tfrm_getfromsitenet& import = *windows->frm_getfromsitenet;

@@ -71,9 +71,9 @@ int TagOf(const QObject* object)
 } // namespace
 
 Tfrm_editpgm::Tfrm_editpgm(Services& services, AppWindows& windows, QWidget* parent)
-    : QWidget(parent, Qt::Window), qry_canal(windows.main_frm->ADOConnectiontv),
-      qry_pgm(windows.main_frm->ADOConnectiontv), qry_gravar(windows.main_frm->ADOConnectiontv),
-      m_services(services), m_windows(windows), m_ui(std::make_unique<Ui::Tfrm_editpgm>())
+    : QWidget(parent, Qt::Window), qry_canal(services.connection), qry_pgm(services.connection),
+      qry_gravar(services.connection), m_services(services), m_windows(windows),
+      m_ui(std::make_unique<Ui::Tfrm_editpgm>())
 {
     m_ui->setupUi(this);
     setFixedSize(size());
@@ -385,7 +385,7 @@ void Tfrm_editpgm::gravar_sqls()
     const int count = m_ui->sqls->count();
     if (count == 0)
         return;
-    Connection& connection = m_windows.main_frm->ADOConnectiontv;
+    Connection& connection = m_services.connection;
     connection.BeginTransaction();
     try {
         for (int i = 0; i < count; ++i)

@@ -4,7 +4,6 @@
 #include "appwindows.h"
 #include "editpgm.h"
 #include "errordisplay.h"
-#include "main_tv.h"
 #include "services.h"
 #include "strgeneralutils.h"
 
@@ -13,7 +12,7 @@
 Tfrm_seletordecanal::Tfrm_seletordecanal(Services& services, AppWindows& windows, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      qry_canal(windows.main_frm->ADOConnectiontv), m_services(services), m_windows(windows),
+      qry_canal(services.connection), m_services(services), m_windows(windows),
       m_ui(std::make_unique<Ui::Tfrm_seletordecanal>())
 {
     m_ui->setupUi(this);

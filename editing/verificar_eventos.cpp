@@ -4,7 +4,6 @@
 #include "appwindows.h"
 #include "editpgm.h"
 #include "errordisplay.h"
-#include "main_tv.h"
 #include "querymodel.h"
 #include "services.h"
 #include "strgeneralutils.h"
@@ -35,7 +34,7 @@ QVector<GridColumn> EventColumns()
 Tfrm_verificareventos::Tfrm_verificareventos(Services& services, AppWindows& windows, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      tvqry(windows.main_frm->ADOConnectiontv), m_services(services), m_windows(windows),
+      tvqry(services.connection), m_services(services), m_windows(windows),
       m_ui(std::make_unique<Ui::Tfrm_verificareventos>())
 {
     m_ui->setupUi(this);

@@ -7,11 +7,16 @@
 #include "getfromsitenet.h"
 #include "getprogramacaocanal.h"
 #include "importarxmltv.h"
+#include "keptguide.h"
 #include "main_tv.h"
+#include "monitor.h"
 #include "seleciona_nome_correto.h"
 #include "seletorcanal.h"
+#include "services.h"
 #include "verificar_eventos.h"
 #include "windowhelpers.h"
+
+#include <QDir>
 
 #include <type_traits>
 
@@ -41,6 +46,9 @@ std::unique_ptr<AppWindows> CreateWindows(Services& services, WindowCreation cre
 {
     auto windows = std::make_unique<AppWindows>();
     AppWindows& w = *windows;
+    w.monitor =
+        std::make_unique<Monitor>(services.connection, services.clock, services.voice, services.settings,
+                                  services.guideDownloads, KeptGuidePath(QDir::currentPath()));
     w.main_frm = std::make_unique<Tmain_frm>(services, w);
     if (!w.main_frm->started())
         return nullptr;

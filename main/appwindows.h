@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+class Monitor;
 struct Services;
 class Tmain_frm;
 class Tfrm_editpgm;
@@ -48,7 +49,7 @@ private:
 // The program's windows, one instance each, kept until the program ends. The main window is created at
 // start-up; the others on first use (or all at start-up, for callers that want them so).
 // Windows reach each other through this table, as they set each other's fields and press each other's
-// buttons. Members are destroyed in reverse order, the main window (which owns the database connection) last.
+// buttons. Members are destroyed in reverse order: the windows, then the monitor they show.
 struct AppWindows
 {
     AppWindows();
@@ -56,6 +57,7 @@ struct AppWindows
     AppWindows(const AppWindows&) = delete;
     AppWindows& operator=(const AppWindows&) = delete;
 
+    std::unique_ptr<Monitor> monitor; // the reminder's engine, which the windows show and drive
     std::unique_ptr<Tmain_frm> main_frm;
     OnFirstUse<Tfrm_editpgm> frm_editpgm;
     OnFirstUse<TAboutBox> AboutBox;
@@ -89,8 +91,8 @@ enum class WindowCreation {
     OnFirstUse, // the main window now, each other one when first reached (what the program does)
 };
 
-// Creates the main window first: its creation opens the database that later windows read while they are
-// created. When the main window could not start (no tv.mdb), nothing further is created and nullptr comes
-// back: the program ends.
+// Creates the monitor, then the main window: its creation opens the database that later windows read while
+// they are created. When the main window could not start (no tv.mdb), nothing further is created and nullptr
+// comes back: the program ends.
 std::unique_ptr<AppWindows> CreateWindows(Services& services,
                                           WindowCreation creation = WindowCreation::AllAtStart);

@@ -2,6 +2,7 @@
 
 #include "appwindows.h"
 #include "clock.h"
+#include "connection.h"
 #include "errordisplay.h"
 #include "espeakvoice.h"
 #include "guidedownload.h"
@@ -43,6 +44,7 @@ int main(int argc, char* argv[])
         return 0;
 
     QSettings settings;
+    Connection store;
     QtDialogs dialogs;
     QtFileChooser files;
     SystemClock clock;
@@ -54,6 +56,7 @@ int main(int argc, char* argv[])
                       dialogs,
                       files,
                       settings,
+                      store,
                       networkPageLoaderFactory(sitePageTimeoutMs(settings)),
                       [&settings] { return siteBaseUrl(settings); },
                       networkGuideDownloads(settings)};

@@ -17,7 +17,6 @@
 #include "guidewatch.h"
 #include "icsexport.h"
 #include "importarxmltv.h"
-#include "keptguide.h"
 #include "liveregion.h"
 #include "missedairings.h"
 #include "monitor.h"
@@ -82,7 +81,8 @@ QVector<GridColumn> ScheduleColumns()
 Tmain_frm::Tmain_frm(Services& services, AppWindows& windows, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                               Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      m_services(services), m_windows(windows), m_ui(std::make_unique<Ui::Tmain_frm>())
+      ADOConnectiontv(services.connection), m_services(services), m_windows(windows),
+      m_ui(std::make_unique<Ui::Tmain_frm>())
 {
     m_ui->setupUi(this);
     new LiveRegion(*m_ui->label_programa);
@@ -164,8 +164,7 @@ void Tmain_frm::buildTrayIcon()
 
 void Tmain_frm::buildMonitor()
 {
-    monitor = new Monitor(ADOConnectiontv, m_services.clock, m_services.voice, m_services.settings,
-                          m_services.guideDownloads, KeptGuidePath(QDir::currentPath()), this);
+    monitor = m_windows.monitor.get();
     connect(monitor, &Monitor::dateLineChanged, m_ui->label_date, &QLabel::setText);
     connect(monitor, &Monitor::nothingOnAir, this, &Tmain_frm::showNothingOnAir);
     connect(monitor, &Monitor::onAirShare, m_ui->progresspgm, &PieGauge::setProgress);

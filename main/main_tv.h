@@ -38,7 +38,7 @@ public:
     // False when the database could not be opened at creation: the program must end without showing anything.
     bool started() const { return m_started; }
 
-    Connection ADOConnectiontv;
+    Connection& ADOConnectiontv;          // the services' connection, which this window opens at start-up
     Monitor* monitor = nullptr;           // what is on the air, announcements, warnings: the window shows it
     QueryModel* data_src_tvqry = nullptr; // today's schedule (the monitor's tvqry) in the grid
     TrayIcon* systrayicon = nullptr;

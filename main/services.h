@@ -6,6 +6,7 @@
 #include <memory>
 
 class Clock;
+class Connection;
 class Dialogs;
 class FileChooser;
 class GuideDownload;
@@ -14,7 +15,8 @@ class QSettings;
 class Voice;
 
 // The services every window is handed at creation; main() passes the real ones, tests pass fakes. Windows
-// reach the clock, the voice, message boxes, file dialogs, settings and the network only through here.
+// reach the clock, the voice, message boxes, file dialogs, settings, the store and the network only through
+// here.
 struct Services
 {
     Clock& clock;
@@ -22,6 +24,8 @@ struct Services
     Dialogs& dialogs;
     FileChooser& files;
     QSettings& settings;
+    // The one connection to tv.mdb (ADOConnectiontv), opened by the main window at start-up.
+    Connection& connection;
     // Makes the page loader (EmbeddedWB1) of each window that reads the operator's guide.
     std::function<std::unique_ptr<PageLoader>()> pageLoaders = {};
     // The guide's base address (scheme and host); empty while the user has not set one.

@@ -4,13 +4,13 @@
 #include "appwindows.h"
 #include "channellist.h"
 #include "clock.h"
+#include "connection.h"
 #include "dialogs.h"
 #include "editpgm.h"
 #include "errordisplay.h"
 #include "followedtitles.h"
 #include "guideaddress.h"
 #include "importstatements.h"
-#include "main_tv.h"
 #include "pageloader.h"
 #include "regional.h"
 #include "schedulepage.h"
@@ -69,7 +69,7 @@ Tfrm_getfromsitenet::Tfrm_getfromsitenet(Services& services, AppWindows& windows
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       EmbeddedWB1(services.pageLoaders ? services.pageLoaders() : std::make_unique<PageLoader>()),
-      qry_canal(windows.main_frm->ADOConnectiontv), m_services(services), m_windows(windows),
+      qry_canal(services.connection), m_services(services), m_windows(windows),
       m_ui(std::make_unique<Ui::Tfrm_getfromsitenet>())
 {
     m_ui->setupUi(this);
@@ -365,7 +365,7 @@ QString Tfrm_getfromsitenet::replaceQuestion() const
 
 void Tfrm_getfromsitenet::rememberFollowedTitle(const QString& programa, const QString& canal)
 {
-    FollowedTitles(m_windows.main_frm->ADOConnectiontv.handle())
+    FollowedTitles(m_services.connection.handle())
         .store({programa, canal}, {m_chosenTitle, GuideOrigin::OperatorSite, m_searchedSite});
 }
 

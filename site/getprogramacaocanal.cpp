@@ -5,12 +5,12 @@
 #include "appwindows.h"
 #include "channellist.h"
 #include "clock.h"
+#include "connection.h"
 #include "dialogs.h"
 #include "editpgm.h"
 #include "errordisplay.h"
 #include "getfromsitenet.h"
 #include "guideaddress.h"
-#include "main_tv.h"
 #include "pageloader.h"
 #include "schedulepage.h"
 #include "services.h"
@@ -43,7 +43,7 @@ int SelectedEntry(const QComboBox& combo, int entries)
 Tfrm_getprogramacaocanal::Tfrm_getprogramacaocanal(Services& services, AppWindows& windows, QWidget* parent)
     : QWidget(parent, Qt::Window),
       EmbeddedWB1(services.pageLoaders ? services.pageLoaders() : std::make_unique<PageLoader>()),
-      qry_canal(windows.main_frm->ADOConnectiontv), m_services(services), m_windows(windows),
+      qry_canal(services.connection), m_services(services), m_windows(windows),
       m_ui(std::make_unique<Ui::Tfrm_getprogramacaocanal>())
 {
     m_ui->setupUi(this);

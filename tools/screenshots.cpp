@@ -18,6 +18,7 @@
 #include "captionfit.h"
 #include "clock.h"
 #include "conferirgrade.h"
+#include "connection.h"
 #include "dialogs.h"
 #include "editpgm.h"
 #include "filechooser.h"
@@ -320,11 +321,13 @@ int main(int argc, char* argv[])
     UnattendedDialogs dialogs;
     NoFileChooser files;
     QSettings settings(work.filePath(QStringLiteral("zelinto.ini")), QSettings::IniFormat);
+    Connection connection;
     Services services{clock,
                       voice,
                       dialogs,
                       files,
                       settings,
+                      connection,
                       [fixtures] { return std::make_unique<FixturePageLoader>(fixtures); },
                       [] { return kGuideBase; }};
 

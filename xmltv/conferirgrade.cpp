@@ -2,6 +2,7 @@
 #include "ui_conferirgrade.h"
 
 #include "appwindows.h"
+#include "connection.h"
 #include "dialogs.h"
 #include "editpgm.h"
 #include "errordisplay.h"
@@ -10,7 +11,7 @@
 #include "guidewatch.h"
 #include "importarxmltv.h"
 #include "keptguide.h"
-#include "main_tv.h"
+#include "monitor.h"
 #include "scheduledslots.h"
 #include "services.h"
 #include "weekdaynames.h"
@@ -112,7 +113,7 @@ Tfrm_conferirgrade::Tfrm_conferirgrade(Services& services, AppWindows& windows, 
             RunGuarded(m_services.dialogs, [this] { runCheck(true); });
     });
     // So is a guide the refresh kept meanwhile.
-    connect(&windows.main_frm->guideWatch().refresh(), &GuideRefresh::refreshed, this, [this] {
+    connect(&windows.monitor->guideWatch().refresh(), &GuideRefresh::refreshed, this, [this] {
         if (isVisible())
             RunGuarded(m_services.dialogs, [this] { runCheck(true); });
     });
@@ -150,7 +151,7 @@ void Tfrm_conferirgrade::FormShow()
 {
     RunGuarded(m_services.dialogs, [this] {
         // What the tray told of is being looked at now.
-        m_windows.main_frm->guideWatch().markSeen();
+        m_windows.monitor->guideWatch().markSeen();
         runCheck(false);
     });
 }
@@ -194,7 +195,7 @@ void Tfrm_conferirgrade::runCheck(bool keepMarks)
 
 QString Tfrm_conferirgrade::keptCopyPath() const
 {
-    return m_windows.main_frm->guideWatch().refresh().keptCopyPath();
+    return m_windows.monitor->guideWatch().refresh().keptCopyPath();
 }
 
 void Tfrm_conferirgrade::readKeptCopy(bool keepMarks)
@@ -213,7 +214,7 @@ void Tfrm_conferirgrade::checkAgainst(const XmltvGuide& guide, const QString& so
     const QList<GuideDifference> before = m_rows;
     const QList<bool> marksBefore = currentMarks();
 
-    Connection& connection = m_windows.main_frm->ADOConnectiontv;
+    Connection& connection = m_services.connection;
     const GuideCheckResult result =
         CheckScheduleAgainstGuide(guide, GuideMapping(guide, connection), ReadScheduledSlots(connection),
                                   FollowedTitles(connection.handle()).load(), QTimeZone::systemTimeZone(),

@@ -5,6 +5,7 @@
 #include "channellist.h"
 #include "channelmatch.h"
 #include "clock.h"
+#include "connection.h"
 #include "dialogs.h"
 #include "editpgm.h"
 #include "errordisplay.h"
@@ -17,7 +18,7 @@
 #include "guidewatch.h"
 #include "importstatements.h"
 #include "keptguide.h"
-#include "main_tv.h"
+#include "monitor.h"
 #include "seleciona_nome_correto.h"
 #include "services.h"
 #include "textgrid.h"
@@ -57,7 +58,7 @@ const std::array<QString, 7> kWeekdayTitles = {
 Tfrm_importarxmltv::Tfrm_importarxmltv(Services& services, AppWindows& windows, QWidget* parent)
     : QWidget(parent,
               Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      qry_canal(windows.main_frm->ADOConnectiontv), m_services(services), m_windows(windows),
+      qry_canal(services.connection), m_services(services), m_windows(windows),
       m_ui(std::make_unique<Ui::Tfrm_importarxmltv>()), m_loader(std::make_unique<XmltvLoader>())
 {
     m_ui->setupUi(this);
@@ -175,7 +176,7 @@ void Tfrm_importarxmltv::btn_carregarClick()
     m_cancelPressed = false;
     m_readingSource = source;
     // This read keeps its own copy; a refresh writing one at the same time would only race with it.
-    m_windows.main_frm->guideWatch().refresh().cancel();
+    m_windows.monitor->guideWatch().refresh().cancel();
     setBusy(true);
     if (IsGuideAddress(source)) {
         startDownload(source);
@@ -216,7 +217,7 @@ void Tfrm_importarxmltv::startDownload(const QString& address)
 
 void Tfrm_importarxmltv::startReading(const QString& path)
 {
-    m_loader->start(path, m_windows.main_frm->guideWatch().refresh().keptCopyPath());
+    m_loader->start(path, m_windows.monitor->guideWatch().refresh().keptCopyPath());
 }
 
 void Tfrm_importarxmltv::readingEnded()
@@ -240,7 +241,7 @@ void Tfrm_importarxmltv::onGuideLoaded()
         updateInsertButton();
         TextGrid::clearCells(*m_ui->grideventos);
         m_ui->readResult->setText(GuideReadSummary(m_loader->guide()));
-        m_mapping = XmltvMapping(m_windows.main_frm->ADOConnectiontv.handle()).load();
+        m_mapping = XmltvMapping(m_services.connection.handle()).load();
         fillChannelTable();
     });
     emit guideLoaded();
@@ -288,7 +289,7 @@ void Tfrm_importarxmltv::fillChannelTable()
     const QStringList canais = registeredChannels();
     const QHash<QString, QString> matched = MatchChannels(guide.channels, canais);
     const QHash<QString, int> counts = ProgrammeCounts(guide);
-    XmltvMapping store(m_windows.main_frm->ADOConnectiontv.handle());
+    XmltvMapping store(m_services.connection.handle());
 
     // Guides list many channels without a single programme; they are shown only when asked for.
     QList<const XmltvChannel*> shown;
@@ -329,7 +330,7 @@ void Tfrm_importarxmltv::fillChannelTable()
 void Tfrm_importarxmltv::channelMappingChanged(const QString& xmltvId, const QString& canal)
 {
     RunGuarded(m_services.dialogs, [&] {
-        XmltvMapping(m_windows.main_frm->ADOConnectiontv.handle()).store(xmltvId, canal);
+        XmltvMapping(m_services.connection.handle()).store(xmltvId, canal);
         m_mapping.insert(xmltvId, canal);
     });
 }
@@ -468,6 +469,6 @@ void Tfrm_importarxmltv::Button2Click()
 
 void Tfrm_importarxmltv::rememberFollowedTitle(const QString& programa, const QString& canal)
 {
-    FollowedTitles(m_windows.main_frm->ADOConnectiontv.handle())
+    FollowedTitles(m_services.connection.handle())
         .store({programa, canal}, {m_chosenTitle, GuideOrigin::Xmltv, m_loadedSource});
 }

@@ -5,6 +5,7 @@
 // rows, inside the OK's transaction, prints "paused" and waits for its standard input to close.
 // The engine's page cache is kept tiny so that a long OK spills changed pages into the file before commit.
 #include "appwindows.h"
+#include "connection.h"
 #include "editpgm.h"
 #include "fakeclock.h"
 #include "main_tv.h"
@@ -65,7 +66,8 @@ int main(int argc, char** argv)
     ScriptedDialogs dialogs;
     ScriptedFileChooser files;
     TestSettings settings;
-    Services services{clock, voice, dialogs, files, settings};
+    Connection connection;
+    Services services{clock, voice, dialogs, files, settings, connection};
     const std::unique_ptr<AppWindows> windows = CreateWindows(services);
     if (!windows) {
         std::fprintf(stderr, "longok: the program did not start\n");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "appwindows.h"
+#include "connection.h"
 #include "fakeclock.h"
 #include "guidedownload.h"
 #include "main_tv.h"
@@ -31,6 +32,7 @@ struct AppFixture
     ScriptedDialogs dialogs;
     ScriptedFileChooser files;
     TestSettings settings;
+    Connection connection; // opened by the main window, as at start-up
     // What the windows reach the network with; tests that serve pages set these before setUpProgram.
     std::function<std::unique_ptr<PageLoader>()> pageLoaders = {};
     std::function<QString()> siteBaseUrl = {};
@@ -47,8 +49,9 @@ struct AppFixture
         dialogs = ScriptedDialogs();
         files = ScriptedFileChooser();
         settings.settings().clear();
-        services = std::make_unique<Services>(Services{clock, voice, dialogs, files, settings, pageLoaders,
-                                                       siteBaseUrl, networkGuideDownloads(settings)});
+        services =
+            std::make_unique<Services>(Services{clock, voice, dialogs, files, settings, connection,
+                                                pageLoaders, siteBaseUrl, networkGuideDownloads(settings)});
     }
 
     // The windows, created as at start-up; false when the program did not start.
@@ -61,6 +64,7 @@ struct AppFixture
     void tearDownProgram()
     {
         windows.reset();
+        connection.Close();
         db.reset();
     }
 

@@ -77,6 +77,8 @@ Tfrm_editpgm::Tfrm_editpgm(Services& services, AppWindows& windows, QWidget* par
 {
     m_ui->setupUi(this);
     setFixedSize(size());
+    // The text part of an editable combo box is a line edit of its own, which screen readers name by itself.
+    m_ui->Canal->lineEdit()->setAccessibleName(m_ui->Canal->accessibleName());
 
     const QIcon save = style()->standardIcon(QStyle::SP_DialogSaveButton);
     const QIcon remove = style()->standardIcon(QStyle::SP_TrashIcon);

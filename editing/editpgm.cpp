@@ -27,6 +27,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QScopedValueRollback>
 #include <QShowEvent>
 #include <QStyle>
 
@@ -63,6 +64,12 @@ QString TimeText(const MaskedTimeEdit& field)
     return field.validTime().value_or(field.text());
 }
 
+// A cleared field, or one whose digits were all erased, holds no time to save.
+bool IsBlankTime(const QString& text)
+{
+    return std::none_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
+}
+
 int TagOf(const QObject* object)
 {
     return object ? object->property("tag").toInt() : 0;
@@ -77,6 +84,8 @@ Tfrm_editpgm::Tfrm_editpgm(Services& services, AppWindows& windows, QWidget* par
 {
     m_ui->setupUi(this);
     setFixedSize(size());
+    // The text part of an editable combo box is a line edit of its own, which screen readers name by itself.
+    m_ui->Canal->lineEdit()->setAccessibleName(m_ui->Canal->accessibleName());
 
     const QIcon save = style()->standardIcon(QStyle::SP_DialogSaveButton);
     const QIcon remove = style()->standardIcon(QStyle::SP_TrashIcon);
@@ -163,6 +172,7 @@ int Tfrm_editpgm::queuedCount() const
 
 void Tfrm_editpgm::pressGravar()
 {
+    const QScopedValueRollback<bool> byProgram(m_pressedByProgram, true);
     m_ui->gravar->click();
 }
 
@@ -226,7 +236,7 @@ bool Tfrm_editpgm::channelRegistered(const QString& canal)
 bool Tfrm_editpgm::confirmChannel()
 {
     const QString canal = m_ui->Canal->currentText();
-    if (m_ui->sqls->count() == 0 || canal.isEmpty() || channelRegistered(canal))
+    if (m_ui->sqls->count() == 0 || canal.trimmed().isEmpty() || channelRegistered(canal))
         return true;
     if (!m_services.dialogs.confirm(
             QStringLiteral("O canal \"%1\" não está cadastrado: o programa não aparecerá na programação nem "
@@ -246,6 +256,7 @@ void Tfrm_editpgm::FormActivate()
             weekdayList(weekday)->clear();
         for (int weekday = 1; weekday <= 7; ++weekday)
             weekdayTimeField(weekday)->clear();
+        m_savedTimeText.fill(QString());
         m_ui->programa->clear();
         m_ui->Canal->setCurrentIndex(-1);
         m_ui->Canal->setEditText(QString());
@@ -299,16 +310,44 @@ bool Tfrm_editpgm::acceptTime(const MaskedTimeEdit& field, const QString& refusa
 void Tfrm_editpgm::addpgm1Click()
 {
     const int weekday = TagOf(sender());
-    RunGuarded(m_services.dialogs, [this, weekday] {
-        QListWidget* list = weekdayList(weekday);
+    RunGuarded(m_services.dialogs, [this, weekday] { saveTypedTime(weekday); });
+}
+
+// The weekday's save-time button: the time typed in its field joins its list and the queue. False, with the
+// refusal shown, for an invalid time or duration or a time the list already has.
+bool Tfrm_editpgm::saveTypedTime(int weekday)
+{
+    QListWidget* list = weekdayList(weekday);
+    MaskedTimeEdit* field = weekdayTimeField(weekday);
+    if (!list || !field)
+        return false;
+    if (!acceptTime(*field, kInvalidTime) || !acceptTime(*m_ui->duracao, kInvalidDuration))
+        return false;
+    if (!inserir_horario(*list, *field)) {
+        m_services.dialogs.message(kDuplicateTime[std::size_t(weekday)], kError, Dialogs::Icon::Error);
+        return false;
+    }
+    m_savedTimeText[std::size_t(weekday)] = field->text();
+    return true;
+}
+
+// A time typed in a weekday's field and not saved with its button would be lost when the window hides: the
+// user's OK saves it as the button would. A refusal stops the OK there, with the focus on that field. A field
+// whose time was saved and not changed since, or one left blank, owes nothing.
+bool Tfrm_editpgm::saveUnsavedTimes()
+{
+    for (int weekday = 1; weekday <= 7; ++weekday) {
         MaskedTimeEdit* field = weekdayTimeField(weekday);
-        if (!list || !field)
-            return;
-        if (!acceptTime(*field, kInvalidTime) || !acceptTime(*m_ui->duracao, kInvalidDuration))
-            return;
-        if (!inserir_horario(*list, *field))
-            m_services.dialogs.message(kDuplicateTime[std::size_t(weekday)], kError, Dialogs::Icon::Error);
-    });
+        const QString typed = field->text();
+        if (IsBlankTime(typed) || typed == m_savedTimeText[std::size_t(weekday)])
+            continue;
+        if (!saveTypedTime(weekday)) {
+            field->setFocus(Qt::OtherFocusReason);
+            field->selectAll();
+            return false;
+        }
+    }
+    return true;
 }
 
 bool Tfrm_editpgm::inserir_horario(QListWidget& list, const MaskedTimeEdit& field)
@@ -409,7 +448,12 @@ void Tfrm_editpgm::offerToSaveDescription(const QString& caption)
 
 void Tfrm_editpgm::GravarClick()
 {
-    RunGuarded(m_services.dialogs, [this] {
+    // Pressed for another window, OK runs that window's statements only.
+    const bool byUser = !m_pressedByProgram;
+    RunGuarded(m_services.dialogs, [this, byUser] {
+        // First: a new program whose only time is still in its field is checked for its channel too.
+        if (byUser && !saveUnsavedTimes())
+            return;
         if (!confirmChannel())
             return;
         gravar_sqls();
@@ -460,9 +504,13 @@ void Tfrm_editpgm::apagar_programaClick()
                                QStringLiteral("and trim(duracao)=") + TextLiteral(TimeText(*m_ui->duracao));
         if (m_services.dialogs.confirm(
                 QStringLiteral("Deletar o programa deletará todos os horários do mesmo!"), kAttention,
-                Dialogs::Icon::Warning))
+                Dialogs::Icon::Warning)) {
             m_ui->sqls->addItem(remove);
-        m_ui->gravar->click();
+            // The whole program goes: a time still typed in a field would come back after the delete.
+            pressGravar();
+        } else {
+            m_ui->gravar->click(); // not deleted: the user's own OK, times still typed included
+        }
     });
 }
 

@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <array>
 #include <memory>
 
 struct AppWindows;
@@ -39,7 +40,8 @@ public:
     QString speechForm() const;
     void setSpeechForm(const QString& text);
 
-    // The pending-statement queue (sqls) and the OK that runs it, pressed as the user would press it.
+    // The pending-statement queue (sqls) and the OK that runs it, pressed for another window: it runs what
+    // is queued and nothing else (a time left typed in a weekday field is the user's, not that window's).
     void clearQueue();
     void queueStatement(const QString& statement);
     int queuedCount() const; // what the last OK left (a failed OK keeps its queue)
@@ -95,6 +97,8 @@ private:
     void apagar_horario(QListWidget& list);
     int achar_horario(const QListWidget& list, const QString& text) const;
     bool inserir_horario(QListWidget& list, const MaskedTimeEdit& field);
+    bool saveTypedTime(int weekday);
+    bool saveUnsavedTimes();
     void carregar_programa(const QString& programa, const QString& canal, const QString& duracao);
 
     QListWidget* weekdayList(int weekday) const;
@@ -108,6 +112,9 @@ private:
     std::unique_ptr<Ui::Tfrm_editpgm> m_ui;
     ActiveWindowHistory* m_activeWindows = nullptr;
     bool m_justShown = false;
+    bool m_pressedByProgram = false; // OK is being pressed by pressGravar(), not by the user
+    // Per weekday (1 = Sunday), the field's text when its time was last saved: a different text is unsaved.
+    std::array<QString, 8> m_savedTimeText;
 
     // The program as it was loaded: the keys of the description update. The update itself leaves them.
     QString programa_antigo;

@@ -2,6 +2,7 @@
 #include "ui_seletorcanal.h"
 
 #include "appwindows.h"
+#include "dialogs.h"
 #include "editpgm.h"
 #include "errordisplay.h"
 #include "services.h"
@@ -35,6 +36,16 @@ void Tfrm_seletordecanal::FormActivate()
 void Tfrm_seletordecanal::Button1Click()
 {
     RunGuarded(m_services.dialogs, [this] {
+        // The name comes from the editor's channel field: with none there is nothing to register, and the
+        // user goes back to type it. The number stays for that next try.
+        if (m_ui->canal->text().trimmed().isEmpty()) {
+            m_services.dialogs.message(
+                QStringLiteral("O canal não tem nome. Digite o nome do canal no campo Canal do editor e "
+                               "cadastre-o de novo."),
+                QStringLiteral("Erro!"), Dialogs::Icon::Error);
+            reject();
+            return;
+        }
         // Commit what is typed in the number field even when it has not lost the focus yet.
         m_ui->numero->interpretText();
         qry_canal.SQL.Clear();
@@ -43,6 +54,9 @@ void Tfrm_seletordecanal::Button1Click()
                           QString::number(m_ui->numero->value()) + QLatin1Char(')'));
         qry_canal.ExecSQL();
         // Reached only when the row was written: a refused row leaves the dialog open with the error shown.
+        // The number now belongs to this channel; the next registration starts afresh. A number typed and
+        // not registered (cancelled, refused) is offered again.
+        m_ui->numero->setValue(0);
         accept();
     });
 }

@@ -39,6 +39,8 @@ Tfrm_verificareventos::Tfrm_verificareventos(Services& services, AppWindows& win
 {
     m_ui->setupUi(this);
     setFixedSize(size());
+    // The text part of an editable combo box is a line edit of its own, which screen readers name by itself.
+    m_ui->diadasemana->lineEdit()->setAccessibleName(m_ui->diadasemana->accessibleName());
     if (const QScreen* screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());
 

@@ -74,6 +74,8 @@ Tfrm_getfromsitenet::Tfrm_getfromsitenet(Services& services, AppWindows& windows
 {
     m_ui->setupUi(this);
     setFixedSize(size());
+    // The text part of an editable combo box is a line edit of its own, which screen readers name by itself.
+    m_ui->canal->lineEdit()->setAccessibleName(m_ui->canal->accessibleName());
     m_ui->btn_procura->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     m_ui->btn_insere_grade->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
 

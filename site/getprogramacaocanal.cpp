@@ -18,6 +18,7 @@
 #include "weekdaynames.h"
 #include "windowhelpers.h"
 
+#include <QLineEdit>
 #include <QResizeEvent>
 #include <QScopeGuard>
 #include <QShowEvent>
@@ -48,6 +49,9 @@ Tfrm_getprogramacaocanal::Tfrm_getprogramacaocanal(Services& services, AppWindow
 {
     m_ui->setupUi(this);
     move(0, 0);
+    // The text part of an editable combo box is a line edit of its own, which screen readers name by itself.
+    for (QComboBox* combo : {m_ui->canal, m_ui->combo_data})
+        combo->lineEdit()->setAccessibleName(combo->accessibleName());
     m_ui->btn_procurar->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     m_ui->gridprogramas->setColumnWidth(0, 89);
     m_ui->gridprogramas->setColumnWidth(1, 360);

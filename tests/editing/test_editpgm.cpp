@@ -50,6 +50,14 @@ void enter(QWidget& field)
     QCoreApplication::sendEvent(&field, &event);
 }
 
+// Types into a time field from its start, key by key, as the user does.
+void typeTime(MaskedTimeEdit& field, const QString& keys)
+{
+    field.clear();
+    field.setCursorPosition(0);
+    QTest::keyClicks(&field, keys);
+}
+
 } // namespace
 
 class TestEditPgm : public QObject, public AppFixture
@@ -181,6 +189,138 @@ private slots:
                  }));
         QVERIFY(queue().isEmpty());
         QVERIFY(!ed().isVisible());
+    }
+
+    // A time typed and not saved with its button is saved by the user's OK, whichever way OK is pressed.
+    void typedTimeIsSavedByOk_data()
+    {
+        QTest::addColumn<QString>("press"); // the OK button, or Enter in the named field
+        QTest::newRow("OK button") << u"gravar"_qs;
+        QTest::newRow("Enter in the time field") << u"hora2"_qs;
+        QTest::newRow("Enter in the name") << u"programa"_qs;
+    }
+    void typedTimeIsSavedByOk()
+    {
+        QFETCH(QString, press);
+        start();
+        openFromMain(true);
+        describe(u"Teste"_qs, u"SBT"_qs, u"01:00:00"_qs);
+        typeTime(*ui().hora2, u"22:00:00"_qs);
+        QCOMPARE(ui().hora2->text(), u"22:00:00"_qs);
+        if (press == u"gravar"_qs)
+            QTest::mouseClick(ui().gravar, Qt::LeftButton);
+        else
+            QTest::keyClick(ed().findChild<QWidget*>(press), Qt::Key_Return);
+        QVERIFY(dialogs.shown.isEmpty());
+        QVERIFY(!ed().isVisible());
+        QCOMPARE(tvRows(), QStringList{row(u"Teste"_qs, {}, u"SBT"_qs, u"22:00:00"_qs, 2, u"segunda"_qs,
+                                           u"01:00:00"_qs)});
+    }
+
+    // Editing a program: a field changed after its time was saved holds a new time; a saved one left as it
+    // was, or a field emptied again, owes nothing.
+    void changedTimeOfAnExistingProgramIsSavedByOk()
+    {
+        addAiring(u"Jornal"_qs, u"Globo"_qs, 2, u"21:30:00"_qs, u"00:30:00"_qs);
+        start();
+        openJornal();
+        ui().hora3->setText(u"22:00:00"_qs);
+        ui().addpgm3->click();
+        typeTime(*ui().hora3, u"23:00:00"_qs);
+        ui().hora4->setText(u"06:00:00"_qs);
+        ui().addpgm4->click();
+        typeTime(*ui().hora5, u"07"_qs);
+        typeTime(*ui().hora5, QString());
+        ui().gravar->click();
+        QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.texts().join(u'\n')));
+        QVERIFY(!ed().isVisible());
+        const auto jornal = [this](const QString& hora, int weekday, const QString& name) {
+            return row(u"Jornal"_qs, {}, u"Globo"_qs, hora, weekday, name, u"00:30:00"_qs);
+        };
+        QCOMPARE(
+            tvRows(),
+            (QStringList{jornal(u"21:30:00"_qs, 2, u"x"_qs), jornal(u"22:00:00"_qs, 3, u"terça"_qs),
+                         jornal(u"23:00:00"_qs, 3, u"terça"_qs), jornal(u"06:00:00"_qs, 4, u"quarta"_qs)}));
+    }
+
+    // A typed time OK cannot save is refused as its button refuses it, and nothing is written: the window
+    // stays open on that field until the user mends it or cancels.
+    void unsavedTimeRefusedAtOkKeepsTheWindowOpen_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("duration");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("a time the day has")
+            << u"hora2"_qs << u"21:30:00"_qs << u"00:30:00"_qs << u"Este horário já existe na segunda!"_qs;
+        QTest::newRow("unfinished time")
+            << u"hora2"_qs << u"21:3"_qs << u"00:30:00"_qs << u"Horário inválido!"_qs;
+        QTest::newRow("hour 25") << u"hora6"_qs << u"25:00:00"_qs << u"00:30:00"_qs
+                                 << u"Horário inválido!"_qs;
+        QTest::newRow("invalid duration")
+            << u"hora3"_qs << u"22:00:00"_qs << u"00:99:00"_qs << u"Duração inválida!"_qs;
+    }
+    void unsavedTimeRefusedAtOkKeepsTheWindowOpen()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, duration);
+        QFETCH(QString, refusal);
+        addAiring(u"Jornal"_qs, u"Globo"_qs, 2, u"21:30:00"_qs, u"00:30:00"_qs);
+        start();
+        openJornal();
+        ui().duracao->setText(duration);
+        auto* time = ed().findChild<MaskedTimeEdit*>(field);
+        QVERIFY(time);
+        typeTime(*time, typed);
+        ui().gravar->click();
+        QCOMPARE(dialogs.shown.size(), 1);
+        QVERIFY2(dialogs.shown[0].text.startsWith(refusal), qPrintable(dialogs.shown[0].text));
+        QCOMPARE(dialogs.shown[0].caption, u"Erro!"_qs);
+        QVERIFY(ed().isVisible());
+        QCOMPARE(ed().focusWidget(), time);
+        QVERIFY(queue().isEmpty());
+        QCOMPARE(db->scalar(u"select count(*) from tv"_qs), 1);
+
+        // Pressed again, the same refusal: the time is still unsaved. Emptied, the field owes nothing.
+        ui().gravar->click();
+        QCOMPARE(dialogs.shown.size(), 2);
+        QVERIFY(ed().isVisible());
+        time->clear();
+        ui().gravar->click();
+        QCOMPARE(dialogs.shown.size(), 2);
+        QVERIFY(!ed().isVisible());
+        QCOMPARE(tvRows(),
+                 QStringList{row(u"Jornal"_qs, {}, u"Globo"_qs, u"21:30:00"_qs, 2, u"x"_qs, u"00:30:00"_qs)});
+    }
+
+    // The imports fill the queue and press OK for themselves: a time left typed in the editor, open or
+    // hidden, is not slipped into their statements.
+    void anotherWindowsOkRunsOnlyItsQueue_data()
+    {
+        QTest::addColumn<bool>("editorOpen");
+        QTest::newRow("editor open") << true;
+        QTest::newRow("editor hidden") << false;
+    }
+    void anotherWindowsOkRunsOnlyItsQueue()
+    {
+        QFETCH(bool, editorOpen);
+        start();
+        openFromMain(true);
+        describe(u"Teste"_qs, u"SBT"_qs, u"01:00:00"_qs);
+        typeTime(*ui().hora2, u"22:00:00"_qs);
+        typeTime(*ui().hora3, u"99"_qs); // one OK would refuse: the import must not be stopped by it
+        if (!editorOpen)
+            ed().hide();
+        ed().clearQueue();
+        ed().queueStatement(u"insert into tv (programa,canal,hora,diasemana,diasemanastr,duracao) values "
+                            u"('Teste','SBT',#20:00:00#,'4','quarta',#01:00:00#)"_qs);
+        ed().pressGravar();
+        QVERIFY(dialogs.shown.isEmpty());
+        QVERIFY(!ed().isVisible());
+        QCOMPARE(ed().queuedCount(), 0);
+        QCOMPARE(tvRows(), QStringList{row(u"Teste"_qs, {}, u"SBT"_qs, u"20:00:00"_qs, 4, u"quarta"_qs,
+                                           u"01:00:00"_qs)});
     }
 
     // A program on a channel nobody registered would never be shown nor announced: OK asks, and either
@@ -518,7 +658,7 @@ private slots:
     {
         QTest::addColumn<bool>("answer");
         QTest::addColumn<int>("jornalRowsAfter");
-        QTest::newRow("cancel: only the added time") << false << 3;
+        QTest::newRow("cancel: the added time and the typed one") << false << 4;
         QTest::newRow("ok: added times go with the rest") << true << 0;
     }
     void deletingTheProgramAlwaysRunsTheQueue()
@@ -532,6 +672,7 @@ private slots:
         openJornal();
         ui().hora4->setText(u"21:30:00"_qs);
         ui().addpgm4->click();
+        typeTime(*ui().hora5, u"21:30:00"_qs); // not saved: a kept program keeps it, a deleted one not
         dialogs.answerConfirm(answer);
         ui().apagar_programa->click();
         QCOMPARE(dialogs.shown.size(), 1);

@@ -70,8 +70,9 @@ private slots:
         QTest::newRow("plus sign") << u"SBT"_qs << u"+12"_qs
                                    << u"insert into canais (canal,numero) values ('SBT',12)"_qs
                                    << u"SBT|12|"_qs;
-        QTest::newRow("empty name, number 0")
-            << QString() << u"0"_qs << u"insert into canais (canal,numero) values ('',0)"_qs << u"|0|"_qs;
+        QTest::newRow("number 0") << u"Zero"_qs << u"0"_qs
+                                  << u"insert into canais (canal,numero) values ('Zero',0)"_qs
+                                  << u"Zero|0|"_qs;
         QTest::newRow("beyond three digits")
             << u"Alto"_qs << u"2147483647"_qs
             << u"insert into canais (canal,numero) values ('Alto',2147483647)"_qs << u"Alto|2147483647|"_qs;
@@ -92,16 +93,72 @@ private slots:
         QVERIFY(dialogs.shown.isEmpty());
     }
 
-    void theLastNumberIsOfferedAgain()
+    // A number typed and not registered is offered again; one that went with a registered channel is that
+    // channel's, and the next channel starts from 0.
+    void theLastNumberIsOfferedUntilRegistered_data()
     {
+        QTest::addColumn<QString>("ending");
+        QTest::addColumn<int>("offered");
+        QTest::addColumn<QStringList>("stored");
+        QTest::newRow("cancelled") << u"cancel"_qs << 5 << QStringList{u"Record|5|"_qs};
+        QTest::newRow("refused by the database, then cancelled")
+            << u"refused"_qs << 5 << QStringList{u"Record|5|"_qs};
+        QTest::newRow("registered") << u"register"_qs << 0 << QStringList{u"Globo|5|"_qs, u"Record|0|"_qs};
+    }
+    void theLastNumberIsOfferedUntilRegistered()
+    {
+        QFETCH(QString, ending);
+        QFETCH(int, offered);
+        QFETCH(QStringList, stored);
+        if (ending == u"refused"_qs)
+            db->exec(
+                u"create trigger recusa before insert on canais begin select raise(abort, 'não'); end"_qs);
         openFor(u"Globo"_qs, u"5"_qs);
-        ui().Button1->click();
+        if (ending == u"cancel"_qs) {
+            ui().Button2->click();
+        } else {
+            ui().Button1->click();
+            if (ending == u"refused"_qs) {
+                QCOMPARE(dialogs.shown.size(), 1);
+                ui().Button2->click();
+                db->exec(u"drop trigger recusa"_qs);
+            }
+        }
         QVERIFY(!dialog().isVisible());
 
         openFor(u"Record"_qs);
-        QCOMPARE(ui().numero->value(), 5);
+        QCOMPARE(ui().numero->value(), offered);
         ui().Button1->click();
-        QCOMPARE(channels(), (QStringList{u"Globo|5|"_qs, u"Record|5|"_qs}));
+        QCOMPARE(channels(), stored);
+    }
+
+    // The name is the editor's channel field: with nothing there, nothing is registered and the user is told
+    // to type it; the number waits for the next try.
+    void blankNameIsRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("blanks") << u"   "_qs;
+        QTest::newRow("tab") << u"\t"_qs;
+    }
+    void blankNameIsRefused()
+    {
+        QFETCH(QString, name);
+        openFor(name, u"7"_qs);
+        QTest::keyClick(ui().numero, Qt::Key_Return);
+        QCOMPARE(dialogs.shown.size(), 1);
+        QVERIFY2(dialogs.shown[0].text.startsWith(u"O canal não tem nome."_qs),
+                 qPrintable(dialogs.shown[0].text));
+        QCOMPARE(dialogs.shown[0].caption, u"Erro!"_qs);
+        QCOMPARE(dialogs.shown[0].icon, Dialogs::Icon::Error);
+        QVERIFY(channels().isEmpty());
+        QVERIFY(!dialog().isVisible());
+        QCOMPARE(dialog().result(), int(QDialog::Rejected));
+
+        openFor(u"Cultura"_qs);
+        QCOMPARE(ui().numero->value(), 7);
+        ui().Button1->click();
+        QCOMPARE(channels(), QStringList{u"Cultura|7|"_qs});
     }
 
     void captionFollowsTheEditorOnEveryActivation()

@@ -23,6 +23,7 @@
 #include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -81,16 +82,36 @@ bool Interactive(const QWidget& widget, const QWidget& window)
            qobject_cast<const QProgressBar*>(&widget) != nullptr;
 }
 
-bool HasBuddyLabel(const QWidget& widget)
+const QLabel* BuddyLabel(const QWidget& widget)
 {
     const QWidget* parent = widget.parentWidget();
     if (parent == nullptr)
-        return false;
+        return nullptr;
     for (const QLabel* label : parent->findChildren<const QLabel*>(Qt::FindDirectChildrenOnly)) {
         if (label->buddy() == &widget && !Stripped(label->text()).isEmpty())
-            return true;
+            return label;
     }
-    return false;
+    return nullptr;
+}
+
+bool HasBuddyLabel(const QWidget& widget)
+{
+    return BuddyLabel(widget) != nullptr;
+}
+
+QStringList WindowNames()
+{
+    return {u"main_frm"_qs,
+            u"frm_editpgm"_qs,
+            u"AboutBox"_qs,
+            u"frm_verificareventos"_qs,
+            u"frm_ajudafonemas"_qs,
+            u"frm_getfromsitenet"_qs,
+            u"frm_getprogramacaocanal"_qs,
+            u"frm_seleciona_nome_correto"_qs,
+            u"frm_seletordecanal"_qs,
+            u"Tfrm_importarxmltv"_qs,
+            u"Tfrm_conferirgrade"_qs};
 }
 
 struct AccessibleEventRecord
@@ -137,11 +158,8 @@ class TestAccessibility : public QObject, public AppFixture
     static void addWindowRows()
     {
         QTest::addColumn<QString>("windowName");
-        for (const char* name :
-             {"main_frm", "frm_editpgm", "AboutBox", "frm_verificareventos", "frm_ajudafonemas",
-              "frm_getfromsitenet", "frm_getprogramacaocanal", "frm_seleciona_nome_correto",
-              "frm_seletordecanal", "Tfrm_importarxmltv", "Tfrm_conferirgrade"})
-            QTest::newRow(name) << QString::fromLatin1(name);
+        for (const QString& name : WindowNames())
+            QTest::newRow(qPrintable(name)) << name;
     }
 
 private slots:
@@ -194,6 +212,81 @@ private slots:
             }
         }
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    }
+
+    // The text part of an editable combo box is a line edit of its own, which a screen reader announces by
+    // its own name: the label beside the combo box does not reach it. Every editable combo box of every
+    // window is walked, so one added later is held to the same.
+    void editableCombosNameTheirTextField()
+    {
+        QStringList faults;
+        QStringList walked;
+        for (const QString& windowName : WindowNames()) {
+            QWidget* w = window(windowName);
+            QVERIFY(w != nullptr);
+            for (QComboBox* combo : w->findChildren<QComboBox*>()) {
+                if (!combo->isEditable() || combo->window() != w)
+                    continue;
+                const QString id = windowName + u'.' + combo->objectName();
+                walked << id;
+                QString label = combo->accessibleName();
+                if (const QLabel* buddy = BuddyLabel(*combo))
+                    label = Stripped(buddy->text());
+                QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(combo->lineEdit());
+                const QString name = iface ? iface->text(QAccessible::Name) : QString();
+                if (label.isEmpty() || name != label)
+                    faults << QStringLiteral("%1: texto chamado \"%2\", rótulo \"%3\"").arg(id, name, label);
+            }
+        }
+        for (const char* known :
+             {"frm_editpgm.Canal", "frm_verificareventos.diadasemana", "frm_getprogramacaocanal.canal",
+              "frm_getprogramacaocanal.combo_data", "frm_getfromsitenet.canal"})
+            QVERIFY2(walked.contains(QLatin1String(known)), known);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    }
+
+    // Tab goes from the grid through the filter fields and buttons, and Shift+Tab comes back the same way.
+    void tabOrderFollowsTheScreen_data()
+    {
+        QTest::addColumn<QString>("windowName");
+        QTest::addColumn<QStringList>("order");
+        QTest::newRow("eventos") << u"frm_verificareventos"_qs
+                                 << QStringList{u"gridtv"_qs,   u"diadasemana"_qs, u"canal"_qs,
+                                                u"programa"_qs, u"Filtrar"_qs,     u"Button1"_qs};
+    }
+    void tabOrderFollowsTheScreen()
+    {
+        QFETCH(QString, windowName);
+        QFETCH(QStringList, order);
+        QWidget* w = window(windowName);
+        QVERIFY(w != nullptr);
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        auto* first = w->findChild<QWidget*>(order.first());
+        QVERIFY(first != nullptr);
+        first->setFocus(Qt::TabFocusReason);
+        // Walks the chain with the key; a combo box's line edit has the focus for its combo box.
+        auto walk = [](int steps, Qt::Key key) {
+            QStringList reached;
+            for (int i = 0; i < steps; ++i) {
+                QWidget* focused = QApplication::focusWidget();
+                if (focused == nullptr)
+                    break;
+                if (qobject_cast<QComboBox*>(focused->parentWidget()) != nullptr)
+                    focused = focused->parentWidget();
+                reached << focused->objectName();
+                QTest::keyClick(QApplication::focusWidget(), key,
+                                key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+            }
+            return reached;
+        };
+        QCOMPARE(walk(int(order.size()), Qt::Key_Tab), order);
+        first->setFocus(Qt::TabFocusReason);
+        QStringList back = order.mid(1);
+        std::reverse(back.begin(), back.end());
+        back.prepend(order.first());
+        QCOMPARE(walk(int(order.size()), Qt::Key_Backtab), back);
     }
 
     void gridsExposeTheirColumnTitles_data()

@@ -19,7 +19,7 @@ void ScheduleWriter::clear()
 void ScheduleWriter::add(const QString& statement)
 {
     m_statements.append(statement);
-    emit queueChanged();
+    emit added(statement);
 }
 
 void ScheduleWriter::run()

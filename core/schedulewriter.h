@@ -26,8 +26,9 @@ public:
     void run();
 
 signals:
-    void queueChanged();
-    void written(); // a run committed
+    void added(const QString& statement); // appended to the queue
+    void queueChanged();                  // emptied or written: read statements() again
+    void written();                       // a run committed
 
 private:
     Connection& m_connection;

@@ -13,6 +13,7 @@
 #include "getprogramacaocanal.h"
 #include "main_tv.h"
 #include "maskedtimeedit.h"
+#include "schedulewriter.h"
 #include "seleciona_nome_correto.h"
 #include "seletorcanal.h"
 #include "services.h"
@@ -83,6 +84,13 @@ Tfrm_editpgm::Tfrm_editpgm(Services& services, AppWindows& windows, QWidget* par
       m_ui(std::make_unique<Ui::Tfrm_editpgm>())
 {
     m_ui->setupUi(this);
+    // The invisible pending-statement list shows the writer's queue, whoever fills it.
+    connect(windows.writer.get(), &ScheduleWriter::queueChanged, this, [this] {
+        m_ui->sqls->clear();
+        m_ui->sqls->addItems(m_windows.writer->statements());
+    });
+    connect(windows.writer.get(), &ScheduleWriter::added, m_ui->sqls,
+            qOverload<const QString&>(&QListWidget::addItem));
     setFixedSize(size());
     // The text part of an editable combo box is a line edit of its own, which screen readers name by itself.
     m_ui->Canal->lineEdit()->setAccessibleName(m_ui->Canal->accessibleName());
@@ -157,17 +165,17 @@ void Tfrm_editpgm::setSpeechForm(const QString& text)
 
 void Tfrm_editpgm::clearQueue()
 {
-    m_ui->sqls->clear();
+    m_windows.writer->clear();
 }
 
 void Tfrm_editpgm::queueStatement(const QString& statement)
 {
-    m_ui->sqls->addItem(statement);
+    m_windows.writer->add(statement);
 }
 
 int Tfrm_editpgm::queuedCount() const
 {
-    return m_ui->sqls->count();
+    return int(m_windows.writer->statements().size());
 }
 
 void Tfrm_editpgm::pressGravar()
@@ -236,7 +244,7 @@ bool Tfrm_editpgm::channelRegistered(const QString& canal)
 bool Tfrm_editpgm::confirmChannel()
 {
     const QString canal = m_ui->Canal->currentText();
-    if (m_ui->sqls->count() == 0 || canal.trimmed().isEmpty() || channelRegistered(canal))
+    if (m_windows.writer->isEmpty() || canal.trimmed().isEmpty() || channelRegistered(canal))
         return true;
     if (!m_services.dialogs.confirm(
             QStringLiteral("O canal \"%1\" não está cadastrado: o programa não aparecerá na programação nem "
@@ -264,7 +272,7 @@ void Tfrm_editpgm::FormActivate()
         m_ui->modofalar->clear();
         m_ui->mudar_descricao->setVisible(true);
         m_ui->apagar_programa->setVisible(true);
-        m_ui->sqls->clear();
+        m_windows.writer->clear();
         if (novo_evento) {
             m_ui->programa->setFocus();
             m_ui->mudar_descricao->setVisible(false);
@@ -364,7 +372,7 @@ bool Tfrm_editpgm::inserir_horario(QListWidget& list, const MaskedTimeEdit& fiel
         TextLiteral(weekday >= 1 && weekday <= 7 ? WeekdayNames[std::size_t(weekday)] : QString()) +
         QLatin1Char(',') + TimeLiteral(TimeText(*m_ui->duracao)) + QLatin1Char(')');
     list.addItem(time);
-    m_ui->sqls->addItem(insert);
+    m_windows.writer->add(insert);
     return true;
 }
 
@@ -401,7 +409,7 @@ void Tfrm_editpgm::apagar_horario(QListWidget& list)
                            TimeLiteral(item->text()) + QStringLiteral(" and diasemana=") +
                            QString::number(TagOf(&list)) + QStringLiteral(" and trim(duracao)=") +
                            TimeLiteral(TimeText(*m_ui->duracao));
-    m_ui->sqls->addItem(remove);
+    m_windows.writer->add(remove);
     delete list.takeItem(list.row(item));
     // The list would make the next time current and selected: a second click must not delete it unseen.
     list.setCurrentRow(-1);
@@ -421,19 +429,7 @@ void Tfrm_editpgm::executar_sql(Query& query, const QString& sql)
 // left as it was so the user can correct the cause and press OK again, or cancel.
 void Tfrm_editpgm::gravar_sqls()
 {
-    const int count = m_ui->sqls->count();
-    if (count == 0)
-        return;
-    Connection& connection = m_services.connection;
-    connection.BeginTransaction();
-    try {
-        for (int i = 0; i < count; ++i)
-            executar_sql(qry_gravar, m_ui->sqls->item(i)->text());
-        connection.Commit();
-    } catch (...) {
-        connection.Rollback();
-        throw;
-    }
+    m_windows.writer->run();
 }
 
 void Tfrm_editpgm::offerToSaveDescription(const QString& caption)
@@ -458,7 +454,7 @@ void Tfrm_editpgm::GravarClick()
             return;
         gravar_sqls();
         offerToSaveDescription(QStringLiteral("ATENÇÃO"));
-        m_ui->sqls->clear();
+        m_windows.writer->clear();
         hide();
     });
 }
@@ -505,7 +501,7 @@ void Tfrm_editpgm::apagar_programaClick()
         if (m_services.dialogs.confirm(
                 QStringLiteral("Deletar o programa deletará todos os horários do mesmo!"), kAttention,
                 Dialogs::Icon::Warning)) {
-            m_ui->sqls->addItem(remove);
+            m_windows.writer->add(remove);
             // The whole program goes: a time still typed in a field would come back after the delete.
             pressGravar();
         } else {

@@ -10,6 +10,7 @@
 #include "keptguide.h"
 #include "main_tv.h"
 #include "monitor.h"
+#include "schedulewriter.h"
 #include "seleciona_nome_correto.h"
 #include "seletorcanal.h"
 #include "services.h"
@@ -49,6 +50,7 @@ std::unique_ptr<AppWindows> CreateWindows(Services& services, WindowCreation cre
     w.monitor =
         std::make_unique<Monitor>(services.connection, services.clock, services.voice, services.settings,
                                   services.guideDownloads, KeptGuidePath(QDir::currentPath()));
+    w.writer = std::make_unique<ScheduleWriter>(services.connection);
     w.main_frm = std::make_unique<Tmain_frm>(services, w);
     if (!w.main_frm->started())
         return nullptr;

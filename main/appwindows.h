@@ -4,6 +4,7 @@
 #include <memory>
 
 class Monitor;
+class ScheduleWriter;
 struct Services;
 class Tmain_frm;
 class Tfrm_editpgm;
@@ -57,7 +58,8 @@ struct AppWindows
     AppWindows(const AppWindows&) = delete;
     AppWindows& operator=(const AppWindows&) = delete;
 
-    std::unique_ptr<Monitor> monitor; // the reminder's engine, which the windows show and drive
+    std::unique_ptr<Monitor> monitor;       // the reminder's engine, which the windows show and drive
+    std::unique_ptr<ScheduleWriter> writer; // the pending statements of the schedule and their transaction
     std::unique_ptr<Tmain_frm> main_frm;
     OnFirstUse<Tfrm_editpgm> frm_editpgm;
     OnFirstUse<TAboutBox> AboutBox;

@@ -8,6 +8,7 @@
 #include "main_tv.h"
 #include "maskedtimeedit.h"
 #include "recordingvoice.h"
+#include "schedulewriter.h"
 #include "scripteddialogs.h"
 #include "seletorcanal.h"
 #include "services.h"
@@ -696,7 +697,7 @@ private slots:
         ui().SpeedButton4->click();
         ui().hora4->setText(u"10:00:00"_qs);
         ui().addpgm4->click();
-        ui().sqls->addItem(u"insert into nowhere (x) values (1)"_qs); // as another window may queue
+        windows->writer->add(u"insert into nowhere (x) values (1)"_qs); // as another window may queue
         ui().hora5->setText(u"11:00:00"_qs);
         ui().addpgm5->click();
         const QStringList queued = queue();
@@ -715,7 +716,11 @@ private slots:
         QVERIFY(ui().lista2->count() == 0);
 
         // With the bad statement taken out the same queue goes through.
-        delete ui().sqls->takeItem(2);
+        QStringList mended = windows->writer->statements();
+        mended.removeAt(2);
+        windows->writer->clear();
+        for (const QString& statement : mended)
+            windows->writer->add(statement);
         dialogs.answerConfirm(false);
         ui().gravar->click();
         QCOMPARE(db->scalar(u"select count(*) from tv"_qs), 2);

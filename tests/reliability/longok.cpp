@@ -10,6 +10,7 @@
 #include "fakeclock.h"
 #include "main_tv.h"
 #include "recordingvoice.h"
+#include "schedulewriter.h"
 #include "scripteddialogs.h"
 #include "scriptedfilechooser.h"
 #include "services.h"
@@ -80,7 +81,7 @@ int main(int argc, char** argv)
     Tfrm_editpgm& editor = *windows->frm_editpgm;
     const QString filler(200, u'x'); // long rows fill pages quickly
     for (long i = 0; i < count; ++i) {
-        editor.ui()->sqls->addItem(
+        windows->writer->add(
             QStringLiteral("insert into tv (programa,canal,hora,diasemana,diasemanastr,duracao) values "
                            "('Maratona %1 %2','Globo',#20:30:00#,'3','terça',#00:30:00#)")
                 .arg(i)
@@ -89,7 +90,7 @@ int main(int argc, char** argv)
     editor.GravarClick();
     for (const ScriptedDialogs::Shown& shown : dialogs.shown)
         std::fprintf(stderr, "longok: %s\n", shown.text.toUtf8().constData());
-    if (!dialogs.shown.isEmpty() || editor.ui()->sqls->count() != 0)
+    if (!dialogs.shown.isEmpty() || !windows->writer->isEmpty())
         return 1;
     std::puts("committed");
     std::fflush(stdout);

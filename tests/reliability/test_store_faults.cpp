@@ -2,6 +2,7 @@
 #include "connection.h"
 #include "editpgm.h"
 #include "main_tv.h"
+#include "schedulewriter.h"
 #include "ui_editpgm.h"
 
 #include <QApplication>
@@ -69,7 +70,7 @@ class TestStoreFaults : public QObject, public AppFixture
     void queue(const QStringList& statements)
     {
         for (const QString& statement : statements)
-            editor().ui()->sqls->addItem(statement);
+            windows->writer->add(statement);
     }
     QString integrity() { return db->rows(QStringLiteral("pragma integrity_check")).join(u','); }
     // An insert and a delete queued and OK pressed on a store that cannot take them: one error box saying

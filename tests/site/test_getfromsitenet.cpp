@@ -9,6 +9,7 @@
 #include "namechoice.h"
 #include "pagefault.h"
 #include "recordingvoice.h"
+#include "schedulewriter.h"
 #include "scripteddialogs.h"
 #include "seleciona_nome_correto.h"
 #include "services.h"
@@ -394,7 +395,7 @@ private slots:
         // Before any search the insert is disabled; its handler still refuses, after emptying the queue.
         showImport(true);
         QVERIFY(!ui().btn_insere_grade->isEnabled());
-        editor().ui()->sqls->addItem(u"delete from tv"_qs);
+        windows->writer->add(u"delete from tv"_qs);
         import().Button2Click();
         QCOMPARE(dialogs.texts(), QStringList{kNoTimes});
         QCOMPARE(dialogs.shown[0].caption, u"ATENÇÂO"_qs);

@@ -53,9 +53,11 @@ QString MissedAiring::key() const
 
 QVector<MissedAiring> AiringsMissedBetween(Connection& db, const QDateTime& from, const QDateTime& to)
 {
-    const QDate firstDay = std::max(from.date(), to.date().addDays(-1));
+    // The whole gap, however long, but no further back than the list keeps. Each date of it reads its own
+    // weekday's slots: over more than a week a weekday comes twice, once for each of its dates.
+    const QDate firstDay = std::max(from.date(), to.date().addDays(-MissedAiringsList::KeptDays));
     QStringList weekdays;
-    for (QDate day = firstDay; day <= to.date(); day = day.addDays(1))
+    for (QDate day = firstDay; day <= to.date() && weekdays.size() < 7; day = day.addDays(1))
         weekdays.append(QStringLiteral("diasemana = ") + QString::number(WeekdayNumber(day)));
     if (weekdays.isEmpty())
         return {};

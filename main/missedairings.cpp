@@ -137,23 +137,15 @@ void MissedAiringsList::markSeen()
     m_settings.sync();
 }
 
+void MissedAiringsList::clear()
+{
+    m_settings.remove(kListKey);
+    m_settings.remove(kUnseenKey);
+    m_settings.sync();
+}
+
 QString MissedCountText(int count)
 {
     return count == 1 ? QStringLiteral("1 programa perdido")
                       : QString::number(count) + QStringLiteral(" programas perdidos");
-}
-
-QString MissedListText(const QVector<MissedAiring>& airings)
-{
-    if (airings.isEmpty())
-        return QStringLiteral("Nenhum programa perdido nos últimos %1 dias.")
-            .arg(MissedAiringsList::KeptDays);
-    QStringList lines{QStringLiteral("Programas que passaram sem aviso nos últimos %1 dias:")
-                          .arg(MissedAiringsList::KeptDays)};
-    for (const MissedAiring& airing : airings)
-        lines.append(DateText(airing.start.date()) + QStringLiteral(" às ") +
-                     airing.start.time().toString(QStringLiteral("HH:mm")) + QStringLiteral(" - ") +
-                     airing.program + QStringLiteral(" no canal: ") + airing.channel + QStringLiteral(" (") +
-                     airing.number + QLatin1Char(')'));
-    return lines.join(QLatin1Char('\n'));
 }

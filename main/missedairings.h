@@ -39,6 +39,8 @@ public:
     QVector<MissedAiring> entries(const QDateTime& now) const;
     int unseenCount() const;
     void markSeen();
+    // Empties the list; what is missed later is listed and counted afresh.
+    void clear();
 
 private:
     QSettings& m_settings;
@@ -46,5 +48,3 @@ private:
 
 // "1 programa perdido", "3 programas perdidos".
 QString MissedCountText(int count);
-// The list as the user reads it: one line per airing with date, time, program and channel.
-QString MissedListText(const QVector<MissedAiring>& airings);

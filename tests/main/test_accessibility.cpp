@@ -13,6 +13,7 @@
 #include "importarxmltv.h"
 #include "liveregion.h"
 #include "main_tv.h"
+#include "perdidos.h"
 #include "seleciona_nome_correto.h"
 #include "seletorcanal.h"
 #include "ui_main_tv.h"
@@ -126,7 +127,8 @@ class TestAccessibility : public QObject, public AppFixture
                                      windows->frm_seleciona_nome_correto.get(),
                                      windows->frm_seletordecanal.get(),
                                      windows->frm_importarxmltv.get(),
-                                     windows->frm_conferirgrade.get()};
+                                     windows->frm_conferirgrade.get(),
+                                     windows->frm_perdidos.get()};
         for (QWidget* w : all) {
             if (w->objectName() == name)
                 return w;
@@ -140,7 +142,7 @@ class TestAccessibility : public QObject, public AppFixture
         for (const char* name :
              {"main_frm", "frm_editpgm", "AboutBox", "frm_verificareventos", "frm_ajudafonemas",
               "frm_getfromsitenet", "frm_getprogramacaocanal", "frm_seleciona_nome_correto",
-              "frm_seletordecanal", "Tfrm_importarxmltv", "Tfrm_conferirgrade"})
+              "frm_seletordecanal", "Tfrm_importarxmltv", "Tfrm_conferirgrade", "Tfrm_perdidos"})
             QTest::newRow(name) << QString::fromLatin1(name);
     }
 
@@ -204,6 +206,7 @@ private slots:
         QTest::newRow("eventos") << u"frm_verificareventos"_qs << u"gridtv"_qs;
         QTest::newRow("canais do guia") << u"Tfrm_importarxmltv"_qs << u"grid_canais"_qs;
         QTest::newRow("conferência com o guia") << u"Tfrm_conferirgrade"_qs << u"differencesGrid"_qs;
+        QTest::newRow("perdidos") << u"Tfrm_perdidos"_qs << u"missedGrid"_qs;
     }
     void gridsExposeTheirColumnTitles()
     {

@@ -2,11 +2,14 @@
 #include "balloonpopup.h"
 #include "main_tv.h"
 #include "missedairings.h"
+#include "perdidos.h"
 #include "sleepwatcher.h"
 #include "trayicon.h"
 #include "ui_main_tv.h"
+#include "ui_perdidos.h"
 
 #include <QLabel>
+#include <QTableWidget>
 #include <QTest>
 
 namespace {
@@ -125,11 +128,10 @@ private slots:
         QVERIFY2(tray().hint().endsWith(u"\n1 programa perdido"_qs), qPrintable(tray().hint()));
 
         main().ui()->Perdidos1->trigger();
-        QCOMPARE(dialogs.shown.size(), 1);
-        QCOMPARE(dialogs.shown[0].caption, u"Perdidos"_qs);
-        QCOMPARE(dialogs.shown[0].icon, Dialogs::Icon::Information);
-        QVERIFY2(dialogs.shown[0].text.endsWith(u"\n16/12/2026 às 19:30 - Jornal no canal: Globo (5)"_qs),
-                 qPrintable(dialogs.shown[0].text));
+        const QTableWidget& list = *windows->frm_perdidos->ui()->missedGrid;
+        QVERIFY(list.isVisible());
+        QCOMPARE(list.rowCount(), 1);
+        QCOMPARE(list.item(0, 2)->text(), u"Jornal"_qs);
         QVERIFY(!tray().hint().contains(u"perdido"_qs));
         tickAt(u"20:40:10"_qs);
         QVERIFY(!tray().hint().contains(u"perdido"_qs));

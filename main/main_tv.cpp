@@ -21,6 +21,7 @@
 #include "liveregion.h"
 #include "missedairings.h"
 #include "onair.h"
+#include "perdidos.h"
 #include "querymodel.h"
 #include "quiethours.h"
 #include "regional.h"
@@ -782,11 +783,15 @@ void Tmain_frm::ExportarAgenda1Click()
 void Tmain_frm::Perdidos1Click()
 {
     guarded([this] {
-        MissedAiringsList missed(m_services.settings);
-        const QString text = MissedListText(missed.entries(m_services.clock.now()));
-        missed.markSeen();
+        Tfrm_perdidos& window = *m_windows.frm_perdidos;
+        // Airings the window shows or clears leave the hint's count.
+        connect(&window, &Tfrm_perdidos::listChanged, this, &Tmain_frm::updateTrayHint, Qt::UniqueConnection);
+        MissedAiringsList(m_services.settings).markSeen();
         updateTrayHint();
-        m_services.dialogs.message(text, QStringLiteral("Perdidos"), Dialogs::Icon::Information);
+        const bool open = window.isVisible();
+        ShowWindow(window);
+        if (open)
+            window.FormActivate(); // shown already: the list as it is now, all the same
     });
 }
 

@@ -26,8 +26,10 @@
 #include "htmlserializer.h"
 #include "importarxmltv.h"
 #include "main_tv.h"
+#include "missedairings.h"
 #include "pagecharset.h"
 #include "pageloader.h"
+#include "perdidos.h"
 #include "qtdialogs.h"
 #include "seleciona_nome_correto.h"
 #include "seletorcanal.h"
@@ -53,6 +55,7 @@
 #include <QUrlQuery>
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -269,6 +272,17 @@ bool DrawWindows(Services& services, Pass& pass)
     // No guide is read here: the window shows its texts for that case.
     pass.take(*windows->frm_conferirgrade, QStringLiteral("conferir"));
     windows->frm_conferirgrade->hide();
+    // The night before's airings, as a start in the morning finds them.
+    QVector<MissedAiring> missed;
+    for (const auto& [hour, program] :
+         {std::pair{20, QStringLiteral("Jornal Nacional")}, std::pair{21, kImportedProgram},
+          std::pair{23, QStringLiteral("Programa do Jô")}}) {
+        const QDateTime begins(kMoment.date().addDays(-1), QTime(hour, 30));
+        missed.append({begins, begins.addSecs(3600), program, kListedChannel, QStringLiteral("5")});
+    }
+    MissedAiringsList(services.settings).add(missed, kMoment);
+    pass.take(*windows->frm_perdidos, QStringLiteral("perdidos"));
+    windows->frm_perdidos->hide();
     for (QWidget* dialog : std::initializer_list<QWidget*>{
              windows->AboutBox.get(), windows->frm_ajudafonemas.get(),
              windows->frm_seleciona_nome_correto.get(), windows->frm_seletordecanal.get()}) {

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMainWindow>
+#include <QPointer>
 #include <QScreen>
 #include <QStyle>
 #include <QTableView>
@@ -181,13 +182,17 @@ protected:
 private:
     void update()
     {
+        // A view that owns its model (a QTableWidget) deletes its viewport, and the label with it, before the
+        // model, which resets as it goes.
+        if (m_label.isNull())
+            return;
         const QAbstractItemModel* model = m_view.model();
         m_label->setGeometry(m_view.viewport()->rect());
         m_label->setVisible(model == nullptr || model->rowCount() == 0);
     }
 
     QAbstractItemView& m_view;
-    QLabel* m_label = nullptr;
+    QPointer<QLabel> m_label;
 };
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "keptguide.h"
 #include "main_tv.h"
 #include "monitor.h"
+#include "perdidos.h"
 #include "schedulewriter.h"
 #include "seleciona_nome_correto.h"
 #include "seletorcanal.h"
@@ -29,12 +30,15 @@ AppWindows::~AppWindows()
 
 namespace {
 
-// Windows made from the services and the table of windows (the about box needs neither).
+// Windows made from the services and the table of windows, from the services alone, or (the about box) from
+// neither.
 template <typename Window> void MakeOnFirstUse(OnFirstUse<Window>& slot, Services& services, AppWindows& w)
 {
     slot.setMaker([&services, &w](std::unique_ptr<Window>& window) {
         if constexpr (std::is_constructible_v<Window, Services&, AppWindows&>)
             window = std::make_unique<Window>(services, w);
+        else if constexpr (std::is_constructible_v<Window, Services&>)
+            window = std::make_unique<Window>(services);
         else
             window = std::make_unique<Window>();
         FitFormToFont(*window);

@@ -17,6 +17,7 @@ class Tfrm_seleciona_nome_correto;
 class Tfrm_seletordecanal;
 class Tfrm_importarxmltv;
 class Tfrm_conferirgrade;
+class Tfrm_perdidos;
 
 // A secondary window that is created the first time anything reaches it (to show it, read its fields or
 // press its buttons), so that its creation handler still runs once, before its first show. Reads like the
@@ -71,6 +72,7 @@ struct AppWindows
     OnFirstUse<Tfrm_seletordecanal> frm_seletordecanal;
     OnFirstUse<Tfrm_importarxmltv> frm_importarxmltv;
     OnFirstUse<Tfrm_conferirgrade> frm_conferirgrade;
+    OnFirstUse<Tfrm_perdidos> frm_perdidos;
 };
 
 // Calls visit on every window slot but the main window's, in start-up order: the one list of them.
@@ -86,6 +88,7 @@ template <typename Visit> void ForEachSecondaryWindow(AppWindows& w, Visit&& vis
     visit(w.frm_seletordecanal);
     visit(w.frm_importarxmltv);
     visit(w.frm_conferirgrade);
+    visit(w.frm_perdidos);
 }
 
 enum class WindowCreation {

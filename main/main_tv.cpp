@@ -20,6 +20,7 @@
 #include "liveregion.h"
 #include "missedairings.h"
 #include "monitor.h"
+#include "perdidos.h"
 #include "piegauge.h"
 #include "querymodel.h"
 #include "quiethours.h"
@@ -456,10 +457,14 @@ void Tmain_frm::ExportarAgenda1Click()
 void Tmain_frm::Perdidos1Click()
 {
     guarded([this] {
-        const QString text =
-            MissedListText(MissedAiringsList(m_services.settings).entries(m_services.clock.now()));
+        Tfrm_perdidos& window = *m_windows.frm_perdidos;
+        // Airings the window shows or clears leave the hint's count.
+        connect(&window, &Tfrm_perdidos::listChanged, this, &Tmain_frm::updateTrayHint, Qt::UniqueConnection);
         monitor->markMissedAiringsSeen();
-        m_services.dialogs.message(text, QStringLiteral("Perdidos"), Dialogs::Icon::Information);
+        const bool open = window.isVisible();
+        ShowWindow(window);
+        if (open)
+            window.FormActivate(); // shown already: the list as it is now, all the same
     });
 }
 

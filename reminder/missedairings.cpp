@@ -53,9 +53,11 @@ QString MissedAiring::key() const
 
 QVector<MissedAiring> AiringsMissedBetween(Connection& db, const QDateTime& from, const QDateTime& to)
 {
-    const QDate firstDay = std::max(from.date(), to.date().addDays(-1));
+    // The whole gap, however long, but no further back than the list keeps. Each date of it reads its own
+    // weekday's slots: over more than a week a weekday comes twice, once for each of its dates.
+    const QDate firstDay = std::max(from.date(), to.date().addDays(-MissedAiringsList::KeptDays));
     QStringList weekdays;
-    for (QDate day = firstDay; day <= to.date(); day = day.addDays(1))
+    for (QDate day = firstDay; day <= to.date() && weekdays.size() < 7; day = day.addDays(1))
         weekdays.append(QStringLiteral("diasemana = ") + QString::number(WeekdayNumber(day)));
     if (weekdays.isEmpty())
         return {};
@@ -135,23 +137,15 @@ void MissedAiringsList::markSeen()
     m_settings.sync();
 }
 
+void MissedAiringsList::clear()
+{
+    m_settings.remove(kListKey);
+    m_settings.remove(kUnseenKey);
+    m_settings.sync();
+}
+
 QString MissedCountText(int count)
 {
     return count == 1 ? QStringLiteral("1 programa perdido")
                       : QString::number(count) + QStringLiteral(" programas perdidos");
-}
-
-QString MissedListText(const QVector<MissedAiring>& airings)
-{
-    if (airings.isEmpty())
-        return QStringLiteral("Nenhum programa perdido nos últimos %1 dias.")
-            .arg(MissedAiringsList::KeptDays);
-    QStringList lines{QStringLiteral("Programas que passaram sem aviso nos últimos %1 dias:")
-                          .arg(MissedAiringsList::KeptDays)};
-    for (const MissedAiring& airing : airings)
-        lines.append(DateText(airing.start.date()) + QStringLiteral(" às ") +
-                     airing.start.time().toString(QStringLiteral("HH:mm")) + QStringLiteral(" - ") +
-                     airing.program + QStringLiteral(" no canal: ") + airing.channel + QStringLiteral(" (") +
-                     airing.number + QLatin1Char(')'));
-    return lines.join(QLatin1Char('\n'));
 }

@@ -20,9 +20,9 @@ struct MissedAiring
     QString key() const; // identifies the airing in the list
 };
 
-// The airings of registered channels, dated on `to`'s day or the day before it (and not before `from`'s
-// day), that lie wholly between the two moments, as the monitor sees them: an airing is on the air from its
-// start minute until its last second, and one on the air at either moment was seen.
+// The airings of registered channels, dated from `from`'s day to `to`'s but no earlier than the days the list
+// keeps, that lie wholly between the two moments, as the monitor sees them: an airing is on the air from its
+// start minute until its last second, and one on the air at either moment was seen. Oldest date first.
 QVector<MissedAiring> AiringsMissedBetween(Connection& db, const QDateTime& from, const QDateTime& to);
 
 // The "Perdidos" list, kept in the settings for 7 days, with how many of its airings were not seen yet.
@@ -39,6 +39,8 @@ public:
     QVector<MissedAiring> entries(const QDateTime& now) const;
     int unseenCount() const;
     void markSeen();
+    // Empties the list; what is missed later is listed and counted afresh.
+    void clear();
 
 private:
     QSettings& m_settings;
@@ -46,5 +48,3 @@ private:
 
 // "1 programa perdido", "3 programas perdidos".
 QString MissedCountText(int count);
-// The list as the user reads it: one line per airing with date, time, program and channel.
-QString MissedListText(const QVector<MissedAiring>& airings);

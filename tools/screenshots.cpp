@@ -27,8 +27,10 @@
 #include "htmlserializer.h"
 #include "importarxmltv.h"
 #include "main_tv.h"
+#include "missedairings.h"
 #include "pagecharset.h"
 #include "pageloader.h"
+#include "perdidos.h"
 #include "qtdialogs.h"
 #include "seleciona_nome_correto.h"
 #include "seletorcanal.h"
@@ -54,6 +56,7 @@
 #include <QUrlQuery>
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -270,6 +273,17 @@ bool DrawWindows(Services& services, Pass& pass)
     // No guide is read here: the window shows its texts for that case.
     pass.take(*windows->frm_conferirgrade, QStringLiteral("conferir"));
     windows->frm_conferirgrade->hide();
+    // The night before's airings, as a start in the morning finds them.
+    QVector<MissedAiring> missed;
+    for (const auto& [hour, program] :
+         {std::pair{20, QStringLiteral("Jornal Nacional")}, std::pair{21, kImportedProgram},
+          std::pair{23, QStringLiteral("Programa do Jô")}}) {
+        const QDateTime begins(kMoment.date().addDays(-1), QTime(hour, 30));
+        missed.append({begins, begins.addSecs(3600), program, kListedChannel, QStringLiteral("5")});
+    }
+    MissedAiringsList(services.settings).add(missed, kMoment);
+    pass.take(*windows->frm_perdidos, QStringLiteral("perdidos"));
+    windows->frm_perdidos->hide();
     for (QWidget* dialog : std::initializer_list<QWidget*>{
              windows->AboutBox.get(), windows->frm_ajudafonemas.get(),
              windows->frm_seleciona_nome_correto.get(), windows->frm_seletordecanal.get()}) {

@@ -13,6 +13,7 @@
 #include "importarxmltv.h"
 #include "liveregion.h"
 #include "main_tv.h"
+#include "perdidos.h"
 #include "seleciona_nome_correto.h"
 #include "seletorcanal.h"
 #include "ui_main_tv.h"
@@ -111,7 +112,8 @@ QStringList WindowNames()
             u"frm_seleciona_nome_correto"_qs,
             u"frm_seletordecanal"_qs,
             u"Tfrm_importarxmltv"_qs,
-            u"Tfrm_conferirgrade"_qs};
+            u"Tfrm_conferirgrade"_qs,
+            u"Tfrm_perdidos"_qs};
 }
 
 struct AccessibleEventRecord
@@ -147,7 +149,8 @@ class TestAccessibility : public QObject, public AppFixture
                                      windows->frm_seleciona_nome_correto.get(),
                                      windows->frm_seletordecanal.get(),
                                      windows->frm_importarxmltv.get(),
-                                     windows->frm_conferirgrade.get()};
+                                     windows->frm_conferirgrade.get(),
+                                     windows->frm_perdidos.get()};
         for (QWidget* w : all) {
             if (w->objectName() == name)
                 return w;
@@ -297,6 +300,7 @@ private slots:
         QTest::newRow("eventos") << u"frm_verificareventos"_qs << u"gridtv"_qs;
         QTest::newRow("canais do guia") << u"Tfrm_importarxmltv"_qs << u"grid_canais"_qs;
         QTest::newRow("conferência com o guia") << u"Tfrm_conferirgrade"_qs << u"differencesGrid"_qs;
+        QTest::newRow("perdidos") << u"Tfrm_perdidos"_qs << u"missedGrid"_qs;
     }
     void gridsExposeTheirColumnTitles()
     {

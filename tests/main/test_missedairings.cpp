@@ -2,11 +2,14 @@
 #include "balloonpopup.h"
 #include "main_tv.h"
 #include "missedairings.h"
+#include "perdidos.h"
 #include "sleepwatcher.h"
 #include "trayicon.h"
 #include "ui_main_tv.h"
+#include "ui_perdidos.h"
 
 #include <QLabel>
+#include <QTableWidget>
 #include <QTest>
 
 namespace {
@@ -125,11 +128,10 @@ private slots:
         QVERIFY2(tray().hint().endsWith(u"\n1 programa perdido"_qs), qPrintable(tray().hint()));
 
         main().ui()->Perdidos1->trigger();
-        QCOMPARE(dialogs.shown.size(), 1);
-        QCOMPARE(dialogs.shown[0].caption, u"Perdidos"_qs);
-        QCOMPARE(dialogs.shown[0].icon, Dialogs::Icon::Information);
-        QVERIFY2(dialogs.shown[0].text.endsWith(u"\n16/12/2026 às 19:30 - Jornal no canal: Globo (5)"_qs),
-                 qPrintable(dialogs.shown[0].text));
+        const QTableWidget& list = *windows->frm_perdidos->ui()->missedGrid;
+        QVERIFY(list.isVisible());
+        QCOMPARE(list.rowCount(), 1);
+        QCOMPARE(list.item(0, 2)->text(), u"Jornal"_qs);
         QVERIFY(!tray().hint().contains(u"perdido"_qs));
         tickAt(u"20:40:10"_qs);
         QVERIFY(!tray().hint().contains(u"perdido"_qs));
@@ -163,6 +165,54 @@ private slots:
         QCOMPARE(tray().hint().endsWith(u"\n1 programa perdido"_qs), ranBefore);
         QCOMPARE(tray().lastBalloonBody(), u"No ar, neste momento: Novela no canal: SBT (12)   "_qs);
         QCOMPARE(tray().lastNoticeDetail(), u"começou há 15 minutos, até 21:45"_qs);
+    }
+
+    // Watching until `from`, then nothing until `to`: every airing of the gap is listed, once for its date,
+    // back to the oldest day the list keeps.
+    void gapsOfEveryLength_data()
+    {
+        QTest::addColumn<QDateTime>("from");
+        QTest::addColumn<QDateTime>("to");
+        QTest::addColumn<QStringList>("missed");
+        const QDate thursday = kWednesday.addDays(1);
+        const QTime lateNight(23, 0);
+        QTest::newRow("hours") << QDateTime(kWednesday, QTime(19, 0)) << QDateTime(kWednesday, QTime(22, 0))
+                               << QStringList{u"16/12 19:30 Jornal"_qs, u"16/12 20:45 Novela"_qs};
+        QTest::newRow("one night") << QDateTime(thursday, lateNight)
+                                   << QDateTime(thursday.addDays(1), QTime(7, 30))
+                                   << QStringList{u"17/12 23:30 Corujão"_qs};
+        QTest::newRow("Thursday night to Monday")
+            << QDateTime(thursday, lateNight) << QDateTime(thursday.addDays(4), QTime(7, 30))
+            << QStringList{u"17/12 23:30 Corujão"_qs, u"18/12 22:00 Repórter"_qs, u"19/12 15:00 Esporte"_qs,
+                           u"20/12 08:00 Missa"_qs, u"21/12 06:00 Bom Dia"_qs};
+        // Only the days kept: from Sunday the 20th, whose slot comes again on the 27th.
+        QTest::newRow("10 days") << QDateTime(thursday, lateNight)
+                                 << QDateTime(thursday.addDays(10), QTime(10, 0))
+                                 << QStringList{u"20/12 08:00 Missa"_qs,   u"21/12 06:00 Bom Dia"_qs,
+                                                u"23/12 19:30 Jornal"_qs,  u"23/12 20:45 Novela"_qs,
+                                                u"24/12 23:30 Corujão"_qs, u"25/12 22:00 Repórter"_qs,
+                                                u"26/12 15:00 Esporte"_qs, u"27/12 08:00 Missa"_qs};
+    }
+    void gapsOfEveryLength()
+    {
+        QFETCH(QDateTime, from);
+        QFETCH(QDateTime, to);
+        QFETCH(QStringList, missed);
+        addAiring("Corujão", "Globo", 5, "23:30:00", "02:00:00"); // Thursday, into Friday
+        addAiring("Repórter", "Globo", 6, "22:00:00", "01:00:00");
+        addAiring("Esporte", "SBT", 7, "15:00:00", "02:00:00");
+        addAiring("Missa", "Globo", 1, "08:00:00", "01:00:00");
+        addAiring("Bom Dia", "Globo", 2, "06:00:00", "01:00:00");
+        QVERIFY(restartAt(from.date(), from.time().toString(u"HH:mm:ss"_qs)));
+        tickAt(from.time().addSecs(10).toString(u"HH:mm:ss"_qs));
+
+        tickAt(to.date(), to.time().toString(u"HH:mm:ss"_qs));
+        QStringList listed;
+        for (const MissedAiring& airing : MissedAiringsList(settings).entries(clock.now()))
+            listed.append(airing.start.toString(u"dd/MM HH:mm "_qs) + airing.program);
+        QCOMPARE(listed, missed);
+        QVERIFY2(tray().hint().endsWith(u'\n' + MissedCountText(int(missed.size()))),
+                 qPrintable(tray().hint()));
     }
 
     void listForgetsAiringsAfterSevenDays()

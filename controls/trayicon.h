@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QTimer>
 #include <QVector>
@@ -25,6 +26,9 @@ class TrayIcon : public QObject
 public:
     static constexpr int AnimationStepMs = 200;
     static constexpr int BalloonTimeoutMs = 60000;
+    // How often, and for how long, the popup looks for the place of an icon that is still docking.
+    static constexpr int PopupPlacementStepMs = 100;
+    static constexpr int PopupPlacementSteps = 30;
 
     // What the desktop offers, asked each time it matters (a tray host may start after the program); tests
     // hand in their own answers.
@@ -32,6 +36,7 @@ public:
     {
         std::function<bool()> trayAvailable = &TrayIcon::trayAvailable;
         std::function<bool()> notificationService = {}; // unset: the notifier asks its bus
+        std::function<QRect()> iconGeometry = {};       // unset: where the tray says the icon is
     };
 
     explicit TrayIcon(QObject* parent = nullptr);
@@ -85,6 +90,12 @@ public:
     // For tests: one animation step, as the 200 ms timer does.
     void stepAnimation();
 
+    // True while the popup waits in a corner for the place of an icon still docking.
+    bool placingPopup() const { return m_popupPlacement.isActive(); }
+    // That wait's 100 ms tick (for tests, as its timer does): moves the popup beside the icon once the tray
+    // gives a real place for it; gives up after 3 s.
+    void placePopupBesideIcon();
+
 signals:
     void doubleClicked();
     // The user asked, from a notice, to see the schedule.
@@ -94,6 +105,7 @@ signals:
 
 private:
     void applyIcon();
+    QRect iconGeometry() const;
 
     QSystemTrayIcon* m_tray = nullptr; // made whatever the tray's state: it docks when a tray appears
     DesktopNotifier* m_notifier = nullptr;
@@ -102,6 +114,8 @@ private:
     QPointer<QMenu> m_menu;
     QVector<QIcon> m_icons;
     QTimer m_animation;
+    QTimer m_popupPlacement;
+    int m_popupPlacementSteps = 0;
     QString m_hint;
     QString m_balloonTitle;
     QString m_balloonBody;

@@ -5,7 +5,9 @@
 #include "privatebus.h"
 #include "trayicon.h"
 
+#include <QGuiApplication>
 #include <QMenu>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -227,6 +229,54 @@ private slots:
         tray.showBalloon(u"Atenção para a TV!"_qs, u"No ar"_qs);
         QVERIFY(tray.balloonPopup());
         QCOMPARE(tray.balloonPopup()->body(), u"No ar"_qs);
+    }
+
+    // The icon still docking at start-up reports its window at 0,0: the popup waits in the corner, then moves
+    // beside the icon once the tray gives its place, or stays there when none comes.
+    void popupMovesBesideTheIconOnceItHasAPlace_data()
+    {
+        QTest::addColumn<bool>("placeComes");
+        QTest::newRow("the icon docks") << true;
+        QTest::newRow("the icon never gets a place") << false;
+    }
+    void popupMovesBesideTheIconOnceItHasAPlace()
+    {
+        QFETCH(bool, placeComes);
+        const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
+        const QRect docked(free.center().x(), free.bottom() - 23, 22, 24);
+        QRect reported(0, 0, 22, 22);
+        TrayIcon tray(
+            TrayIcon::Desktop{[] { return true; }, [] { return false; }, [&reported] { return reported; }},
+            nullptr);
+        tray.setVisible(true);
+        tray.showBalloon(u"Atenção para a TV!"_qs, u"No ar"_qs);
+        BalloonPopup* popup = tray.balloonPopup();
+        QVERIFY(popup && popup->isVisible());
+        const QRect inCorner = popup->frameGeometry();
+        QCOMPARE(inCorner.bottomRight(), free.bottomRight() - QPoint(8, 8));
+        QVERIFY(tray.placingPopup());
+
+        tray.placePopupBesideIcon(); // the timer's tick, while the icon has no place yet
+        QVERIFY(tray.placingPopup());
+        QCOMPARE(popup->frameGeometry(), inCorner);
+        if (placeComes) {
+            reported = docked;
+            tray.placePopupBesideIcon();
+            QVERIFY(!tray.placingPopup());
+            QCOMPARE(popup->frameGeometry().right(), docked.right());
+            QCOMPARE(popup->frameGeometry().bottom(), docked.top() - 9);
+        } else {
+            for (int step = 1; step < TrayIcon::PopupPlacementSteps; ++step)
+                tray.placePopupBesideIcon();
+            QVERIFY(!tray.placingPopup());
+            QCOMPARE(popup->frameGeometry(), inCorner);
+        }
+
+        // A notice while the icon has its place goes beside it at once.
+        reported = docked;
+        tray.showBalloon(u"Atenção para a TV!"_qs, u"Em 5 minutos: Novela no canal: Globo"_qs);
+        QVERIFY(!tray.placingPopup());
+        QCOMPARE(popup->frameGeometry().right(), docked.right());
     }
 
     void iconsLoadFromTheResource()

@@ -157,9 +157,37 @@ void TrayIcon::showNotice(const QString& title, const QString& body, const QStri
     if (!m_popup) {
         m_popup = new BalloonPopup;
         connect(m_popup, &BalloonPopup::actionChosen, this, &TrayIcon::actionRequested);
+        connect(m_popup, &BalloonPopup::closed, this, &TrayIcon::popupClosed);
     }
-    m_popup->showMessage(m_balloonTitle, noticeBody, BalloonTimeoutMs,
-                         iconShown() ? m_tray->geometry() : QRect(), action);
+    showOnPopup(PopupNotice{m_balloonTitle, noticeBody, action}, replacing);
+}
+
+// An announcement takes the popup at once. A notice about the program never hides what the popup shows: it
+// waits its turn, and one an announcement interrupted is shown again after it.
+void TrayIcon::showOnPopup(const PopupNotice& notice, bool replacing)
+{
+    if (!replacing) {
+        if (m_popup->isVisible()) {
+            const bool onScreen = m_popupAside && *m_popupAside == notice;
+            if (!onScreen && !m_waitingAside.contains(notice))
+                m_waitingAside.append(notice);
+            return;
+        }
+        m_popupAside = notice;
+    } else {
+        if (m_popup->isVisible() && m_popupAside)
+            m_waitingAside.prepend(*m_popupAside);
+        m_popupAside.reset();
+    }
+    m_popup->showMessage(notice.title, notice.body, BalloonTimeoutMs,
+                         iconShown() ? m_tray->geometry() : QRect(), notice.action);
+}
+
+void TrayIcon::popupClosed()
+{
+    m_popupAside.reset();
+    if (!m_waitingAside.isEmpty())
+        showOnPopup(m_waitingAside.takeFirst(), false);
 }
 
 void TrayIcon::applyIcon()

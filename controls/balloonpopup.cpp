@@ -110,15 +110,20 @@ bool BalloonPopup::placeNear(const QRect& trayGeometry)
 void BalloonPopup::expire()
 {
     m_closeTimer.stop();
+    const bool wasShown = isVisible();
     hide();
+    if (wasShown)
+        emit closed();
 }
 
 void BalloonPopup::mousePressEvent(QMouseEvent* event)
 {
     event->accept();
+    // Closing may put the next notice on the box: the click chooses the action of the one clicked.
+    const NoticeAction clicked = m_action;
     expire();
-    if (m_action.offered() && m_action.onClick)
-        emit actionChosen(m_action.key);
+    if (clicked.offered() && clicked.onClick)
+        emit actionChosen(clicked.key);
 }
 
 void BalloonPopup::keyPressEvent(QKeyEvent* event)

@@ -40,6 +40,8 @@ public:
 signals:
     // The button of the notice's extra action was pressed; the box closes.
     void actionChosen(const QString& key);
+    // The box closed (clicked, its button pressed or its time up): it is free for another notice.
+    void closed();
 
 public slots:
     void expire(); // the close timer's handler

@@ -159,10 +159,31 @@ void TrayIcon::showNotice(const QString& title, const QString& body, const QStri
     if (!m_popup) {
         m_popup = new BalloonPopup;
         connect(m_popup, &BalloonPopup::actionChosen, this, &TrayIcon::actionRequested);
+        connect(m_popup, &BalloonPopup::closed, this, &TrayIcon::popupClosed);
+    }
+    showOnPopup(PopupNotice{m_balloonTitle, noticeBody, action}, replacing);
+}
+
+// An announcement takes the popup at once. A notice about the program never hides what the popup shows: it
+// waits its turn, and one an announcement interrupted is shown again after it.
+void TrayIcon::showOnPopup(const PopupNotice& notice, bool replacing)
+{
+    if (!replacing) {
+        if (m_popup->isVisible()) {
+            const bool onScreen = m_popupAside && *m_popupAside == notice;
+            if (!onScreen && !m_waitingAside.contains(notice))
+                m_waitingAside.append(notice);
+            return;
+        }
+        m_popupAside = notice;
+    } else {
+        if (m_popup->isVisible() && m_popupAside)
+            m_waitingAside.prepend(*m_popupAside);
+        m_popupAside.reset();
     }
     const bool icon = iconShown();
-    m_popup->showMessage(m_balloonTitle, noticeBody, BalloonTimeoutMs, icon ? iconGeometry() : QRect(),
-                         action);
+    m_popup->showMessage(notice.title, notice.body, BalloonTimeoutMs, icon ? iconGeometry() : QRect(),
+                         notice.action);
     // An icon still docking (a notice at start-up) has no place yet: the popup waits in the panel's corner
     // and moves beside the icon as soon as the tray tells where it is.
     m_popupPlacementSteps = 0;
@@ -170,6 +191,13 @@ void TrayIcon::showNotice(const QString& title, const QString& body, const QStri
         m_popupPlacement.start();
     else
         m_popupPlacement.stop();
+}
+
+void TrayIcon::popupClosed()
+{
+    m_popupAside.reset();
+    if (!m_waitingAside.isEmpty())
+        showOnPopup(m_waitingAside.takeFirst(), false);
 }
 
 void TrayIcon::placePopupBesideIcon()

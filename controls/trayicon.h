@@ -11,6 +11,7 @@
 #include <QVector>
 
 #include <functional>
+#include <optional>
 
 class BalloonPopup;
 class DesktopNotifier;
@@ -65,7 +66,8 @@ public:
     // notification service where there is one (replacing the previous notice), else to the program's own
     // popup.
     // A notice about the program itself (not a program on the air) goes beside the announcements: replacing
-    // false keeps it from taking the place of the one on screen.
+    // false keeps it from taking the place of the one on screen. The own popup holds one notice at a time,
+    // so there it waits until the popup is free, and comes back after an announcement that took its place.
     void showBalloon(const QString& title, const QString& body, bool replacing = true);
     // An announcement whose notice says more than its balloon text: detail is a further line of the notice's
     // body only, and action a further choice on it (its key comes back through actionRequested()).
@@ -104,13 +106,29 @@ signals:
     void actionRequested(const QString& key);
 
 private:
+    struct PopupNotice
+    {
+        QString title;
+        QString body;
+        NoticeAction action;
+        bool operator==(const PopupNotice& other) const
+        {
+            return title == other.title && body == other.body && action.key == other.action.key;
+        }
+    };
+
     void applyIcon();
     QRect iconGeometry() const;
+    void showOnPopup(const PopupNotice& notice, bool replacing);
+    void popupClosed();
 
     QSystemTrayIcon* m_tray = nullptr; // made whatever the tray's state: it docks when a tray appears
     DesktopNotifier* m_notifier = nullptr;
     Desktop m_desktop;
     QPointer<BalloonPopup> m_popup; // made on first use, deleted with this object
+    // The notice about the program on the popup, if that is what it shows; the ones waiting for it, in turn.
+    std::optional<PopupNotice> m_popupAside;
+    QVector<PopupNotice> m_waitingAside;
     QPointer<QMenu> m_menu;
     QVector<QIcon> m_icons;
     QTimer m_animation;

@@ -63,6 +63,7 @@ const QString kNoProgram = QStringLiteral("Nenhum Programa");
 const QString kBalloonTitle = QStringLiteral("Atenção para a TV!");
 const QString kGuideCheckCaption = QStringLiteral("&Conferir grade com o guia");
 const QString kGuideCheckAction = QStringLiteral("conferir-grade"); // the guide-change notice's action
+const QString kSpeechReasonTold = QStringLiteral("voice/unavailable_told"); // why speech cannot be heard
 const QString kEmptyScheduleHint =
     QStringLiteral("Nenhum programa a seguir hoje.\nPara começar, insira um programa em "
                    "Evento → Inserir novo evento, ou importe um guia em Evento → Importar de guia XMLTV.");
@@ -260,7 +261,8 @@ void Tmain_frm::buildTrayIcon()
     systrayicon->setVisible(true);
     connect(systrayicon, &TrayIcon::doubleClicked, this, &Tmain_frm::systrayiconDblClick);
     connect(systrayicon, &TrayIcon::actionRequested, this, &Tmain_frm::noticeActionChosen);
-    connect(systrayicon, &TrayIcon::showRequested, this, &Tmain_frm::showFromTray);
+    // A notice's "Mostrar programação" does what the tray menu's item does: the window comes to the front.
+    connect(systrayicon, &TrayIcon::showRequested, this, &Tmain_frm::teste1Click);
 }
 
 void Tmain_frm::buildGuideWatch()
@@ -388,7 +390,7 @@ void Tmain_frm::RefreshToday()
         m_scheduleRows = RowsRead::at(now, stamp, tvqry);
     }
     ComputeOnAir();
-    speakHeldBackAnnouncement();
+    settleHeldBackAnnouncement();
     fireDueSnoozes(WarnAhead());
 }
 
@@ -449,6 +451,10 @@ NoticeAction Tmain_frm::snoozeActionFor(const ScheduledAiring& airing)
     const QDateTime now = m_services.clock.now();
     for (auto it = m_snoozable.begin(); it != m_snoozable.end();)
         it = it->startsAt() <= now ? m_snoozable.erase(it) : std::next(it);
+    // Offered only where choosing it at any moment the notice is on screen brings the warning back before
+    // the start: a button that would be refused is not shown.
+    if (!SnoozeComesBeforeStart(airing, now.addMSecs(TrayIcon::BalloonTimeoutMs)))
+        return {};
     const QString key = QStringLiteral("lembrar-") + QString::number(++m_snoozeSerial);
     m_snoozable.insert(key, airing);
     return {key, SnoozeActionLabel()};
@@ -458,8 +464,18 @@ void Tmain_frm::snoozeWarning(const QString& actionKey)
 {
     guarded([this, &actionKey] {
         const auto found = m_snoozable.constFind(actionKey);
-        if (found != m_snoozable.constEnd())
-            PendingSnoozes(m_services.settings).add(*found, m_services.clock.now());
+        if (found == m_snoozable.constEnd())
+            return;
+        const ScheduledAiring airing = *found;
+        m_snoozable.erase(found);
+        const QDateTime now = m_services.clock.now();
+        if (PendingSnoozes(m_services.settings).add(airing, now))
+            return;
+        // Chosen too late for the warning to come back before the start (on a notice the desktop kept after
+        // its time): it comes at once instead, while the program has not started.
+        const QVector<DueWarning> due = WarningsDue(QVector<ScheduledAiring>{airing}, 24 * 60, now);
+        if (!due.isEmpty())
+            announceWarning(due.first());
     });
 }
 
@@ -566,6 +582,20 @@ void Tmain_frm::updateTrayHint()
 
 void Tmain_frm::reportSpeechUnavailable(const QString& reason)
 {
+    // Told once per cause, across restarts: the reason told is kept until another comes or speech can be
+    // heard again.
+    QSettings& settings = m_services.settings;
+    if (reason.isEmpty()) {
+        if (settings.contains(kSpeechReasonTold)) {
+            settings.remove(kSpeechReasonTold);
+            settings.sync();
+        }
+        return;
+    }
+    if (settings.value(kSpeechReasonTold).toString() == reason)
+        return;
+    settings.setValue(kSpeechReasonTold, reason);
+    settings.sync();
     systrayicon->showBalloon(
         ApplicationTitle(),
         QStringLiteral("A voz não está disponível: %1. Os programas continuam sendo anunciados "
@@ -660,21 +690,26 @@ void Tmain_frm::timer_falaTimer()
     });
 }
 
-bool Tmain_frm::speechAllowedNow() const
+bool Tmain_frm::insideQuietHours() const
 {
-    if (!m_ui->ComSom->isChecked())
-        return false;
     const std::optional<QuietHours> quiet = ConfiguredQuietHours(m_services.settings);
-    return !quiet || !quiet->contains(m_services.clock.now().time());
+    return quiet && quiet->contains(m_services.clock.now().time());
 }
 
-// At the end of the quiet hours, the programs still on the air that were shown but not spoken are spoken
-// once.
-void Tmain_frm::speakHeldBackAnnouncement()
+bool Tmain_frm::speechAllowedNow() const
 {
-    if (!m_announcementHeldBack || !speechAllowedNow())
+    return m_ui->ComSom->isChecked() && !insideQuietHours();
+}
+
+// What the quiet hours held back is settled when they end: the programs still on the air are spoken once if
+// sound is on then, and nothing is owed if it is off (turning it on later speaks nothing).
+void Tmain_frm::settleHeldBackAnnouncement()
+{
+    if (!m_announcementHeldBack || insideQuietHours())
         return;
     m_announcementHeldBack = false;
+    if (!m_ui->ComSom->isChecked())
+        return;
     for (int i = 1; i <= onAirCount(); ++i)
         SpeakOnAirEntry(i);
 }
@@ -685,7 +720,10 @@ void Tmain_frm::SpeakOnAirEntry(int i)
     if (n <= 0 || i < 1 || i > n)
         return;
     if (!speechAllowedNow()) {
-        m_announcementHeldBack = m_ui->ComSom->isChecked();
+        // Held back by the quiet hours only where it would have been spoken otherwise; turning sound off
+        // meanwhile does not settle it, the end of the quiet hours does.
+        if (m_ui->ComSom->isChecked())
+            m_announcementHeldBack = true;
         return;
     }
     SpVoice.Speak(OnAirSpeech.at(i) + QStringLiteral(" . ") + OnAirChannels.at(i), Voice::SVSFlagsAsync);

@@ -66,7 +66,8 @@ public:
 
     Ui::Tmain_frm* ui() const { return m_ui.get(); }
 
-    // Tells the user once that speech cannot be heard, and why; announcements go on in writing.
+    // Tells the user that speech cannot be heard, and why; announcements go on in writing. Each reason is
+    // told once, across restarts; an empty reason (speech can be heard) lets the next one be told again.
     void reportSpeechUnavailable(const QString& reason);
 
     // The guide's refresh and the check that follows it, ticked by the monitor.
@@ -131,8 +132,9 @@ private:
     bool OpenDatabase();
     void buildTrayIcon();
     void showInTitle(const QString& onAirText);
+    bool insideQuietHours() const;
     bool speechAllowedNow() const; // sound on and outside the quiet hours
-    void speakHeldBackAnnouncement();
+    void settleHeldBackAnnouncement();
     void showFromTray();
     // Returns the airings warned about.
     QStringList WarnAhead();
@@ -157,7 +159,7 @@ private:
     TickMemory m_ticks;
     std::unique_ptr<Ui::Tmain_frm> m_ui;
     QString m_baseTitle;                 // the title of the form, before the on-air text
-    bool m_announcementHeldBack = false; // an announcement fell in the quiet hours
+    bool m_announcementHeldBack = false; // the quiet hours kept an announcement from being spoken
     bool m_started = false;
     ErrorBoxActivation m_errorBoxActivation;
     bool m_inHandler = false;

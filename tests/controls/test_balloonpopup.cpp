@@ -251,6 +251,72 @@ private slots:
             QCOMPARE(icon.balloonPopup()->closeTimer().interval(), TrayIcon::BalloonTimeoutMs);
         }
     }
+
+    // The popup holds one notice at a time. An announcement (replacing) takes it at once; a notice about the
+    // program itself (beside the announcements) never hides what is on it: it waits until the popup is free,
+    // and one an announcement interrupted comes back after it. Steps: "A<n>" an announcement, "P<n>" a notice
+    // about the program, "close" the popup's time running out; after each step, the body on the popup ("-"
+    // while it is hidden).
+    void programNoticesNeverHideAnAnnouncement_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("after an announcement, it waits")
+            << QStringList{u"A1"_qs, u"P1"_qs, u"close"_qs, u"close"_qs}
+            << QStringList{u"A1"_qs, u"A1"_qs, u"P1"_qs, u"-"_qs};
+        QTest::newRow("an announcement interrupts it, it comes back")
+            << QStringList{u"P1"_qs, u"A1"_qs, u"close"_qs, u"close"_qs}
+            << QStringList{u"P1"_qs, u"A1"_qs, u"P1"_qs, u"-"_qs};
+        QTest::newRow("two of them in turn") << QStringList{u"P1"_qs, u"P2"_qs, u"close"_qs, u"close"_qs}
+                                             << QStringList{u"P1"_qs, u"P1"_qs, u"P2"_qs, u"-"_qs};
+        QTest::newRow("announcements replace each other at once")
+            << QStringList{u"A1"_qs, u"A2"_qs, u"close"_qs} << QStringList{u"A1"_qs, u"A2"_qs, u"-"_qs};
+        QTest::newRow("the same notice twice waits once")
+            << QStringList{u"A1"_qs, u"P1"_qs, u"P1"_qs, u"close"_qs, u"close"_qs}
+            << QStringList{u"A1"_qs, u"A1"_qs, u"A1"_qs, u"P1"_qs, u"-"_qs};
+        QTest::newRow("one waiting through two announcements")
+            << QStringList{u"A1"_qs, u"P1"_qs, u"A2"_qs, u"close"_qs, u"close"_qs}
+            << QStringList{u"A1"_qs, u"A1"_qs, u"A2"_qs, u"P1"_qs, u"-"_qs};
+    }
+    void programNoticesNeverHideAnAnnouncement()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, shown);
+        TrayIcon icon(TrayIcon::Desktop{[] { return false; }, [] { return false; }}, nullptr);
+        QStringList seen;
+        for (const QString& step : steps) {
+            if (step == u"close")
+                QVERIFY(QMetaObject::invokeMethod(&icon.balloonPopup()->closeTimer(), "timeout"));
+            else if (step.startsWith(u'A'))
+                icon.showBalloon(u"Atenção para a TV!"_qs, step);
+            else
+                icon.showBalloon(u"Zelinto"_qs, step, false);
+            const BalloonPopup* popup = icon.balloonPopup();
+            seen.append(popup->isVisible() ? popup->body() : u"-"_qs);
+        }
+        QCOMPARE(seen, shown);
+    }
+
+    // A notice that comes back after an announcement keeps its title and its action.
+    void aWaitingNoticeKeepsItsAction()
+    {
+        TrayIcon icon(TrayIcon::Desktop{[] { return false; }, [] { return false; }}, nullptr);
+        QSignalSpy chosen(&icon, &TrayIcon::actionRequested);
+        icon.showBalloon(u"Atenção para a TV!"_qs, u"No ar"_qs);
+        icon.showNotice(u"Zelinto"_qs, u"A grade mudou: 2 programas"_qs, QString(),
+                        NoticeAction{u"conferir-grade"_qs, u"Conferir grade"_qs, true}, false);
+        BalloonPopup& popup = *icon.balloonPopup();
+        QVERIFY(!popup.actionButton()->isVisibleTo(&popup));
+        QTest::mouseClick(&popup, Qt::LeftButton, {}, QPoint(5, 5)); // closes the announcement only
+        QCOMPARE(chosen.size(), 0);
+        QVERIFY(popup.isVisible());
+        QCOMPARE(popup.title(), u"Zelinto"_qs);
+        QCOMPARE(popup.actionButton()->text(), u"Conferir grade"_qs);
+        QTest::mouseClick(&popup, Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(chosen.size(), 1);
+        QCOMPARE(chosen[0][0].toString(), u"conferir-grade"_qs);
+        QVERIFY(!popup.isVisible());
+    }
 };
 
 QTEST_MAIN(TestBalloonPopup)

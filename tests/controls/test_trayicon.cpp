@@ -189,6 +189,8 @@ private slots:
         tray.showBalloon(u"Zelinto"_qs, u"A voz não está disponível"_qs, false);
         QTRY_COMPARE(service.calls().size(), 3);
         QCOMPARE(service.calls().at(2).replacesId, 0u);
+        QCOMPARE(service.calls().at(2).actions, first.actions);
+        const uint beside = service.lastId();
         // The service's answer went out before its call through the bus, and reached the program before the
         // program's own call came back.
         QVERIFY(RoundTrip(serviceBus));
@@ -198,23 +200,34 @@ private slots:
 
         service.invokeAction(notifier->lastId(), first.actions.at(0));
         QTRY_COMPARE(shown.count(), 1);
+        // The notice beside the announcement offers "Mostrar programação" too, and it does show.
+        service.invokeAction(beside, first.actions.at(0));
+        QTRY_COMPARE(shown.count(), 2);
         // Someone else's notice, twice: once the counter has seen the second, the notifier has had the first.
-        service.invokeAction(notifier->lastId() + 100, first.actions.at(0));
-        service.invokeAction(notifier->lastId() + 100, first.actions.at(0));
-        QTRY_COMPARE(clicks.seen(), 3);
-        QCOMPARE(shown.count(), 1);
+        service.invokeAction(beside + 100, first.actions.at(0));
+        service.invokeAction(beside + 100, first.actions.at(0));
+        QTRY_COMPARE(clicks.seen(), 4);
+        QCOMPARE(shown.count(), 2);
 
-        // A notice beside the announcements whose click stands for its action: clicking it chooses that.
+        // A notice beside the announcements whose click stands for its action: clicking it chooses that, and
+        // the click is labelled with it.
         QSignalSpy chosen(&tray, &TrayIcon::actionRequested);
         tray.showNotice(u"Zelinto"_qs, u"A grade mudou: 2 programas"_qs, QString(),
                         NoticeAction{u"conferir-grade"_qs, u"Conferir grade"_qs, true}, false);
         QTRY_COMPARE(service.calls().size(), 4);
         QCOMPARE(service.calls().at(3).replacesId, 0u);
-        QVERIFY(service.calls().at(3).actions.contains(u"conferir-grade"_qs));
+        QCOMPARE(service.calls().at(3).actions, (QStringList{first.actions.at(0), u"Conferir grade"_qs,
+                                                             u"conferir-grade"_qs, u"Conferir grade"_qs}));
         service.invokeAction(service.lastId(), first.actions.at(0));
         QTRY_COMPARE(chosen.count(), 1);
         QCOMPARE(chosen[0][0].toString(), u"conferir-grade"_qs);
-        QCOMPARE(shown.count(), 1);
+        QCOMPARE(shown.count(), 2);
+
+        // A notice the service has closed offers nothing any more.
+        emit service.NotificationClosed(beside, 2);
+        service.invokeAction(beside, first.actions.at(0));
+        QTRY_COMPARE(clicks.seen(), 6);
+        QCOMPARE(shown.count(), 2);
     }
 
     // Neither a notification service nor a tray: the program's own popup shows the notice.

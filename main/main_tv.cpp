@@ -768,7 +768,8 @@ void Tmain_frm::Verprogrramao1Click()
 
 void Tmain_frm::ImportarXmltv1Click()
 {
-    ShowWindow(*m_windows.frm_importarxmltv);
+    // No program of the editor's is meant here: the import window names the program itself.
+    m_windows.frm_importarxmltv->showForOwnProgram();
 }
 
 void Tmain_frm::ConferirGrade1Click()

@@ -1,7 +1,10 @@
 #include "balloonpopup.h"
 
+#include "popupplacement.h"
+
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -11,14 +14,14 @@
 
 namespace {
 
-// Room left between the box and the tray icon or the screen's edge.
-constexpr int Margin = 8;
 constexpr int BodyWidth = 280;
 
 } // namespace
 
 BalloonPopup::BalloonPopup(QWidget* parent)
-    : QWidget(parent, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_closeTimer(this)
+    // A tool window, not a tooltip: the window system never gives a tooltip the keyboard, so its buttons
+    // could not be reached. Shown without activation, it leaves the focus where the user is typing.
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_closeTimer(this)
 {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAutoFillBackground(true);
@@ -41,6 +44,7 @@ BalloonPopup::BalloonPopup(QWidget* parent)
     m_body->setFixedWidth(BodyWidth);
 
     m_actionButton = new QPushButton(this);
+    m_actionButton->setAutoDefault(true); // Enter presses the focused button too
     m_actionButton->hide();
     connect(m_actionButton, &QPushButton::clicked, this, [this] {
         const QString key = m_action.key;
@@ -73,12 +77,7 @@ void BalloonPopup::showMessage(const QString& title, const QString& body, int ti
     m_actionButton->setVisible(action.offered());
     adjustSize();
 
-    const QScreen* screen = trayGeometry.isEmpty() ? QGuiApplication::primaryScreen()
-                                                   : QGuiApplication::screenAt(trayGeometry.center());
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    const QRect available = screen ? screen->availableGeometry() : QRect();
-    move(placement(size(), trayGeometry, available));
+    placeNear(trayGeometry);
 
     show();
     raise();
@@ -95,31 +94,44 @@ QString BalloonPopup::body() const
     return m_body->text();
 }
 
-QPoint BalloonPopup::placement(const QSize& size, const QRect& trayGeometry, const QRect& availableScreen)
+bool BalloonPopup::placeNear(const QRect& trayGeometry)
 {
-    if (trayGeometry.isEmpty())
-        return availableScreen.bottomRight() - QPoint(size.width() + Margin - 1, size.height() + Margin - 1);
-
-    // Above a tray at the bottom, below a tray at the top; lined up with the icon's right edge.
-    int x = trayGeometry.right() - size.width() + 1;
-    int y = trayGeometry.top() - size.height() - Margin;
-    if (y < availableScreen.top())
-        y = trayGeometry.bottom() + Margin + 1;
-    x = qBound(availableScreen.left() + Margin, x, availableScreen.right() - size.width() - Margin + 1);
-    y = qBound(availableScreen.top() + Margin, y, availableScreen.bottom() - size.height() - Margin + 1);
-    return {x, y};
+    const QScreen* screen =
+        trayGeometry.isEmpty() ? nullptr : QGuiApplication::screenAt(trayGeometry.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QRect geometry = screen ? screen->geometry() : QRect();
+    const QRect available = screen ? screen->availableGeometry() : QRect();
+    m_besideIcon = IconPlaceIsReal(trayGeometry, geometry, available);
+    move(PopupPosition(trayGeometry, geometry, available, size()));
+    return m_besideIcon;
 }
 
 void BalloonPopup::expire()
 {
     m_closeTimer.stop();
+    const bool wasShown = isVisible();
     hide();
+    if (wasShown)
+        emit closed();
 }
 
 void BalloonPopup::mousePressEvent(QMouseEvent* event)
 {
     event->accept();
+    // Closing may put the next notice on the box: the click chooses the action of the one clicked.
+    const NoticeAction clicked = m_action;
     expire();
-    if (m_action.offered() && m_action.onClick)
-        emit actionChosen(m_action.key);
+    if (clicked.offered() && clicked.onClick)
+        emit actionChosen(clicked.key);
+}
+
+void BalloonPopup::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        expire();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }

@@ -61,7 +61,10 @@ void DesktopNotifier::notify(const QString& title, const QString& body, bool rep
     // Bodies may be read as markup by the server; ours are plain text.
     QString plainBody = body.toHtmlEscaped();
     plainBody.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QStringList actions{ShowAction, QStringLiteral("Mostrar programação")};
+    // A click on the notice is labelled with what it does: show the schedule, or the notice's own action
+    // where that stands for the notice.
+    const bool clickChoosesExtra = extra.offered() && extra.onClick;
+    QStringList actions{ShowAction, clickChoosesExtra ? extra.label : QStringLiteral("Mostrar programação")};
     if (extra.offered())
         actions << extra.key << extra.label;
     call << QStringLiteral("Zelinto") << (replacing ? m_lastId : 0u) << QStringLiteral("zelinto") << title
@@ -71,6 +74,7 @@ void DesktopNotifier::notify(const QString& title, const QString& body, bool rep
             [this, replacing, extra](QDBusPendingCallWatcher* finished) {
                 const QDBusPendingReply<uint> reply = *finished;
                 if (!reply.isError()) {
+                    m_shownIds.insert(reply.value());
                     if (replacing)
                         m_lastId = reply.value();
                     // A replaced notice keeps its id: its actions are now those of the new one.
@@ -85,10 +89,12 @@ void DesktopNotifier::notify(const QString& title, const QString& body, bool rep
 
 void DesktopNotifier::onActionInvoked(uint id, const QString& actionKey)
 {
+    if (!m_shownIds.contains(id))
+        return; // another program's notice
     const NoticeAction extra = m_extraActions.value(id);
     if (actionKey == ShowAction && extra.onClick)
         emit actionInvoked(extra.key);
-    else if (id == m_lastId && actionKey == ShowAction)
+    else if (actionKey == ShowAction)
         emit showRequested();
     else if (extra.offered() && extra.key == actionKey)
         emit actionInvoked(actionKey);
@@ -96,6 +102,7 @@ void DesktopNotifier::onActionInvoked(uint id, const QString& actionKey)
 
 void DesktopNotifier::onClosed(uint id, uint)
 {
+    m_shownIds.remove(id);
     m_extraActions.remove(id);
     // A closed notice cannot be replaced; the next one is a new notice.
     if (id == m_lastId)

@@ -4,14 +4,16 @@
 
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 class QDBusConnection;
 
 // Notifications through the desktop's notification service (org.freedesktop.Notifications on the session
 // bus): the way to reach a user whose desktop has no tray. Each notice replaces the previous one instead of
-// piling up, and offers "Mostrar programação", which comes back as showRequested(); a notice may offer one
-// action more, which comes back as actionInvoked().
+// piling up, and offers "Mostrar programação", which comes back as showRequested() from any notice of ours
+// still on screen, beside ones included; a notice may offer one action more, which comes back as
+// actionInvoked().
 class DesktopNotifier : public QObject
 {
     Q_OBJECT
@@ -48,5 +50,6 @@ private:
     struct Bus;
     Bus* m_bus;
     uint m_lastId = 0;
+    QSet<uint> m_shownIds;                    // our notices the service has not closed
     QHash<uint, NoticeAction> m_extraActions; // the extra action of each notice of ours on screen
 };

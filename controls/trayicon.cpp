@@ -27,10 +27,12 @@ QString CutAt(const QString& text, int length)
 TrayIcon::TrayIcon(QObject* parent) : TrayIcon(Desktop{}, parent) {}
 
 TrayIcon::TrayIcon(const Desktop& desktop, QObject* parent)
-    : QObject(parent), m_desktop(desktop), m_animation(this)
+    : QObject(parent), m_desktop(desktop), m_animation(this), m_popupPlacement(this)
 {
     m_animation.setInterval(AnimationStepMs);
     connect(&m_animation, &QTimer::timeout, this, &TrayIcon::stepAnimation);
+    m_popupPlacement.setInterval(PopupPlacementStepMs);
+    connect(&m_popupPlacement, &QTimer::timeout, this, &TrayIcon::placePopupBesideIcon);
 
     // Made even where no tray runs yet (a tray host starting after the program at login): Qt docks the icon
     // as soon as one appears.
@@ -157,9 +159,57 @@ void TrayIcon::showNotice(const QString& title, const QString& body, const QStri
     if (!m_popup) {
         m_popup = new BalloonPopup;
         connect(m_popup, &BalloonPopup::actionChosen, this, &TrayIcon::actionRequested);
+        connect(m_popup, &BalloonPopup::closed, this, &TrayIcon::popupClosed);
     }
-    m_popup->showMessage(m_balloonTitle, noticeBody, BalloonTimeoutMs,
-                         iconShown() ? m_tray->geometry() : QRect(), action);
+    showOnPopup(PopupNotice{m_balloonTitle, noticeBody, action}, replacing);
+}
+
+// An announcement takes the popup at once. A notice about the program never hides what the popup shows: it
+// waits its turn, and one an announcement interrupted is shown again after it.
+void TrayIcon::showOnPopup(const PopupNotice& notice, bool replacing)
+{
+    if (!replacing) {
+        if (m_popup->isVisible()) {
+            const bool onScreen = m_popupAside && *m_popupAside == notice;
+            if (!onScreen && !m_waitingAside.contains(notice))
+                m_waitingAside.append(notice);
+            return;
+        }
+        m_popupAside = notice;
+    } else {
+        if (m_popup->isVisible() && m_popupAside)
+            m_waitingAside.prepend(*m_popupAside);
+        m_popupAside.reset();
+    }
+    const bool icon = iconShown();
+    m_popup->showMessage(notice.title, notice.body, BalloonTimeoutMs, icon ? iconGeometry() : QRect(),
+                         notice.action);
+    // An icon still docking (a notice at start-up) has no place yet: the popup waits in the panel's corner
+    // and moves beside the icon as soon as the tray tells where it is.
+    m_popupPlacementSteps = 0;
+    if (icon && !m_popup->besideIcon())
+        m_popupPlacement.start();
+    else
+        m_popupPlacement.stop();
+}
+
+void TrayIcon::popupClosed()
+{
+    m_popupAside.reset();
+    if (!m_waitingAside.isEmpty())
+        showOnPopup(m_waitingAside.takeFirst(), false);
+}
+
+void TrayIcon::placePopupBesideIcon()
+{
+    if (!m_popup || !m_popup->isVisible() || !iconShown() || m_popup->placeNear(iconGeometry()) ||
+        ++m_popupPlacementSteps >= PopupPlacementSteps)
+        m_popupPlacement.stop();
+}
+
+QRect TrayIcon::iconGeometry() const
+{
+    return m_desktop.iconGeometry ? m_desktop.iconGeometry() : m_tray->geometry();
 }
 
 void TrayIcon::applyIcon()

@@ -5,11 +5,13 @@
 #include <QIcon>
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QTimer>
 #include <QVector>
 
 #include <functional>
+#include <optional>
 
 class BalloonPopup;
 class DesktopNotifier;
@@ -25,6 +27,9 @@ class TrayIcon : public QObject
 public:
     static constexpr int AnimationStepMs = 200;
     static constexpr int BalloonTimeoutMs = 60000;
+    // How often, and for how long, the popup looks for the place of an icon that is still docking.
+    static constexpr int PopupPlacementStepMs = 100;
+    static constexpr int PopupPlacementSteps = 30;
 
     // What the desktop offers, asked each time it matters (a tray host may start after the program); tests
     // hand in their own answers.
@@ -32,6 +37,7 @@ public:
     {
         std::function<bool()> trayAvailable = &TrayIcon::trayAvailable;
         std::function<bool()> notificationService = {}; // unset: the notifier asks its bus
+        std::function<QRect()> iconGeometry = {};       // unset: where the tray says the icon is
     };
 
     explicit TrayIcon(QObject* parent = nullptr);
@@ -60,7 +66,8 @@ public:
     // notification service where there is one (replacing the previous notice), else to the program's own
     // popup.
     // A notice about the program itself (not a program on the air) goes beside the announcements: replacing
-    // false keeps it from taking the place of the one on screen.
+    // false keeps it from taking the place of the one on screen. The own popup holds one notice at a time,
+    // so there it waits until the popup is free, and comes back after an announcement that took its place.
     void showBalloon(const QString& title, const QString& body, bool replacing = true);
     // An announcement whose notice says more than its balloon text: detail is a further line of the notice's
     // body only, and action a further choice on it (its key comes back through actionRequested()).
@@ -85,6 +92,12 @@ public:
     // For tests: one animation step, as the 200 ms timer does.
     void stepAnimation();
 
+    // True while the popup waits in a corner for the place of an icon still docking.
+    bool placingPopup() const { return m_popupPlacement.isActive(); }
+    // That wait's 100 ms tick (for tests, as its timer does): moves the popup beside the icon once the tray
+    // gives a real place for it; gives up after 3 s.
+    void placePopupBesideIcon();
+
 signals:
     void doubleClicked();
     // The user asked, from a notice, to see the schedule.
@@ -93,15 +106,34 @@ signals:
     void actionRequested(const QString& key);
 
 private:
+    struct PopupNotice
+    {
+        QString title;
+        QString body;
+        NoticeAction action;
+        bool operator==(const PopupNotice& other) const
+        {
+            return title == other.title && body == other.body && action.key == other.action.key;
+        }
+    };
+
     void applyIcon();
+    QRect iconGeometry() const;
+    void showOnPopup(const PopupNotice& notice, bool replacing);
+    void popupClosed();
 
     QSystemTrayIcon* m_tray = nullptr; // made whatever the tray's state: it docks when a tray appears
     DesktopNotifier* m_notifier = nullptr;
     Desktop m_desktop;
     QPointer<BalloonPopup> m_popup; // made on first use, deleted with this object
+    // The notice about the program on the popup, if that is what it shows; the ones waiting for it, in turn.
+    std::optional<PopupNotice> m_popupAside;
+    QVector<PopupNotice> m_waitingAside;
     QPointer<QMenu> m_menu;
     QVector<QIcon> m_icons;
     QTimer m_animation;
+    QTimer m_popupPlacement;
+    int m_popupPlacementSteps = 0;
     QString m_hint;
     QString m_balloonTitle;
     QString m_balloonBody;

@@ -3,6 +3,13 @@
 #include "strgeneralutils.h"
 #include "weekdaynames.h"
 
+void RequireProgramName(const QString& programa)
+{
+    if (programa.trimmed().isEmpty())
+        throw ProgramNameError(QStringLiteral("O programa não tem nome: informe o nome do programa antes de "
+                                              "inserir os horários"));
+}
+
 QString ImportWeekdayDeleteStatement(const QString& programa, const QString& canal, const QString& duracao,
                                      int weekday)
 {
@@ -14,6 +21,7 @@ QString ImportWeekdayDeleteStatement(const QString& programa, const QString& can
 QString ImportInsertStatement(const QString& programa, const QString& modofalar, const QString& canal,
                               const QString& hora, int weekday, const QString& duracao)
 {
+    RequireProgramName(programa);
     return QStringLiteral(
                "insert into tv (programa,modofalar,canal,hora,diasemana,diasemanastr,duracao) values (") +
            TextLiteral(programa) + QLatin1Char(',') + TextLiteral(modofalar) + QLatin1Char(',') +

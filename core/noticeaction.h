@@ -8,7 +8,8 @@ struct NoticeAction
 {
     QString key;
     QString label;
-    bool onClick = false; // clicking the notice itself chooses it too, instead of showing the schedule
+    bool onClick = false; // clicking the notice itself chooses it too (and is labelled so), instead of
+                          // showing the schedule
 
     bool offered() const { return !key.isEmpty(); }
 };

@@ -26,6 +26,8 @@ const SettingKey sitePageTimeoutMs{"site/timeout_ms", QMetaType::Int, 15000,
     "how long one guide page may take to load, in milliseconds"};
 const SettingKey voiceName{"voice/name", QMetaType::QString, QStringLiteral("pt-br"),
     "the espeak-ng voice; ZELINTO_VOICE overrides it"};
+const SettingKey voiceUnavailableTold{"voice/unavailable_told", QMetaType::QString, QVariant(),
+    "why speech cannot be heard, as last told; told again only for another reason"};
 const SettingKey advanceWarningMinutes{"aviso/minutos", QMetaType::QString, QStringLiteral("0"),
     "the lead times of the advance warning, in minutes (\"30, 5\"); 0 turns it off"};
 const SettingKey warningsGiven{"aviso/anunciados", QMetaType::QStringList, QVariant(),
@@ -74,6 +76,7 @@ const std::vector<const SettingKey*>& all()
         &siteBaseUrl,
         &sitePageTimeoutMs,
         &voiceName,
+        &voiceUnavailableTold,
         &advanceWarningMinutes,
         &warningsGiven,
         &snoozesPending,

@@ -29,6 +29,7 @@ namespace SettingKeys {
 extern const SettingKey siteBaseUrl;
 extern const SettingKey sitePageTimeoutMs;
 extern const SettingKey voiceName;
+extern const SettingKey voiceUnavailableTold;
 extern const SettingKey advanceWarningMinutes;
 extern const SettingKey warningsGiven;
 extern const SettingKey snoozesPending;

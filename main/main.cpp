@@ -73,9 +73,8 @@ int main(int argc, char* argv[])
     QObject::connect(windows->main_frm.get(), &Tmain_frm::ended, &app, &QCoreApplication::quit);
     QObject::connect(&instance, &SingleInstance::showRequested, windows->main_frm.get(),
                      &Tmain_frm::teste1Click);
-    const QString noSound = MissingSoundOutputReason();
-    if (!noSound.isEmpty())
-        windows->main_frm->reportSpeechUnavailable(noSound);
+    // An empty reason (speech can be heard) lets a later cause be told again.
+    windows->main_frm->reportSpeechUnavailable(MissingSoundOutputReason());
     InstallStartupReport(*windows->main_frm);
     windows->main_frm->show();
     return QApplication::exec();

@@ -25,6 +25,7 @@
 #include "querymodel.h"
 #include "quiethours.h"
 #include "services.h"
+#include "settingskeys.h"
 #include "sharedshortcuts.h"
 #include "sleepwatcher.h"
 #include "trayicon.h"
@@ -160,7 +161,8 @@ void Tmain_frm::buildTrayIcon()
     systrayicon->setVisible(true);
     connect(systrayicon, &TrayIcon::doubleClicked, this, &Tmain_frm::systrayiconDblClick);
     connect(systrayicon, &TrayIcon::actionRequested, this, &Tmain_frm::noticeActionChosen);
-    connect(systrayicon, &TrayIcon::showRequested, this, &Tmain_frm::showFromTray);
+    // A notice's "Mostrar programação" does what the tray menu's item does: the window comes to the front.
+    connect(systrayicon, &TrayIcon::showRequested, this, &Tmain_frm::teste1Click);
 }
 
 void Tmain_frm::buildMonitor()
@@ -174,6 +176,7 @@ void Tmain_frm::buildMonitor()
     connect(monitor, &Monitor::missedAiringsChanged, this, &Tmain_frm::updateTrayHint);
     connect(m_ui->ComSom, &QAction::toggled, monitor, &Monitor::setSoundOn);
     monitor->setSoundOn(m_ui->ComSom->isChecked());
+    monitor->setNoticeTimeoutMs(TrayIcon::BalloonTimeoutMs);
 }
 
 void Tmain_frm::connectGuideWatch()
@@ -317,6 +320,20 @@ void Tmain_frm::updateTrayHint()
 
 void Tmain_frm::reportSpeechUnavailable(const QString& reason)
 {
+    // Told once per cause, across restarts: the reason told is kept until another comes or speech can be
+    // heard again.
+    QSettings& settings = m_services.settings;
+    if (reason.isEmpty()) {
+        if (settings.contains(SettingKeys::voiceUnavailableTold.key())) {
+            SettingKeys::voiceUnavailableTold.remove(settings);
+            settings.sync();
+        }
+        return;
+    }
+    if (SettingKeys::voiceUnavailableTold.value(settings).toString() == reason)
+        return;
+    SettingKeys::voiceUnavailableTold.setValue(settings, reason);
+    settings.sync();
     systrayicon->showBalloon(
         ApplicationTitle(),
         QStringLiteral("A voz não está disponível: %1. Os programas continuam sendo anunciados "
@@ -404,7 +421,8 @@ void Tmain_frm::Verprogrramao1Click()
 
 void Tmain_frm::ImportarXmltv1Click()
 {
-    ShowWindow(*m_windows.frm_importarxmltv);
+    // No program of the editor's is meant here: the import window names the program itself.
+    m_windows.frm_importarxmltv->showForOwnProgram();
 }
 
 void Tmain_frm::ConferirGrade1Click()

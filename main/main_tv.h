@@ -55,7 +55,8 @@ public:
 
     Ui::Tmain_frm* ui() const { return m_ui.get(); }
 
-    // Tells the user once that speech cannot be heard, and why; announcements go on in writing.
+    // Tells the user that speech cannot be heard, and why; announcements go on in writing. Each reason is
+    // told once, across restarts; an empty reason (speech can be heard) lets the next one be told again.
     void reportSpeechUnavailable(const QString& reason);
 
     // The guide's refresh and the check that follows it, ticked by the monitor.

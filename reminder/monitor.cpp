@@ -159,7 +159,7 @@ void Monitor::RefreshToday()
                          DateText(now.date()) + QStringLiteral(", ") + ClockText(now.time()));
     readSchedule(now);
     ComputeOnAir();
-    speakHeldBackAnnouncement();
+    settleHeldBackAnnouncement();
     fireDueSnoozes(warnAhead());
 }
 
@@ -337,21 +337,26 @@ void Monitor::setSoundOn(bool on)
     m_soundOn = on;
 }
 
-bool Monitor::speechAllowedNow() const
+bool Monitor::insideQuietHours() const
 {
-    if (!m_soundOn)
-        return false;
     const std::optional<QuietHours> quiet = ConfiguredQuietHours(m_settings);
-    return !quiet || !quiet->contains(m_clock.now().time());
+    return quiet && quiet->contains(m_clock.now().time());
 }
 
-// At the end of the quiet hours, the programs still on the air that were shown but not spoken are spoken
-// once.
-void Monitor::speakHeldBackAnnouncement()
+bool Monitor::speechAllowedNow() const
 {
-    if (!m_announcementHeldBack || !speechAllowedNow())
+    return m_soundOn && !insideQuietHours();
+}
+
+// What the quiet hours held back is settled when they end: the programs still on the air are spoken once if
+// sound is on then, and nothing is owed if it is off (turning it on later speaks nothing).
+void Monitor::settleHeldBackAnnouncement()
+{
+    if (!m_announcementHeldBack || insideQuietHours())
         return;
     m_announcementHeldBack = false;
+    if (!m_soundOn)
+        return;
     for (int i = 1; i <= m_onAir.size(); ++i)
         SpeakOnAirEntry(i);
 }
@@ -361,7 +366,10 @@ void Monitor::SpeakOnAirEntry(int i)
     if (i < 1 || i > m_onAir.size())
         return;
     if (!speechAllowedNow()) {
-        m_announcementHeldBack = m_soundOn;
+        // Held back by the quiet hours only where it would have been spoken otherwise; turning sound off
+        // meanwhile does not settle it, the end of the quiet hours does.
+        if (m_soundOn)
+            m_announcementHeldBack = true;
         return;
     }
     const OnAirProgram& program = m_onAir.at(i - 1);
@@ -411,6 +419,10 @@ NoticeAction Monitor::snoozeActionFor(const ScheduledAiring& airing)
     const QDateTime now = m_clock.now();
     for (auto it = m_snoozable.begin(); it != m_snoozable.end();)
         it = it->startsAt() <= now ? m_snoozable.erase(it) : std::next(it);
+    // Offered only where choosing it at any moment the notice is on screen brings the warning back before
+    // the start: a button that would be refused is not shown.
+    if (!SnoozeComesBeforeStart(airing, now.addMSecs(m_noticeTimeoutMs)))
+        return {};
     const QString key = QStringLiteral("lembrar-") + QString::number(++m_snoozeSerial);
     m_snoozable.insert(key, airing);
     return {key, SnoozeActionLabel()};
@@ -419,8 +431,18 @@ NoticeAction Monitor::snoozeActionFor(const ScheduledAiring& airing)
 void Monitor::snooze(const QString& actionKey)
 {
     const auto found = m_snoozable.constFind(actionKey);
-    if (found != m_snoozable.constEnd())
-        PendingSnoozes(m_settings).add(*found, m_clock.now());
+    if (found == m_snoozable.constEnd())
+        return;
+    const ScheduledAiring airing = *found;
+    m_snoozable.erase(found);
+    const QDateTime now = m_clock.now();
+    if (PendingSnoozes(m_settings).add(airing, now))
+        return;
+    // Chosen too late for the warning to come back before the start (on a notice the desktop kept after its
+    // time): it comes at once instead, while the program has not started.
+    const QVector<DueWarning> due = WarningsDue(QVector<ScheduledAiring>{airing}, 24 * 60, now);
+    if (!due.isEmpty())
+        announceWarning(due.first());
 }
 
 int Monitor::unseenMissedAirings() const

@@ -80,6 +80,10 @@ public:
     bool soundOn() const { return m_soundOn; }
     bool speechAllowedNow() const; // sound on and outside the quiet hours
 
+    // How long a warning's notice stays on screen: its snooze is offered only where choosing it at any
+    // moment of that time still brings the warning back before the start.
+    void setNoticeTimeoutMs(int ms) { m_noticeTimeoutMs = ms; }
+
     // The user chose the snooze of a warning's notice; unknown keys are ignored.
     void snooze(const QString& actionKey);
 
@@ -124,7 +128,8 @@ private:
     void listMissedAirings(const QDateTime& now);
     void readSchedule(const QDateTime& now);
     void ComputeOnAir(); // the programs on the air and what to tell of them
-    void speakHeldBackAnnouncement();
+    bool insideQuietHours() const;
+    void settleHeldBackAnnouncement();
     QStringList warnAhead(); // the airings warned about
     void announceWarning(const DueWarning& warning);
     void fireDueSnoozes(const QStringList& warnedNow);
@@ -139,7 +144,8 @@ private:
     GuideWatch* m_guideWatch = nullptr;
     QueryModel* m_scheduleView = nullptr;
     bool m_soundOn = true;
-    bool m_announcementHeldBack = false; // an announcement fell in the quiet hours
+    int m_noticeTimeoutMs = 60000;
+    bool m_announcementHeldBack = false; // the quiet hours kept an announcement from being spoken
     bool m_catchingUp = true; // the first refresh after a start or a resume: say how long programs are on
     QString m_shown;          // the on-air or countdown text told last
     QVector<OnAirProgram> m_onAir;

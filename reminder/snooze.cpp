@@ -68,17 +68,21 @@ std::optional<DueWarning> WarningAt(const ScheduledAiring& airing, const QDateTi
 
 PendingSnoozes::PendingSnoozes(QSettings& settings) : m_settings(settings) {}
 
+bool SnoozeComesBeforeStart(const ScheduledAiring& airing, const QDateTime& chosenAt)
+{
+    return WarningAt(airing, chosenAt.addSecs(PendingSnoozes::SnoozeMinutes * 60)).has_value();
+}
+
 bool PendingSnoozes::add(const ScheduledAiring& airing, const QDateTime& now)
 {
-    const QDateTime firesAt = now.addSecs(SnoozeMinutes * 60);
     QVector<Snooze> kept;
     for (const Snooze& snooze : Stored(m_settings)) {
         if (snooze.airing.key() != airing.key())
             kept.append(snooze);
     }
-    const bool beforeStart = WarningAt(airing, firesAt).has_value();
+    const bool beforeStart = SnoozeComesBeforeStart(airing, now);
     if (beforeStart)
-        kept.append(Snooze{firesAt, airing});
+        kept.append(Snooze{now.addSecs(SnoozeMinutes * 60), airing});
     Store(m_settings, kept);
     return beforeStart;
 }

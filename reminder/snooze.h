@@ -29,5 +29,8 @@ private:
     QSettings& m_settings;
 };
 
+// Whether a snooze chosen at that moment would bring the warning back before the airing's start minute.
+bool SnoozeComesBeforeStart(const ScheduledAiring& airing, const QDateTime& chosenAt);
+
 // The label and key of the warning's "Lembrar em 5 min" action.
 QString SnoozeActionLabel();

@@ -314,6 +314,8 @@ void Tfrm_getfromsitenet::Button2Click()
                 kAtencaoInsert, Dialogs::Icon::Warning);
             return;
         }
+        // A program without a name is refused before anything is asked or queued.
+        RequireProgramName(editor.novo_evento ? m_ui->edt_nomepgm->text() : programa);
         if (!m_services.dialogs.confirm(replaceQuestion(), kAtencaoInsert, Dialogs::Icon::Question))
             return;
 

@@ -2,7 +2,6 @@
 
 #include "importstatements.h"
 #include "strgeneralutils.h"
-#include "weekdaynames.h"
 
 #include <QVector>
 
@@ -18,7 +17,7 @@ struct SampleChannel
 struct SampleProgram
 {
     QString name;
-    QString speech; // empty: added as the editor adds an airing, without a speech form
+    QString speech; // what the voice says for it; written as it sounds where the plain name misleads
     QString channel;
     QString start;
     QVector<int> weekdays; // 1 = Sunday ... 7 = Saturday
@@ -34,16 +33,11 @@ QString ChannelInsert(const SampleChannel& channel)
            u',' + QString::number(channel.number) + u',' + QString::number(channel.operatorId) + u')';
 }
 
+// Stored as an import stores an airing: with its speech form, so that every sample is announced by name.
 QString AiringInsert(const SampleProgram& program, int weekday)
 {
-    // A program with a speech form is stored as an import stores one.
-    if (!program.speech.isEmpty())
-        return ImportInsertStatement(program.name, program.speech, program.channel, program.start, weekday,
-                                     program.duration);
-    return QStringLiteral("insert into tv (programa,canal,hora,diasemana,diasemanastr,duracao) values (") +
-           TextLiteral(program.name) + u',' + TextLiteral(program.channel) + u',' +
-           TimeLiteral(program.start) + u',' + TextLiteral(QString::number(weekday)) + u',' +
-           TextLiteral(WeekdayNames.at(weekday)) + u',' + TimeLiteral(program.duration) + u')';
+    return ImportInsertStatement(program.name, program.speech, program.channel, program.start, weekday,
+                                 program.duration);
 }
 
 } // namespace
@@ -60,7 +54,7 @@ SampleData SampleStatements()
     };
     const QVector<SampleProgram> programs = {
         {QStringLiteral("Jornal da Manhã"),
-         QString(),
+         QStringLiteral("Jornal da Manhã"),
          QStringLiteral("Globo"),
          QStringLiteral("06:00:00"),
          {2, 3, 4, 5, 6},
@@ -72,7 +66,7 @@ SampleData SampleStatements()
          {1, 7},
          QStringLiteral("00:30:00")},
         {QStringLiteral("Esporte Total"),
-         QString(),
+         QStringLiteral("Esporte Total"),
          QStringLiteral("SBT"),
          QStringLiteral("09:00:00"),
          {1},
@@ -96,7 +90,7 @@ SampleData SampleStatements()
          {2, 3, 4, 5, 6},
          QStringLiteral("02:00:00")},
         {QStringLiteral("Telejornal da Noite"),
-         QString(),
+         QStringLiteral("Telejornal da Noite"),
          QStringLiteral("TV Cultura"),
          QStringLiteral("19:00:00"),
          {1, 2, 3, 4, 5, 6, 7},

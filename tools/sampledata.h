@@ -3,8 +3,8 @@
 #include <QStringList>
 
 // A few channels and a realistic week of events, as the statements the program itself issues: the channel
-// insert (with the operator's identifier where the channel has one), the editor's insert of one airing and,
-// for programs with a speech form, the import's insert.
+// insert (with the operator's identifier where the channel has one) and the import's insert of one airing,
+// which carries the program's speech form: every sample program has one.
 struct SampleData
 {
     QStringList statements;

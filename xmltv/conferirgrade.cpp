@@ -15,7 +15,6 @@
 #include "scheduledslots.h"
 #include "services.h"
 #include "weekdaynames.h"
-#include "windowhelpers.h"
 #include "xmltvloader.h"
 #include "xmltvmapping.h"
 
@@ -241,7 +240,7 @@ void Tfrm_conferirgrade::showNoGuide()
     if (m_services.dialogs.confirm(QStringLiteral("Nenhum guia XMLTV foi lido ainda. Abrir a janela de "
                                                   "importação de guia XMLTV para ler um?"),
                                    kAtencao, Dialogs::Icon::Question))
-        ShowWindow(*m_windows.frm_importarxmltv);
+        m_windows.frm_importarxmltv->showForOwnProgram();
 }
 
 void Tfrm_conferirgrade::fillGrid(const QList<bool>& marks)

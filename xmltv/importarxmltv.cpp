@@ -23,12 +23,14 @@
 #include "services.h"
 #include "textgrid.h"
 #include "weekdaynames.h"
+#include "windowhelpers.h"
 #include "xmltvloader.h"
 #include "xmltvmapping.h"
 #include "xmltvsettings.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHideEvent>
 #include <QScreen>
 #include <QSet>
 #include <QShowEvent>
@@ -76,6 +78,8 @@ Tfrm_importarxmltv::Tfrm_importarxmltv(Services& services, AppWindows& windows, 
     connect(m_ui->edt_arquivo, &QLineEdit::returnPressed, this, &Tfrm_importarxmltv::btn_carregarClick);
     connect(m_ui->btn_procura, &QPushButton::clicked, this, &Tfrm_importarxmltv::Button1Click);
     connect(m_ui->btn_insere_grade, &QPushButton::clicked, this, &Tfrm_importarxmltv::Button2Click);
+    // A channel the user picks is kept; only one nobody chose is proposed again when the guide changes.
+    connect(m_ui->canal, &QComboBox::activated, this, [this] { m_channelSettled = true; });
     connect(m_ui->showEmptyChannels, &QCheckBox::toggled, this, [this] {
         if (m_haveGuide)
             RunGuarded(m_services.dialogs, [this] { fillChannelTable(); });
@@ -109,6 +113,22 @@ void Tfrm_importarxmltv::showEvent(QShowEvent* event)
         FormShow();
 }
 
+void Tfrm_importarxmltv::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    // Closed: the next showing is for the editor's program unless its opener says otherwise.
+    if (!event->spontaneous())
+        m_ownProgram = false;
+}
+
+void Tfrm_importarxmltv::showForOwnProgram()
+{
+    m_ownProgram = true;
+    if (isVisible())
+        FormShow(); // already open for the editor's program: start over for a program of its own
+    ShowWindow(*this);
+}
+
 QStringList Tfrm_importarxmltv::registeredChannels()
 {
     QStringList canais;
@@ -125,15 +145,61 @@ void Tfrm_importarxmltv::FormShow()
         foundAirings.clear();
         updateInsertButton();
         m_ui->refreshHours->setValue(xmltvRefreshHours(m_services.settings));
-        m_ui->edt_nomepgm->setReadOnly(!editor.novo_evento);
-        m_ui->edt_nomepgm->setText(editor.programName());
+        // For a program of its own the search text is free and the name to store is asked here; for the
+        // editor's program the editor's name is searched, and only a new program's may be changed.
+        m_ui->edt_nomepgm->setReadOnly(!m_ownProgram && !editor.novo_evento);
+        m_ui->edt_nomepgm->setText(m_ownProgram ? QString() : editor.programName());
+        for (QWidget* own :
+             {static_cast<QWidget*>(m_ui->label_programName), static_cast<QWidget*>(m_ui->programName),
+              static_cast<QWidget*>(m_ui->label_speechForm), static_cast<QWidget*>(m_ui->speechForm)})
+            own->setVisible(m_ownProgram);
+        m_ui->programName->setText(QString());
+        m_ui->speechForm->setText(QString());
         const QStringList canais = registeredChannels();
         m_ui->canal->clear();
         m_ui->canal->addItems(canais);
-        m_ui->canal->setCurrentIndex(canais.indexOf(editor.channelName()));
+        const int editorChannel = m_ownProgram ? -1 : int(canais.indexOf(editor.channelName()));
+        m_ui->canal->setCurrentIndex(editorChannel);
+        m_channelSettled = editorChannel >= 0;
         if (m_haveGuide)
             fillChannelTable(); // the channel list may have changed since the guide was read
+        proposeChannel();
     });
+}
+
+// Where neither the editor nor the user chose a channel, proposes the first registered one that a guide
+// channel with programmes is tied to, so that a search finds something at once; failing that, the first.
+void Tfrm_importarxmltv::proposeChannel()
+{
+    QComboBox& combo = *m_ui->canal;
+    if (m_channelSettled && combo.currentIndex() >= 0)
+        return;
+    if (m_haveGuide) {
+        QSet<QString> tied;
+        for (auto it = m_mapping.constBegin(); it != m_mapping.constEnd(); ++it) {
+            if (!it.value().isEmpty() && m_programmeCounts.value(it.key()) > 0)
+                tied.insert(it.value());
+        }
+        if (combo.currentIndex() >= 0 && tied.contains(combo.currentText()))
+            return;
+        for (int i = 0; i < combo.count(); ++i) {
+            if (tied.contains(combo.itemText(i))) {
+                combo.setCurrentIndex(i);
+                return;
+            }
+        }
+    }
+    if (combo.currentIndex() < 0 && combo.count() > 0)
+        combo.setCurrentIndex(0);
+}
+
+// The title picked becomes the program's name and speech form, unless the user has written them already.
+void Tfrm_importarxmltv::proposeOwnName(const QString& title)
+{
+    for (QLineEdit* field : {m_ui->programName, m_ui->speechForm}) {
+        if (!field->isModified() || field->text().trimmed().isEmpty())
+            field->setText(title);
+    }
 }
 
 void Tfrm_importarxmltv::btn_abrirClick()
@@ -242,7 +308,9 @@ void Tfrm_importarxmltv::onGuideLoaded()
         TextGrid::clearCells(*m_ui->grideventos);
         m_ui->readResult->setText(GuideReadSummary(m_loader->guide()));
         m_mapping = XmltvMapping(m_services.connection.handle()).load();
+        m_programmeCounts = ProgrammeCounts(m_loader->guide());
         fillChannelTable();
+        proposeChannel();
     });
     emit guideLoaded();
 }
@@ -288,7 +356,7 @@ void Tfrm_importarxmltv::fillChannelTable()
     const XmltvGuide& guide = m_loader->guide();
     const QStringList canais = registeredChannels();
     const QHash<QString, QString> matched = MatchChannels(guide.channels, canais);
-    const QHash<QString, int> counts = ProgrammeCounts(guide);
+    const QHash<QString, int>& counts = m_programmeCounts;
     XmltvMapping store(m_services.connection.handle());
 
     // Guides list many channels without a single programme; they are shown only when asked for.
@@ -332,6 +400,7 @@ void Tfrm_importarxmltv::channelMappingChanged(const QString& xmltvId, const QSt
     RunGuarded(m_services.dialogs, [&] {
         XmltvMapping(m_services.connection.handle()).store(xmltvId, canal);
         m_mapping.insert(xmltvId, canal);
+        proposeChannel();
     });
 }
 
@@ -348,6 +417,15 @@ void Tfrm_importarxmltv::Button1Click()
             return;
         }
         const QString canal = m_ui->canal->currentText();
+        if (m_ui->canal->count() == 0) {
+            m_services.dialogs.message(
+                QStringLiteral(
+                    "Nenhum canal está cadastrado. Cadastre os canais no editor de programas "
+                    "(Evento → Inserir novo evento, botão Cadastrar novo canal) e abra esta janela "
+                    "de novo."),
+                kAtencao, Dialogs::Icon::Warning);
+            return;
+        }
         QSet<QString> ids;
         for (auto it = m_mapping.constBegin(); it != m_mapping.constEnd(); ++it) {
             if (!canal.isEmpty() && it.value() == canal)
@@ -366,6 +444,8 @@ void Tfrm_importarxmltv::Button1Click()
         if (escolhido.isEmpty())
             return;
         m_ui->edt_nomepgm->setText(escolhido);
+        if (m_ownProgram)
+            proposeOwnName(escolhido);
         m_chosenTitle = escolhido;
         foundAirings = WeeklyAirings(guide, ids, escolhido);
         m_coveredWeekdays = CoveredWeekdays(guide, ids);
@@ -431,33 +511,49 @@ void Tfrm_importarxmltv::Button2Click()
                 kAtencaoInsert, Dialogs::Icon::Warning);
             return;
         }
+
+        // Whose program this is: the one named here, a new one of the editor's (named by the search), or
+        // the one the editor has open.
+        const bool editorsProgram = !m_ownProgram && !editor.novo_evento;
+        QString nome;
+        QString fala;
+        if (m_ownProgram) {
+            nome = m_ui->programName->text().trimmed();
+            fala = m_ui->speechForm->text().trimmed();
+        } else if (!editorsProgram) {
+            nome = m_ui->edt_nomepgm->text();
+            fala = nome;
+        } else {
+            nome = editor.programName();
+            fala = editor.speechForm();
+        }
+        RequireProgramName(nome);
         if (!m_services.dialogs.confirm(replaceQuestion(untouched), kAtencaoInsert, Dialogs::Icon::Question))
             return;
 
         const QString canal = m_ui->canal->currentText();
-        const bool novo = editor.novo_evento;
-        const QString nome = novo ? m_ui->edt_nomepgm->text() : editor.programName();
-        const QString fala = novo ? nome : editor.speechForm();
-
         // The program being edited goes, and so does any program of this name and channel with one of the
         // durations found: importing the same guide twice then leaves the same events, not twice as many.
         QList<QStringList> apagar; // name, channel, duration
-        if (!novo)
+        if (editorsProgram)
             apagar.append({editor.programName(), editor.channelName(), editor.durationText()});
         for (const Airing& a : foundAirings) {
             const QStringList stored{nome, canal, a.duracao};
             if (!apagar.contains(stored))
                 apagar.append(stored);
         }
+        // Built whole before any is queued: a statement refused on the way leaves the queue empty.
+        QStringList statements;
         for (int d : covered) {
             for (const QStringList& stored : apagar)
-                editor.queueStatement(ImportWeekdayDeleteStatement(stored[0], stored[1], stored[2], d));
+                statements << ImportWeekdayDeleteStatement(stored[0], stored[1], stored[2], d);
         }
         for (const Airing& a : foundAirings) {
             if (m_coveredWeekdays[std::size_t(a.diasemana)])
-                editor.queueStatement(
-                    ImportInsertStatement(nome, fala, canal, a.hora, a.diasemana, a.duracao));
+                statements << ImportInsertStatement(nome, fala, canal, a.hora, a.diasemana, a.duracao);
         }
+        for (const QString& statement : std::as_const(statements))
+            editor.queueStatement(statement);
         editor.pressGravar();
         // A failed OK keeps the editor open with its queue; this window then stays too.
         if (editor.queuedCount() == 0) {

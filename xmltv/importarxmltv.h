@@ -15,6 +15,7 @@
 struct AppWindows;
 struct Services;
 class GuideDownload;
+class QHideEvent;
 class QShowEvent;
 class XmltvLoader;
 
@@ -46,6 +47,12 @@ public:
     QString loadedSource() const { return m_loadedSource; }
     QDateTime loadedAt() const { return m_loadedAt; } // by the services' clock
 
+    // Opened from the menu, for no program of the editor's: the window then names the program itself (an
+    // editable name and speech form, proposed from the title picked in the guide). Any other showing works
+    // on the editor's program, as the editor's fields say.
+    void showForOwnProgram();
+    bool namesItsOwnProgram() const { return m_ownProgram; }
+
     Query qry_canal;
     QList<Airing> foundAirings; // the slots of the last search's chosen title
 
@@ -63,6 +70,7 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void startDownload(const QString& address);
@@ -73,6 +81,8 @@ private:
     void fillChannelTable();
     void channelMappingChanged(const QString& xmltvId, const QString& canal);
     QStringList registeredChannels();
+    void proposeChannel();
+    void proposeOwnName(const QString& title);
     QString escolher_nome(const QStringList& candidatos);
     void preencher_grade();
     QString replaceQuestion(const QList<int>& untouched) const;
@@ -88,6 +98,9 @@ private:
     std::unique_ptr<GuideDownload> m_download; // the running or last download, from the services' factory
     bool m_cancelPressed = false;              // since the last Carregar
     bool m_haveGuide = false;
+    bool m_ownProgram = false;               // see showForOwnProgram
+    bool m_channelSettled = false;           // canal holds the editor's channel or one the user picked
+    QHash<QString, int> m_programmeCounts;   // guide channel id -> its programmes in the guide shown
     QHash<QString, QString> m_mapping;       // guide channel id -> canal ("" when the user chose none)
     std::array<bool, 8> m_coveredWeekdays{}; // entry d: the last search's guide channels cover weekday d
     QString m_readingSource;                 // what the running read was asked for

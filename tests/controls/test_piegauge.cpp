@@ -1,9 +1,12 @@
 #include "piegauge.h"
 
+#include <QAccessible>
+#include <QAccessibleValueInterface>
 #include <QApplication>
 #include <QEvent>
 #include <QImage>
 #include <QPixmap>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace {
@@ -22,6 +25,16 @@ protected:
         return false;
     }
 };
+
+// The value changes the gauges report to assistive technology.
+QList<QVariant> g_valueChanges;
+QObject* g_watched = nullptr;
+
+void RecordValueChange(QAccessibleEvent* event)
+{
+    if (event->type() == QAccessible::ValueChanged && event->object() == g_watched)
+        g_valueChanges.append(static_cast<QAccessibleValueChangeEvent*>(event)->value());
+}
 
 // Delivers pending update requests, so a repaint asked for by update() happens now.
 void FlushPaints()
@@ -135,6 +148,43 @@ private slots:
         expectColour(cx + dx, cy + dy, bottomRight);
         expectColour(cx - dx, cy + dy, bottomLeft);
         expectColour(cx - dx, cy - dy, topLeft);
+    }
+
+    // A screen reader finds a progress bar with a name and the share left, in numbers and in words, following
+    // every value set; a value shown as before tells nothing new.
+    void screenReadersReadTheTimeLeft()
+    {
+        PieGauge gauge;
+        gauge.resize(97, 95);
+        gauge.show();
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&gauge);
+        QVERIFY(iface);
+        QCOMPARE(iface->role(), QAccessible::ProgressBar);
+        QCOMPARE(iface->text(QAccessible::Name), u"Tempo restante do programa"_qs);
+        QAccessibleValueInterface* value = iface->valueInterface();
+        QVERIFY(value);
+        QCOMPARE(value->minimumValue().toInt(), 0);
+        QCOMPARE(value->maximumValue().toInt(), 100);
+        QCOMPARE(iface->text(QAccessible::Value), u"100% restantes"_qs);
+
+        g_watched = &gauge;
+        g_valueChanges.clear();
+        const PieGauge::EventSender previous = PieGauge::setEventSender(RecordValueChange);
+        const auto restore = qScopeGuard([previous] {
+            PieGauge::setEventSender(previous);
+            g_watched = nullptr;
+        });
+        const QList<QPair<int, int>> steps = {{75, 75}, {75, 75}, {250, 100}, {-5, 0}, {0, 0}};
+        for (const auto& [set, shown] : steps) {
+            gauge.setProgress(set);
+            QCOMPARE(value->currentValue().toInt(), shown);
+            QCOMPARE(iface->text(QAccessible::Value), u"%1% restantes"_qs.arg(shown));
+        }
+        QCOMPARE(g_valueChanges, (QList<QVariant>{75, 100, 0}));
+
+        // A name given in the form takes the place of the default one.
+        gauge.setAccessibleName(u"Quanto falta"_qs);
+        QCOMPARE(iface->text(QAccessible::Name), u"Quanto falta"_qs);
     }
 };
 

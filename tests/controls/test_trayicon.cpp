@@ -5,7 +5,9 @@
 #include "privatebus.h"
 #include "trayicon.h"
 
+#include <QGuiApplication>
 #include <QMenu>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -187,6 +189,8 @@ private slots:
         tray.showBalloon(u"Zelinto"_qs, u"A voz não está disponível"_qs, false);
         QTRY_COMPARE(service.calls().size(), 3);
         QCOMPARE(service.calls().at(2).replacesId, 0u);
+        QCOMPARE(service.calls().at(2).actions, first.actions);
+        const uint beside = service.lastId();
         // The service's answer went out before its call through the bus, and reached the program before the
         // program's own call came back.
         QVERIFY(RoundTrip(serviceBus));
@@ -196,23 +200,34 @@ private slots:
 
         service.invokeAction(notifier->lastId(), first.actions.at(0));
         QTRY_COMPARE(shown.count(), 1);
+        // The notice beside the announcement offers "Mostrar programação" too, and it does show.
+        service.invokeAction(beside, first.actions.at(0));
+        QTRY_COMPARE(shown.count(), 2);
         // Someone else's notice, twice: once the counter has seen the second, the notifier has had the first.
-        service.invokeAction(notifier->lastId() + 100, first.actions.at(0));
-        service.invokeAction(notifier->lastId() + 100, first.actions.at(0));
-        QTRY_COMPARE(clicks.seen(), 3);
-        QCOMPARE(shown.count(), 1);
+        service.invokeAction(beside + 100, first.actions.at(0));
+        service.invokeAction(beside + 100, first.actions.at(0));
+        QTRY_COMPARE(clicks.seen(), 4);
+        QCOMPARE(shown.count(), 2);
 
-        // A notice beside the announcements whose click stands for its action: clicking it chooses that.
+        // A notice beside the announcements whose click stands for its action: clicking it chooses that, and
+        // the click is labelled with it.
         QSignalSpy chosen(&tray, &TrayIcon::actionRequested);
         tray.showNotice(u"Zelinto"_qs, u"A grade mudou: 2 programas"_qs, QString(),
                         NoticeAction{u"conferir-grade"_qs, u"Conferir grade"_qs, true}, false);
         QTRY_COMPARE(service.calls().size(), 4);
         QCOMPARE(service.calls().at(3).replacesId, 0u);
-        QVERIFY(service.calls().at(3).actions.contains(u"conferir-grade"_qs));
+        QCOMPARE(service.calls().at(3).actions, (QStringList{first.actions.at(0), u"Conferir grade"_qs,
+                                                             u"conferir-grade"_qs, u"Conferir grade"_qs}));
         service.invokeAction(service.lastId(), first.actions.at(0));
         QTRY_COMPARE(chosen.count(), 1);
         QCOMPARE(chosen[0][0].toString(), u"conferir-grade"_qs);
-        QCOMPARE(shown.count(), 1);
+        QCOMPARE(shown.count(), 2);
+
+        // A notice the service has closed offers nothing any more.
+        emit service.NotificationClosed(beside, 2);
+        service.invokeAction(beside, first.actions.at(0));
+        QTRY_COMPARE(clicks.seen(), 6);
+        QCOMPARE(shown.count(), 2);
     }
 
     // Neither a notification service nor a tray: the program's own popup shows the notice.
@@ -227,6 +242,54 @@ private slots:
         tray.showBalloon(u"Atenção para a TV!"_qs, u"No ar"_qs);
         QVERIFY(tray.balloonPopup());
         QCOMPARE(tray.balloonPopup()->body(), u"No ar"_qs);
+    }
+
+    // The icon still docking at start-up reports its window at 0,0: the popup waits in the corner, then moves
+    // beside the icon once the tray gives its place, or stays there when none comes.
+    void popupMovesBesideTheIconOnceItHasAPlace_data()
+    {
+        QTest::addColumn<bool>("placeComes");
+        QTest::newRow("the icon docks") << true;
+        QTest::newRow("the icon never gets a place") << false;
+    }
+    void popupMovesBesideTheIconOnceItHasAPlace()
+    {
+        QFETCH(bool, placeComes);
+        const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
+        const QRect docked(free.center().x(), free.bottom() - 23, 22, 24);
+        QRect reported(0, 0, 22, 22);
+        TrayIcon tray(
+            TrayIcon::Desktop{[] { return true; }, [] { return false; }, [&reported] { return reported; }},
+            nullptr);
+        tray.setVisible(true);
+        tray.showBalloon(u"Atenção para a TV!"_qs, u"No ar"_qs);
+        BalloonPopup* popup = tray.balloonPopup();
+        QVERIFY(popup && popup->isVisible());
+        const QRect inCorner = popup->frameGeometry();
+        QCOMPARE(inCorner.bottomRight(), free.bottomRight() - QPoint(8, 8));
+        QVERIFY(tray.placingPopup());
+
+        tray.placePopupBesideIcon(); // the timer's tick, while the icon has no place yet
+        QVERIFY(tray.placingPopup());
+        QCOMPARE(popup->frameGeometry(), inCorner);
+        if (placeComes) {
+            reported = docked;
+            tray.placePopupBesideIcon();
+            QVERIFY(!tray.placingPopup());
+            QCOMPARE(popup->frameGeometry().right(), docked.right());
+            QCOMPARE(popup->frameGeometry().bottom(), docked.top() - 9);
+        } else {
+            for (int step = 1; step < TrayIcon::PopupPlacementSteps; ++step)
+                tray.placePopupBesideIcon();
+            QVERIFY(!tray.placingPopup());
+            QCOMPARE(popup->frameGeometry(), inCorner);
+        }
+
+        // A notice while the icon has its place goes beside it at once.
+        reported = docked;
+        tray.showBalloon(u"Atenção para a TV!"_qs, u"Em 5 minutos: Novela no canal: Globo"_qs);
+        QVERIFY(!tray.placingPopup());
+        QCOMPARE(popup->frameGeometry().right(), docked.right());
     }
 
     void iconsLoadFromTheResource()

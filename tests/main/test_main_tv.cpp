@@ -1,11 +1,15 @@
 #include "about.h"
 #include "appfixture.h"
 #include "appwindows.h"
+#include "balloonpopup.h"
+#include "desktopnotifier.h"
 #include "editpgm.h"
 #include "fakeclock.h"
+#include "fakenotificationservice.h"
 #include "main_tv.h"
 #include "monitor.h"
 #include "piegauge.h"
+#include "privatebus.h"
 #include "querymodel.h"
 #include "quiethours.h"
 #include "recordingvoice.h"
@@ -275,6 +279,61 @@ private slots:
         QCOMPARE(voice.spoken, spokenAtTheEnd); // once
     }
 
+    // What the quiet hours held back is settled when they end: spoken if sound is on then, dropped if it is
+    // off. Turning sound on owes nothing, inside the quiet hours or after them. Quiet hours 21:00-22:00,
+    // Jornal 21:30-22:30. Steps: "start HH:MM:SS", "tick HH:MM:SS", "fala" (the announcement's three
+    // utterances and its end), "off"/"on" (the "Com som" item).
+    void heldBackSpeechIsSettledWhenTheQuietHoursEnd_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QStringList>("spoken");
+        const QStringList once{u"jor nau . Globo"_qs};
+        QTest::newRow("sound on throughout")
+            << QStringList{u"start 21:35:00"_qs, u"fala"_qs, u"tick 21:59:50"_qs, u"tick 22:00:00"_qs,
+                           u"tick 22:00:10"_qs}
+            << once;
+        QTest::newRow("sound off as they end, on after")
+            << QStringList{u"start 21:35:00"_qs, u"fala"_qs,         u"off"_qs, u"tick 22:00:00"_qs, u"on"_qs,
+                           u"tick 22:00:10"_qs,  u"tick 22:05:00"_qs}
+            << QStringList{};
+        QTest::newRow("sound off and on again before they end")
+            << QStringList{u"start 21:35:00"_qs, u"fala"_qs,         u"off"_qs, u"tick 21:50:00"_qs, u"on"_qs,
+                           u"tick 22:00:00"_qs,  u"tick 22:00:10"_qs}
+            << once;
+        QTest::newRow("announced with sound off, on inside them")
+            << QStringList{u"start 21:25:00"_qs, u"off"_qs, u"tick 21:35:00"_qs,
+                           u"fala"_qs,           u"on"_qs,  u"tick 22:00:00"_qs,
+                           u"tick 22:00:10"_qs}
+            << QStringList{};
+        QTest::newRow("sound off and on after they end")
+            << QStringList{u"start 21:35:00"_qs, u"fala"_qs, u"tick 22:00:00"_qs, u"off"_qs, u"on"_qs,
+                           u"tick 22:00:10"_qs}
+            << once;
+    }
+    void heldBackSpeechIsSettledWhenTheQuietHoursEnd()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, spoken);
+        SetQuietHours(settings, ParseQuietHours(u"21:00 às 22:00"_qs));
+        addAiring("Jornal", "Globo", 4, "21:30:00", "01:00:00", "jor nau");
+        for (const QString& step : steps) {
+            const QString time = step.section(u' ', 1);
+            if (step.startsWith(u"start")) {
+                QVERIFY(restartAt(kWednesday, time));
+            } else if (step.startsWith(u"tick")) {
+                tickAt(time);
+            } else if (step == u"fala") {
+                for (int utterance = 0; utterance < 3; ++utterance)
+                    main().timer_falaTimer();
+                main().timer_continua_animationTimer();
+            } else {
+                QCOMPARE(main().ui()->ComSom->isChecked(), step == u"off");
+                main().ui()->ComSom->trigger();
+            }
+        }
+        QCOMPARE(voice.spoken, spoken);
+    }
+
     void quietHoursAreReadAsASpan_data()
     {
         QTest::addColumn<QString>("typed");
@@ -317,6 +376,67 @@ private slots:
         main().ui()->ComSom->trigger();
         main().timer_falaTimer();
         QCOMPARE(voice.spoken, QStringList{u"jor nau . Globo"_qs});
+    }
+
+    // Speech that cannot be heard is told once per cause, across restarts: again only for another reason, or
+    // after speech could be heard in between (an empty reason). It never hides the announcement on the
+    // program's own popup (no notification service, no tray): it waits until that is closed.
+    void speechNoticeIsToldOncePerCause_data()
+    {
+        QTest::addColumn<QStringList>("reasons"); // one per start
+        QTest::addColumn<QList<bool>>("told");
+        const QString none = u"nenhum servidor de som nem placa de som foi encontrado"_qs;
+        QTest::newRow("the same reason again") << QStringList{none, none} << QList<bool>{true, false};
+        QTest::newRow("another reason") << QStringList{none, u"outra causa"_qs} << QList<bool>{true, true};
+        QTest::newRow("heard in between")
+            << QStringList{none, QString(), none} << QList<bool>{true, false, true};
+    }
+    void speechNoticeIsToldOncePerCause()
+    {
+        QFETCH(QStringList, reasons);
+        QFETCH(QList<bool>, told);
+        addAiring("Jornal", "Globo", 4, "21:30:00", "01:00:00", "jor nau");
+        const QString announcement = u"No ar, neste momento: Jornal no canal: Globo (5)   "_qs;
+        for (int start = 0; start < reasons.size(); ++start) {
+            QVERIFY(restartAt(kWednesday, "21:35:00"));
+            TrayIcon& tray = *main().systrayicon;
+            QCOMPARE(tray.balloonCount(), 1);
+            main().reportSpeechUnavailable(reasons[start]);
+            QCOMPARE(tray.balloonCount(), told[start] ? 2 : 1);
+            BalloonPopup* popup = tray.balloonPopup();
+            QVERIFY(popup && popup->isVisible());
+            QVERIFY2(popup->body().startsWith(announcement), qPrintable(popup->body()));
+            QVERIFY(QMetaObject::invokeMethod(&popup->closeTimer(), "timeout"));
+            QCOMPARE(popup->isVisible(), told[start]);
+            if (told[start])
+                QCOMPARE(popup->body(), u"A voz não está disponível: "_qs + reasons[start] +
+                                            u". Os programas continuam sendo anunciados por escrito."_qs);
+        }
+    }
+
+    // Where a notification service runs, the notice about the voice goes beside the announcement, and its
+    // "Mostrar programação" shows the window.
+    void speechNoticeShowsTheScheduleFromTheNotificationService()
+    {
+        PrivateBus bus;
+        if (!bus.isRunning())
+            QSKIP("dbus-daemon could not be started");
+        FakeNotificationService service(bus.connect(u"service"_qs));
+        QVERIFY(service.registered());
+        QVERIFY(restartAt(kWednesday, "10:00:00"));
+        auto* notifier = new DesktopNotifier(bus.connect(u"program"_qs), nullptr);
+        main().systrayicon->setNotifier(notifier);
+        main().systrayicon->setDesktop(TrayIcon::Desktop{[] { return false; }, [] { return true; }});
+        main().reportSpeechUnavailable(u"sem som"_qs);
+        QTRY_COMPARE(service.calls().size(), 1);
+        const FakeNotificationService::Call notice = service.calls().at(0);
+        QCOMPARE(notice.replacesId, 0u);
+        QCOMPARE(notice.actions.value(1), u"Mostrar programação"_qs);
+        QVERIFY(!main().isVisible());
+        service.invokeAction(service.lastId(), notice.actions.at(0));
+        QTRY_VERIFY(main().isVisible());
+        QVERIFY(!main().isMinimized());
+        QVERIFY(!main().systrayicon->balloonPopup());
     }
 
     void gaugeCountsTheShareLeft_data()

@@ -87,11 +87,10 @@ private slots:
                                     << QStringList{u"Em 10 minutos: Jornal no canal: Globo"_qs, kOnAir}
                                     << QStringList{u"Em 15 minutos, jor nau . Globo"_qs,
                                                    u"Em 10 minutos, jor nau . Globo"_qs};
+        // Shown at 21:23:00, pressed as its minute on screen ends.
         QTest::newRow("fires in the last minute before the start")
-            << 6 << u"21:24:55"_qs << QStringList{u"Em 1 minuto: Jornal no canal: Globo"_qs, kOnAir}
-            << QStringList{u"Em 6 minutos, jor nau . Globo"_qs, u"Em 1 minuto, jor nau . Globo"_qs};
-        QTest::newRow("would fire at the start")
-            << 5 << u"21:25:00"_qs << QStringList{kOnAir} << QStringList{u"Em 5 minutos, jor nau . Globo"_qs};
+            << 7 << u"21:24:00"_qs << QStringList{u"Em 1 minuto: Jornal no canal: Globo"_qs, kOnAir}
+            << QStringList{u"Em 7 minutos, jor nau . Globo"_qs, u"Em 1 minuto, jor nau . Globo"_qs};
     }
     void snoozeWarnsAgainBeforeTheStart()
     {
@@ -111,6 +110,59 @@ private slots:
         QCOMPARE(pending(), 0);
         // The on-air announcement offers no snooze.
         QVERIFY(!tray().balloonPopup()->actionButton()->isVisibleTo(tray().balloonPopup()));
+    }
+
+    // The snooze is offered only where pressing it at any moment the notice is on screen (its 60 s) brings
+    // the warning back before the start.
+    void snoozeIsOfferedOnlyWhereItComesBeforeTheStart_data()
+    {
+        QTest::addColumn<int>("lead");
+        QTest::addColumn<bool>("offered");
+        QTest::newRow("5 minutes: it would come at the start") << 5 << false;
+        QTest::newRow("6 minutes: pressed late, it would come at the start") << 6 << false;
+        QTest::newRow("7 minutes") << 7 << true;
+        QTest::newRow("15 minutes") << 15 << true;
+    }
+    void snoozeIsOfferedOnlyWhereItComesBeforeTheStart()
+    {
+        QFETCH(int, lead);
+        QFETCH(bool, offered);
+        settings.settings().setValue(QStringLiteral("aviso/minutos"), lead);
+        start(u"21:10:00"_qs);
+        QCOMPARE(bodiesBetween(at(u"21:10:05"_qs), at(u"21:29:55"_qs)).size(), 1);
+        QCOMPARE(tray().lastNoticeAction().offered(), offered);
+        if (offered)
+            QCOMPARE(tray().lastNoticeAction().label, u"Lembrar em 5 min"_qs);
+        BalloonPopup& popup = *tray().balloonPopup();
+        QCOMPARE(popup.actionButton()->isVisibleTo(&popup), offered);
+    }
+
+    // A snooze chosen too late to come before the start (from a notice the desktop kept on after its time)
+    // is answered at once with the warning again, the minutes left and no snooze; once the program is on
+    // the air, its announcement has said it all.
+    void lateSnoozeWarnsAtOnce_data()
+    {
+        QTest::addColumn<QString>("pressedAt");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("before the start") << u"21:25:30"_qs << u"Em 5 minutos: Jornal no canal: Globo"_qs;
+        QTest::newRow("on the air") << u"21:30:00"_qs << QString();
+    }
+    void lateSnoozeWarnsAtOnce()
+    {
+        QFETCH(QString, pressedAt);
+        QFETCH(QString, warning);
+        settings.settings().setValue(QStringLiteral("aviso/minutos"), 7);
+        start(u"21:23:00"_qs);
+        QCOMPARE(tray().balloonCount(), 1);
+        clock.set(kWednesday, at(pressedAt));
+        pressSnooze();
+        QCOMPARE(pending(), 0);
+        QCOMPARE(tray().balloonCount(), warning.isEmpty() ? 1 : 2);
+        if (!warning.isEmpty()) {
+            QCOMPARE(tray().lastBalloonBody(), warning);
+            QVERIFY(!tray().lastNoticeAction().offered());
+            QCOMPARE(voice.spoken.last(), u"Em 5 minutos, jor nau . Globo"_qs);
+        }
     }
 
     void snoozeIsKeptAcrossARestart()
@@ -134,7 +186,7 @@ private slots:
             QSKIP("dbus-daemon could not be started");
         FakeNotificationService service(bus.connect(u"service"_qs));
         QVERIFY(service.registered());
-        settings.settings().setValue(QStringLiteral("aviso/minutos"), 15);
+        settings.settings().setValue(QStringLiteral("aviso/minutos"), u"15, 5"_qs);
         start(u"21:10:00"_qs);
         const QDBusConnection program = bus.connect(u"program"_qs);
         SignalCounter clicks(program, u"org.freedesktop.Notifications"_qs,
@@ -162,6 +214,13 @@ private slots:
         refreshAt(at(u"21:20:00"_qs));
         QTRY_COMPARE(service.calls().size(), 2);
         QCOMPARE(service.calls().at(1).body, u"Em 10 minutos: Jornal no canal: Globo"_qs);
+        QCOMPARE(service.calls().at(1).actions.size(), 4);
+
+        // The 5-minute warning offers no snooze: it would come at the start.
+        refreshAt(at(u"21:25:00"_qs));
+        QTRY_COMPARE(service.calls().size(), 3);
+        QCOMPARE(service.calls().at(2).body, u"Em 5 minutos: Jornal no canal: Globo"_qs);
+        QCOMPARE(service.calls().at(2).actions, (QStringList{actions.at(0), actions.at(1)}));
         QVERIFY(!tray().balloonPopup());
     }
 };

@@ -1,6 +1,7 @@
 #include "appfixture.h"
 #include "appwindows.h"
 #include "editpgm.h"
+#include "errordisplay.h"
 #include "fakeclock.h"
 #include "getfromsitenet.h"
 #include "guideaddress.h"
@@ -412,6 +413,24 @@ private slots:
         QCOMPARE(editor().ui()->sqls->count(), 0);
         QCOMPARE(db->scalar(u"select count(*) from tv"_qs), 0);
         QVERIFY(import().isVisible());
+
+        // A program without a name is refused before the question: a new one whose name was blanked after
+        // the search, or the editor's when it has none open. Nothing is queued or stored.
+        for (const bool novo : {true, false}) {
+            showImport(novo);
+            leaveDialog(Leave::Ok);
+            search(u"cinema"_qs);
+            if (novo)
+                ui().edt_nomepgm->setText(u" \t"_qs);
+            dialogs.clear();
+            ui().btn_insere_grade->click();
+            QCOMPARE(dialogs.texts(), QStringList{ErrorDisplayText(
+                                          u"O programa não tem nome: informe o nome do programa antes de "
+                                          "inserir os horários"_qs)});
+            QCOMPARE(editor().ui()->sqls->count(), 0);
+            QCOMPARE(db->scalar(u"select count(*) from tv"_qs), 0);
+            QVERIFY(import().isVisible());
+        }
     }
 
     // A day whose page could not be read says nothing about that day: its stored slots stay, the question

@@ -108,8 +108,8 @@ private slots:
         }
         QVERIFY(withId > 0 && withId < channels.RecordCount());
 
-        // Every event is on a registered channel, every weekday has several, some have a speech form and one
-        // runs past midnight.
+        // Every event is on a registered channel, every weekday has several, every one has a speech form (an
+        // empty one would announce only the channel) and one runs past midnight.
         Query events(connection);
         events.SQL.Add(
             u"select *,trim(duracao + hora) as horafim from tv,canais where tv.canal = canais.canal"_qs);
@@ -117,19 +117,20 @@ private slots:
         QCOMPARE(Count(connection, u"select * from tv"_qs), events.RecordCount());
         QMap<int, int> perWeekday;
         QSet<QString> hours;
-        int spoken = 0;
+        QStringList unspoken;
         int pastMidnight = 0;
         for (events.First(); !events.Eof(); events.Next()) {
             ++perWeekday[events.FieldByName(u"diasemana"_qs).AsInteger()];
             hours.insert(events.FieldByName(u"hora"_qs).AsString().left(2));
-            spoken += !events.FieldByName(u"modofalar"_qs).AsString().isEmpty();
+            if (events.FieldByName(u"modofalar"_qs).AsString().trimmed().isEmpty())
+                unspoken << events.FieldByName(u"programa"_qs).AsString();
             pastMidnight += events.FieldByName(u"horafim"_qs).AsString().contains(u'/');
         }
         QCOMPARE(perWeekday.keys(), QList<int>({1, 2, 3, 4, 5, 6, 7}));
         for (int count : std::as_const(perWeekday))
             QVERIFY(count >= 3);
         QVERIFY(hours.size() >= 5);
-        QVERIFY(spoken > 0 && spoken < events.RecordCount());
+        QCOMPARE(unspoken, QStringList());
         QVERIFY(pastMidnight > 0);
     }
 

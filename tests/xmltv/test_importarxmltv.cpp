@@ -1,10 +1,12 @@
 #include "appfixture.h"
 #include "appwindows.h"
 #include "editpgm.h"
+#include "errordisplay.h"
 #include "fakeclock.h"
 #include "guidedownload.h"
 #include "guideload.h"
 #include "importarxmltv.h"
+#include "importstatements.h"
 #include "keptguide.h"
 #include "localhttpserver.h"
 #include "main_tv.h"
@@ -131,7 +133,30 @@ class TestImportarXmltv : public QObject, public AppFixture
         editor().ui()->duracao->setText(duracao);
         window().show();
     }
+    // Opens the window as the menu item does, with the editor as the last program opened in it left it.
+    void openFromMenu()
+    {
+        editor().novo_evento = false;
+        editor().ui()->programa->setText(u"Telejornal"_qs);
+        editor().ui()->modofalar->setText(u"tele"_qs);
+        editor().ui()->Canal->setEditText(u"SBT"_qs);
+        editor().ui()->duracao->setText(u"01:00:00"_qs);
+        windows->main_frm->ui()->ImportarXmltv1->trigger();
+    }
     bool load(const QString& source) { return LoadGuideThroughImport(window(), source); }
+    // Searches on the channel the window has selected.
+    void searchHere(const QString& text, int pick = 0)
+    {
+        ui().edt_nomepgm->setText(text);
+        leaveDialog(pick);
+        ui().btn_procura->click();
+    }
+    QStringList followedRows()
+    {
+        if (db->scalar(u"select count(*) from sqlite_master where name = 'guia_seguido'"_qs) == 0)
+            return {};
+        return db->rows(u"select * from guia_seguido"_qs);
+    }
     void search(const QString& canal, const QString& text, int pick = 0)
     {
         ui().canal->setCurrentText(canal);
@@ -223,14 +248,104 @@ private slots:
         tearDownProgram();
     }
 
-    void menuItemOpensTheWindow()
+    // From the menu the window is for no program of the editor's: it asks the name and speech form to store,
+    // proposes the title picked for both (keeping what the user typed), proposes a channel the guide ties
+    // to, and leaves the editor's program alone. Closed, the next plain showing is the editor's again.
+    void menuImportNamesItsOwnProgram()
     {
         QCOMPARE(windows->main_frm->ui()->ImportarXmltv1->text(), u"I&mportar de guia XMLTV..."_qs);
         QVERIFY(
             windows->main_frm->ui()->Evento1->actions().contains(windows->main_frm->ui()->ImportarXmltv1));
-        windows->main_frm->ui()->ImportarXmltv1->trigger();
+        db->exec(
+            u"insert into tv (programa, modofalar, canal, hora, diasemana, diasemanastr, duracao) values "
+            "('Telejornal', 'tele', 'SBT', 72000, 3, 'terça', 3600)"_qs);
+        openFromMenu();
         QVERIFY(window().isVisible());
         QCOMPARE(window().windowTitle(), u"Importar guia XMLTV"_qs);
+        QVERIFY(window().namesItsOwnProgram());
+        QVERIFY(!ui().edt_nomepgm->isReadOnly());
+        QCOMPARE(ui().edt_nomepgm->text(), QString());
+        QVERIFY(ui().programName->isVisible() && !ui().programName->isReadOnly());
+        QVERIFY(ui().speechForm->isVisible());
+        QCOMPARE(ui().programName->text(), QString());
+
+        QVERIFY(load(guidePath()));
+        QCOMPARE(ui().canal->currentText(), u"Globo"_qs);
+        searchHere(u"jornal"_qs, 1);
+        QCOMPARE(nameChoice.namesOffered, (QStringList{u"Jornal Nacional"_qs, u"Jornal da Globo"_qs}));
+        QCOMPARE(ui().programName->text(), u"Jornal da Globo"_qs);
+        QCOMPARE(ui().speechForm->text(), u"Jornal da Globo"_qs);
+
+        // A name the user writes outlives the next pick; the speech form left alone follows the title.
+        ui().programName->clear();
+        QTest::keyClicks(ui().programName, u"JN "_qs);
+        searchHere(u"jornal"_qs, 0);
+        QCOMPARE(ui().programName->text(), u"JN "_qs);
+        QCOMPARE(ui().speechForm->text(), u"Jornal Nacional"_qs);
+        dialogs.clear();
+        dialogs.answerConfirm(true);
+        ui().btn_insere_grade->click();
+        QVERIFY(dialogs.scriptUsedUp());
+        QStringList stored;
+        for (const QString& row : kJornalNacionalRows)
+            stored << u"JN"_qs + row.mid(row.indexOf(u'|'));
+        stored << u"Telejornal|tele|SBT|72000|3|terça|3600"_qs;
+        QCOMPARE(tvRows(), stored);
+        QCOMPARE(followedRows(), QStringList{u"JN|Globo|Jornal Nacional|xmltv|"_qs + guidePath()});
+        QVERIFY(!window().isVisible());
+
+        show(false, u"Telejornal"_qs, u"SBT"_qs, u"01:00:00"_qs);
+        QVERIFY(!window().namesItsOwnProgram());
+        QVERIFY(ui().edt_nomepgm->isReadOnly());
+        QCOMPARE(ui().edt_nomepgm->text(), u"Telejornal"_qs);
+        QVERIFY(!ui().programName->isVisible());
+        QCOMPARE(ui().canal->currentText(), u"SBT"_qs);
+    }
+
+    // Once a guide is read a channel is selected: the editor's or the user's when there is one, else the
+    // first registered channel a guide channel with programmes is tied to, else the first one.
+    void channelIsProposedWhenNoneWasChosen_data()
+    {
+        QTest::addColumn<bool>("fromMenu");
+        QTest::addColumn<QString>("editorChannel");
+        QTest::addColumn<QByteArray>("guide"); // empty: guia.xml
+        QTest::addColumn<int>("userPick");     // the entry of canal the user picks before loading; -1: none
+        QTest::addColumn<QString>("expected");
+        const QByteArray sbtOnly = OneChannelGuide(
+            "sbt.br", "SBT", {Programme("sbt.br", "20261215140000", "20261215150000", "Chaves")});
+        const QByteArray noneTied = OneChannelGuide(
+            "x.br", "Outro", {Programme("x.br", "20261215140000", "20261215150000", "Chaves")});
+        QTest::newRow("menu, guide ties Globo first")
+            << true << QString() << QByteArray() << -1 << u"Globo"_qs;
+        QTest::newRow("menu, guide ties only SBT") << true << QString() << sbtOnly << -1 << u"SBT"_qs;
+        QTest::newRow("menu, guide ties nothing") << true << QString() << noneTied << -1 << u"Globo"_qs;
+        QTest::newRow("menu, the user's pick stays")
+            << true << QString() << sbtOnly << 2 << u"Cultura Educação"_qs;
+        QTest::newRow("editor without a channel") << false << QString() << sbtOnly << -1 << u"SBT"_qs;
+        QTest::newRow("editor's channel stays") << false << u"Globo"_qs << sbtOnly << -1 << u"Globo"_qs;
+    }
+    void channelIsProposedWhenNoneWasChosen()
+    {
+        QFETCH(bool, fromMenu);
+        QFETCH(QString, editorChannel);
+        QFETCH(QByteArray, guide);
+        QFETCH(int, userPick);
+        QFETCH(QString, expected);
+        if (fromMenu)
+            openFromMenu();
+        else
+            show(false, u"Chaves"_qs, editorChannel);
+        QCOMPARE(ui().canal->count(), 3);
+        // The user picks as with the keyboard, from the entry shown.
+        for (int i = ui().canal->currentIndex(); i < userPick; ++i)
+            QTest::keyClick(ui().canal, Qt::Key_Down);
+        QString path = guidePath();
+        if (!guide.isEmpty()) {
+            path = tmp.filePath(u"canal.xml"_qs);
+            WriteFile(path, guide);
+        }
+        QVERIFY(load(path));
+        QCOMPARE(ui().canal->currentText(), expected);
     }
 
     // The whole road for a new program: the guide's channels matched and kept, two candidates, the weekly
@@ -290,6 +405,7 @@ private slots:
             "('Outro', '', 'SBT', 3600, 2, 'segunda', 3600)"_qs);
         show(false, u"Telejornal"_qs, u"SBT"_qs, u"01:00:00"_qs);
         QVERIFY(ui().edt_nomepgm->isReadOnly());
+        QVERIFY(!ui().programName->isVisible());
         QVERIFY(load(guidePath()));
         search(u"Globo"_qs, u"da globo"_qs);
         QCOMPARE(dialogs.texts(), QStringList{kOneFound});
@@ -476,6 +592,62 @@ private slots:
         QCOMPARE(tvRows(), before);
     }
 
+    // No insert stores a program without a name, however the window was opened: the refusal comes before the
+    // question, and nothing is queued, stored or followed.
+    void blankNameIsRefused_data()
+    {
+        QTest::addColumn<int>(
+            "opening"); // 0: the menu, 1: the editor's open program, 2: the editor's new one
+        QTest::addColumn<QString>("name"); // what the name comes from holds this at the insert
+        QTest::newRow("menu, name cleared") << 0 << QString();
+        QTest::newRow("menu, name of blanks") << 0 << u" \t "_qs;
+        QTest::newRow("editor with no program open") << 1 << QString();
+        QTest::newRow("editor's new program, search text blanked") << 2 << u"  "_qs;
+    }
+    void blankNameIsRefused()
+    {
+        QFETCH(int, opening);
+        QFETCH(QString, name);
+        db->exec(
+            u"insert into tv (programa, modofalar, canal, hora, diasemana, diasemanastr, duracao) values "
+            "('Outro', '', 'Globo', 3600, 3, 'terça', 2700)"_qs);
+        const QStringList before = tvRows();
+        if (opening == 0)
+            openFromMenu();
+        else
+            show(opening == 2, QString(), u"Globo"_qs);
+        QVERIFY(load(guidePath()));
+        search(u"Globo"_qs, u"Jornal Nacional"_qs);
+        QVERIFY(ui().btn_insere_grade->isEnabled());
+        if (opening == 0)
+            ui().programName->setText(name);
+        else if (opening == 2)
+            ui().edt_nomepgm->setText(name);
+        dialogs.clear();
+        ui().btn_insere_grade->click();
+        QCOMPARE(dialogs.texts(),
+                 QStringList{ErrorDisplayText(u"O programa não tem nome: informe o nome do programa antes de "
+                                              "inserir os horários"_qs)});
+        QCOMPARE(dialogs.shown[0].caption, ApplicationTitle());
+        QCOMPARE(editor().ui()->sqls->count(), 0);
+        QCOMPARE(tvRows(), before);
+        QVERIFY(followedRows().isEmpty());
+        QVERIFY(window().isVisible());
+    }
+
+    // The statement every import inserts with refuses a blank name by itself, whoever builds it.
+    void insertStatementNeedsAName()
+    {
+        for (const QString& blank : {QString(), u"   "_qs, u"\t\n"_qs, u"\u00a0"_qs})
+            QVERIFY_THROWS_EXCEPTION(
+                ProgramNameError,
+                ImportInsertStatement(blank, u"fala"_qs, u"Globo"_qs, u"20:30:00"_qs, 3, u"00:45:00"_qs));
+        QVERIFY(
+            ImportInsertStatement(u"JN"_qs, QString(), u"Globo"_qs, u"20:30:00"_qs, 3, u"00:45:00"_qs)
+                .startsWith(u"insert into tv (programa,modofalar,canal,hora,diasemana,diasemanastr,duracao) "
+                            "values ('JN',''"_qs));
+    }
+
     void searchNeedsAGuideAndAMappedChannel()
     {
         show(true);
@@ -498,6 +670,18 @@ private slots:
         QVERIFY(windows->frm_importarxmltv->foundAirings.isEmpty());
         for (int d = 0; d < 7; ++d)
             QVERIFY(gridColumn(d).isEmpty());
+
+        // With no channel registered there is nothing to search on, and the message says what to do.
+        db->exec(u"delete from canais"_qs);
+        window().close();
+        openFromMenu();
+        QCOMPARE(ui().canal->count(), 0);
+        dialogs.clear();
+        ui().btn_procura->click();
+        QCOMPARE(
+            dialogs.texts(),
+            QStringList{u"Nenhum canal está cadastrado. Cadastre os canais no editor de programas (Evento → "
+                        "Inserir novo evento, botão Cadastrar novo canal) e abra esta janela de novo."_qs});
     }
 
     // A bad guide is reported and leaves the guide read before, its table and the database as they were.

@@ -28,7 +28,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
-#include <QScopedValueRollback>
 #include <QShowEvent>
 #include <QStyle>
 
@@ -163,25 +162,17 @@ void Tfrm_editpgm::setSpeechForm(const QString& text)
     m_ui->modofalar->setText(text);
 }
 
-void Tfrm_editpgm::clearQueue()
-{
-    m_windows.writer->clear();
-}
-
-void Tfrm_editpgm::queueStatement(const QString& statement)
-{
-    m_windows.writer->add(statement);
-}
-
 int Tfrm_editpgm::queuedCount() const
 {
     return int(m_windows.writer->statements().size());
 }
 
-void Tfrm_editpgm::pressGravar()
+void Tfrm_editpgm::importWritten()
 {
-    const QScopedValueRollback<bool> byProgram(m_pressedByProgram, true);
-    m_ui->gravar->click();
+    RunGuarded(m_services.dialogs, [this] {
+        offerToSaveDescription(QStringLiteral("ATENÇÃO"));
+        hide();
+    });
 }
 
 QListWidget* Tfrm_editpgm::weekdayList(int weekday) const
@@ -444,11 +435,16 @@ void Tfrm_editpgm::offerToSaveDescription(const QString& caption)
 
 void Tfrm_editpgm::GravarClick()
 {
-    // Pressed for another window, OK runs that window's statements only.
-    const bool byUser = !m_pressedByProgram;
-    RunGuarded(m_services.dialogs, [this, byUser] {
+    runQueue(true);
+}
+
+// OK: the times still typed in their fields join the queue (unless the whole program is being deleted),
+// then the queue runs in one transaction and the window hides.
+void Tfrm_editpgm::runQueue(bool withTypedTimes)
+{
+    RunGuarded(m_services.dialogs, [this, withTypedTimes] {
         // First: a new program whose only time is still in its field is checked for its channel too.
-        if (byUser && !saveUnsavedTimes())
+        if (withTypedTimes && !saveUnsavedTimes())
             return;
         if (!confirmChannel())
             return;
@@ -503,7 +499,7 @@ void Tfrm_editpgm::apagar_programaClick()
                 Dialogs::Icon::Warning)) {
             m_windows.writer->add(remove);
             // The whole program goes: a time still typed in a field would come back after the delete.
-            pressGravar();
+            runQueue(false);
         } else {
             m_ui->gravar->click(); // not deleted: the user's own OK, times still typed included
         }

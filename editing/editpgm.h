@@ -40,12 +40,12 @@ public:
     QString speechForm() const;
     void setSpeechForm(const QString& text);
 
-    // The pending-statement queue (sqls) and the OK that runs it, pressed for another window: it runs what
-    // is queued and nothing else (a time left typed in a weekday field is the user's, not that window's).
-    void clearQueue();
-    void queueStatement(const QString& statement);
-    int queuedCount() const; // what the last OK left (a failed OK keeps its queue)
-    void pressGravar();
+    // The statements the schedule writer holds, which the invisible list sqls shows: what the last OK left
+    // (a failed OK keeps its queue).
+    int queuedCount() const;
+    // An import wrote this program's airings through the writer: as after OK, a changed description is
+    // offered for saving and the window hides.
+    void importWritten();
 
     // Set by the openers before showing the window.
     bool novo_evento = false;
@@ -97,6 +97,7 @@ private:
     void apagar_horario(QListWidget& list);
     int achar_horario(const QListWidget& list, const QString& text) const;
     bool inserir_horario(QListWidget& list, const MaskedTimeEdit& field);
+    void runQueue(bool withTypedTimes);
     bool saveTypedTime(int weekday);
     bool saveUnsavedTimes();
     void carregar_programa(const QString& programa, const QString& canal, const QString& duracao);
@@ -112,7 +113,6 @@ private:
     std::unique_ptr<Ui::Tfrm_editpgm> m_ui;
     ActiveWindowHistory* m_activeWindows = nullptr;
     bool m_justShown = false;
-    bool m_pressedByProgram = false; // OK is being pressed by pressGravar(), not by the user
     // Per weekday (1 = Sunday), the field's text when its time was last saved: a different text is unsaved.
     std::array<QString, 8> m_savedTimeText;
 

@@ -14,6 +14,7 @@
 #include "pageloader.h"
 #include "regional.h"
 #include "schedulepage.h"
+#include "schedulewriter.h"
 #include "seleciona_nome_correto.h"
 #include "services.h"
 #include "textgrid.h"
@@ -306,7 +307,8 @@ void Tfrm_getfromsitenet::Button2Click()
         const QString editorChannel = editor.channelName();
         const QString editorDuration = editor.durationText();
         const QString modofalar = editor.speechForm();
-        editor.clearQueue();
+        ScheduleWriter& writer = *m_windows.writer;
+        writer.clear();
 
         if (horarios_encontrados.total <= 0) {
             m_services.dialogs.message(
@@ -342,13 +344,14 @@ void Tfrm_getfromsitenet::Button2Click()
         // Only the days whose pages were read are replaced; the others keep what is stored for them.
         for (int d = 1; d <= 7; ++d) {
             if (horarios_encontrados.pageRead[std::size_t(d)])
-                editor.queueStatement(ImportWeekdayDeleteStatement(nome, deletedChannel, duracao, d));
+                writer.add(ImportWeekdayDeleteStatement(nome, deletedChannel, duracao, d));
         }
         gerar_inserts(canal, nome, fala, duracao);
-        editor.pressGravar();
-        if (editor.queuedCount() == 0) // a failed OK keeps its queue
-            rememberFollowedTitle(nome, canal);
-        close();
+        // One transaction; this window closes either way, a failure shown and its queue kept.
+        const auto closing = qScopeGuard([this] { close(); });
+        writer.run();
+        editor.importWritten();
+        rememberFollowedTitle(nome, canal);
     });
 }
 
@@ -376,10 +379,10 @@ void Tfrm_getfromsitenet::rememberFollowedTitle(const QString& programa, const Q
 void Tfrm_getfromsitenet::gerar_inserts(const QString& canal, const QString& nome, const QString& modofalar,
                                         const QString& duracao)
 {
-    Tfrm_editpgm& editor = *m_windows.frm_editpgm;
+    ScheduleWriter& writer = *m_windows.writer;
     for (int d = 1; d <= 7; ++d) {
         for (const QString& hora : horarios_encontrados.dia[std::size_t(d)]) {
-            editor.queueStatement(ImportInsertStatement(nome, modofalar, canal, hora, d, duracao));
+            writer.add(ImportInsertStatement(nome, modofalar, canal, hora, d, duracao));
         }
     }
 }

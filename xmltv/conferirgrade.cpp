@@ -13,6 +13,7 @@
 #include "keptguide.h"
 #include "monitor.h"
 #include "scheduledslots.h"
+#include "schedulewriter.h"
 #include "services.h"
 #include "weekdaynames.h"
 #include "xmltvloader.h"
@@ -21,6 +22,7 @@
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QShowEvent>
 #include <QTimeZone>
@@ -299,18 +301,14 @@ void Tfrm_conferirgrade::applyButtonClick()
                                        kAtencao, Dialogs::Icon::Warning);
             return;
         }
-        // A closed editor has no description change pending: it offered to save it when it closed.
-        editor.mudou_descricao = false;
-        editor.clearQueue();
+        ScheduleWriter& writer = *m_windows.writer;
+        writer.clear();
         for (const QString& statement : statements)
-            editor.queueStatement(statement);
-        editor.pressGravar();
-        // A failed OK has shown the engine's error and rolled everything back; the marks stay for a retry,
-        // and the closed editor keeps no queue of ours.
-        if (editor.queuedCount() != 0) {
-            editor.clearQueue();
-            return;
-        }
+            writer.add(statement);
+        // A failure rolls everything back and is shown; the marks stay for a retry, and the closed editor
+        // keeps no queue of ours.
+        const auto leaveNoQueue = qScopeGuard([&writer] { writer.clear(); });
+        writer.run();
         runCheck(true);
     });
 }

@@ -19,6 +19,7 @@
 #include "importstatements.h"
 #include "keptguide.h"
 #include "monitor.h"
+#include "schedulewriter.h"
 #include "seleciona_nome_correto.h"
 #include "services.h"
 #include "textgrid.h"
@@ -492,7 +493,8 @@ void Tfrm_importarxmltv::Button2Click()
 {
     RunGuarded(m_services.dialogs, [this] {
         Tfrm_editpgm& editor = *m_windows.frm_editpgm;
-        editor.clearQueue();
+        ScheduleWriter& writer = *m_windows.writer;
+        writer.clear();
         if (foundAirings.isEmpty()) {
             m_services.dialogs.message(
                 QStringLiteral("Nenhum horário para este programa foi encontrado no guia XMLTV..."),
@@ -553,13 +555,13 @@ void Tfrm_importarxmltv::Button2Click()
                 statements << ImportInsertStatement(nome, fala, canal, a.hora, a.diasemana, a.duracao);
         }
         for (const QString& statement : std::as_const(statements))
-            editor.queueStatement(statement);
-        editor.pressGravar();
-        // A failed OK keeps the editor open with its queue; this window then stays too.
-        if (editor.queuedCount() == 0) {
-            rememberFollowedTitle(nome, canal);
-            close();
-        }
+            writer.add(statement);
+        // One transaction: a failure is shown, the queue is kept and this window stays.
+        writer.run();
+        if (!m_ownProgram)
+            editor.importWritten();
+        rememberFollowedTitle(nome, canal);
+        close();
     });
 }
 

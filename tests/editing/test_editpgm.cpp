@@ -295,8 +295,8 @@ private slots:
                  QStringList{row(u"Jornal"_qs, {}, u"Globo"_qs, u"21:30:00"_qs, 2, u"x"_qs, u"00:30:00"_qs)});
     }
 
-    // The imports fill the queue and press OK for themselves: a time left typed in the editor, open or
-    // hidden, is not slipped into their statements.
+    // The imports write their own queue: a time left typed in the editor, open or hidden, is not slipped
+    // into their statements.
     void anotherWindowsOkRunsOnlyItsQueue_data()
     {
         QTest::addColumn<bool>("editorOpen");
@@ -313,10 +313,11 @@ private slots:
         typeTime(*ui().hora3, u"99"_qs); // one OK would refuse: the import must not be stopped by it
         if (!editorOpen)
             ed().hide();
-        ed().clearQueue();
-        ed().queueStatement(u"insert into tv (programa,canal,hora,diasemana,diasemanastr,duracao) values "
-                            u"('Teste','SBT',#20:00:00#,'4','quarta',#01:00:00#)"_qs);
-        ed().pressGravar();
+        windows->writer->clear();
+        windows->writer->add(u"insert into tv (programa,canal,hora,diasemana,diasemanastr,duracao) values "
+                             u"('Teste','SBT',#20:00:00#,'4','quarta',#01:00:00#)"_qs);
+        windows->writer->run();
+        ed().importWritten();
         QVERIFY(dialogs.shown.isEmpty());
         QVERIFY(!ed().isVisible());
         QCOMPARE(ed().queuedCount(), 0);

@@ -8,6 +8,7 @@
 #include "keptguide.h"
 #include "localhttpserver.h"
 #include "main_tv.h"
+#include "schedulewriter.h"
 #include "trayicon.h"
 #include "ui_conferirgrade.h"
 #include "ui_importarxmltv.h"
@@ -449,7 +450,7 @@ private slots:
         openOnTheFixture();
         windows->frm_editpgm->novo_evento = true;
         windows->frm_editpgm->show();
-        windows->frm_editpgm->queueStatement(u"delete from tv where programa='Chaves'"_qs);
+        windows->writer->add(u"delete from tv where programa='Chaves'"_qs);
         ui().applyButton->click();
         QCOMPARE(
             dialogs.texts(),

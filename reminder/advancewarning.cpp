@@ -4,6 +4,7 @@
 #include "jet/datetime.h"
 #include "query.h"
 #include "regional.h"
+#include "settingskeys.h"
 #include "settingsrecords.h"
 
 #include <QSettings>
@@ -12,9 +13,6 @@
 #include <functional>
 
 namespace {
-
-const QString kMinutesKey = QStringLiteral("aviso/minutos");
-const QString kAnnouncedKey = QStringLiteral("aviso/anunciados");
 
 // "1 minuto", "5 minutos".
 QString MinutesLeftText(int minutes)
@@ -63,19 +61,21 @@ std::optional<QVector<int>> ParseLeadTimes(const QString& text)
 
 QVector<int> AdvanceWarningLeads(const QSettings& settings)
 {
-    return ParseLeadTimes(settings.value(kMinutesKey, 0).toString()).value_or(QVector<int>());
+    return ParseLeadTimes(SettingKeys::advanceWarningMinutes.value(settings).toString())
+        .value_or(QVector<int>());
 }
 
 void SetAdvanceWarningLeads(QSettings& settings, const QVector<int>& leads)
 {
     if (leads.size() == 1) {
-        settings.setValue(kMinutesKey, leads.first());
+        SettingKeys::advanceWarningMinutes.setValue(settings, leads.first());
         return;
     }
     QStringList texts;
     for (int lead : leads)
         texts.append(QString::number(lead));
-    settings.setValue(kMinutesKey, leads.isEmpty() ? QStringLiteral("0") : texts.join(QStringLiteral(", ")));
+    SettingKeys::advanceWarningMinutes.setValue(settings, leads.isEmpty() ? QStringLiteral("0")
+                                                                          : texts.join(QStringLiteral(", ")));
 }
 
 int AdvanceWarningMinutes(const QSettings& settings)
@@ -166,7 +166,7 @@ void AnnouncedAirings::remember(const DueWarning& warning, const QDateTime& now)
 
 bool AnnouncedAirings::containsKey(const QString& key) const
 {
-    return m_settings.value(kAnnouncedKey).toStringList().contains(key);
+    return SettingKeys::warningsGiven.value(m_settings).toStringList().contains(key);
 }
 
 void AnnouncedAirings::rememberKey(const QString& key, const QDateTime& now)
@@ -174,14 +174,14 @@ void AnnouncedAirings::rememberKey(const QString& key, const QDateTime& now)
     // Keys dated yesterday stay: an airing just after midnight was warned about the evening before.
     const QDate oldestKept = now.date().addDays(-1);
     QStringList kept;
-    for (const QString& stored : m_settings.value(kAnnouncedKey).toStringList()) {
+    for (const QString& stored : SettingKeys::warningsGiven.value(m_settings).toStringList()) {
         const QDate date = KeyDate(stored);
         if (date.isValid() && date >= oldestKept)
             kept.append(stored);
     }
     if (!kept.contains(key))
         kept.append(key);
-    m_settings.setValue(kAnnouncedKey, kept);
+    SettingKeys::warningsGiven.setValue(m_settings, kept);
     m_settings.sync();
 }
 

@@ -3,6 +3,7 @@
 #include "connection.h"
 #include "query.h"
 #include "regional.h"
+#include "settingskeys.h"
 #include "settingsrecords.h"
 
 #include <QSettings>
@@ -11,9 +12,6 @@
 #include <optional>
 
 namespace {
-
-const QString kListKey = QStringLiteral("perdidos/lista");
-const QString kUnseenKey = QStringLiteral("perdidos/naoVistos");
 
 QString Encode(const MissedAiring& airing)
 {
@@ -36,7 +34,7 @@ std::optional<MissedAiring> Decode(const QString& stored)
 
 QVector<MissedAiring> Stored(const QSettings& settings)
 {
-    return ReadRecords<MissedAiring>(settings, kListKey, Decode);
+    return ReadRecords<MissedAiring>(settings, SettingKeys::missedList.key(), Decode);
 }
 
 bool StillKept(const MissedAiring& airing, const QDateTime& now)
@@ -111,8 +109,8 @@ void MissedAiringsList::add(const QVector<MissedAiring>& airings, const QDateTim
     QStringList stored;
     for (const MissedAiring& airing : kept)
         stored.append(Encode(airing));
-    m_settings.setValue(kListKey, stored);
-    m_settings.setValue(kUnseenKey, unseen);
+    SettingKeys::missedList.setValue(m_settings, stored);
+    SettingKeys::missedUnseen.setValue(m_settings, unseen);
     m_settings.sync();
 }
 
@@ -128,19 +126,19 @@ QVector<MissedAiring> MissedAiringsList::entries(const QDateTime& now) const
 
 int MissedAiringsList::unseenCount() const
 {
-    return std::max(0, m_settings.value(kUnseenKey, 0).toInt());
+    return std::max(0, SettingKeys::missedUnseen.value(m_settings).toInt());
 }
 
 void MissedAiringsList::markSeen()
 {
-    m_settings.setValue(kUnseenKey, 0);
+    SettingKeys::missedUnseen.setValue(m_settings, 0);
     m_settings.sync();
 }
 
 void MissedAiringsList::clear()
 {
-    m_settings.remove(kListKey);
-    m_settings.remove(kUnseenKey);
+    SettingKeys::missedList.remove(m_settings);
+    SettingKeys::missedUnseen.remove(m_settings);
     m_settings.sync();
 }
 

@@ -1,14 +1,13 @@
 #include "quiethours.h"
 
 #include "dialogs.h"
+#include "settingskeys.h"
 
 #include <QRegularExpression>
 #include <QSettings>
 
 namespace {
 
-const QString kFromKey = QStringLiteral("silencio/inicio");
-const QString kUntilKey = QStringLiteral("silencio/fim");
 const QString kFormat = QStringLiteral("HH:mm");
 
 // Two clock times make quiet hours when both are valid and they differ.
@@ -48,19 +47,19 @@ std::optional<QuietHours> ParseQuietHours(const QString& text)
 
 std::optional<QuietHours> ConfiguredQuietHours(const QSettings& settings)
 {
-    return Span(QTime::fromString(settings.value(kFromKey).toString(), kFormat),
-                QTime::fromString(settings.value(kUntilKey).toString(), kFormat));
+    return Span(QTime::fromString(SettingKeys::quietFrom.value(settings).toString(), kFormat),
+                QTime::fromString(SettingKeys::quietUntil.value(settings).toString(), kFormat));
 }
 
 void SetQuietHours(QSettings& settings, const std::optional<QuietHours>& hours)
 {
     if (!hours) {
-        settings.remove(kFromKey);
-        settings.remove(kUntilKey);
+        SettingKeys::quietFrom.remove(settings);
+        SettingKeys::quietUntil.remove(settings);
         return;
     }
-    settings.setValue(kFromKey, hours->from.toString(kFormat));
-    settings.setValue(kUntilKey, hours->until.toString(kFormat));
+    SettingKeys::quietFrom.setValue(settings, hours->from.toString(kFormat));
+    SettingKeys::quietUntil.setValue(settings, hours->until.toString(kFormat));
 }
 
 void AskQuietHours(Dialogs& dialogs, QSettings& settings)

@@ -1,6 +1,7 @@
 #include "snooze.h"
 
 #include "regional.h"
+#include "settingskeys.h"
 #include "settingsrecords.h"
 
 #include <QSettings>
@@ -8,8 +9,6 @@
 #include <optional>
 
 namespace {
-
-const QString kPendingKey = QStringLiteral("aviso/adiados");
 
 struct Snooze
 {
@@ -40,7 +39,7 @@ std::optional<Snooze> Decode(const QString& stored)
 
 QVector<Snooze> Stored(const QSettings& settings)
 {
-    return ReadRecords<Snooze>(settings, kPendingKey, Decode);
+    return ReadRecords<Snooze>(settings, SettingKeys::snoozesPending.key(), Decode);
 }
 
 void Store(QSettings& settings, const QVector<Snooze>& snoozes)
@@ -49,9 +48,9 @@ void Store(QSettings& settings, const QVector<Snooze>& snoozes)
     for (const Snooze& snooze : snoozes)
         stored.append(Encode(snooze));
     if (stored.isEmpty())
-        settings.remove(kPendingKey);
+        SettingKeys::snoozesPending.remove(settings);
     else
-        settings.setValue(kPendingKey, stored);
+        SettingKeys::snoozesPending.setValue(settings, stored);
     settings.sync();
 }
 

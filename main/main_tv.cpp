@@ -174,6 +174,7 @@ void Tmain_frm::buildMonitor()
     connect(monitor, &Monitor::announcement, this, &Tmain_frm::showAnnouncement);
     connect(monitor, &Monitor::warning, this, &Tmain_frm::showWarning);
     connect(monitor, &Monitor::missedAiringsChanged, this, &Tmain_frm::updateTrayHint);
+    connect(monitor, &Monitor::due, this, &Tmain_frm::monitorDue);
     connect(m_ui->ComSom, &QAction::toggled, monitor, &Monitor::setSoundOn);
     monitor->setSoundOn(m_ui->ComSom->isChecked());
     monitor->setNoticeTimeoutMs(TrayIcon::BalloonTimeoutMs);
@@ -244,6 +245,7 @@ void Tmain_frm::FormCreate()
     // The minimise event reaches HideToTray through changeEvent.
     sair_flag = false;
     guarded([this] { monitor->RefreshToday(); });
+    monitor->armWake();
     m_started = true;
 }
 
@@ -267,10 +269,13 @@ bool Tmain_frm::OpenDatabase()
         ShowError(m_services.dialogs, e.message());
         return false;
     }
-    // The pie turns only while the window is shown, and the speech only while something is announced.
-    timer_atualiza.start();
-    if (isVisible())
+    monitor->watchStore(path);
+    // The ten-second refresh and the pie turn only while the window is shown (hidden, the monitor wakes
+    // itself when something is due), and the speech only while something is announced.
+    if (isVisible()) {
+        timer_atualiza.start();
         timer_pie.start();
+    }
     return true;
 }
 
@@ -356,6 +361,15 @@ void Tmain_frm::timer_atualizaTimer()
         const Tfrm_importarxmltv* import = m_windows.frm_importarxmltv.ifCreated();
         monitor->tick(import && import->loading());
     });
+}
+
+// The monitor's own wake: a tick as the ten-second one. A tick that could not run now (an error box of
+// ours is open) leaves the wake to be armed again.
+void Tmain_frm::monitorDue()
+{
+    timer_atualizaTimer();
+    if (!monitor->wake().isActive())
+        monitor->armWake();
 }
 
 void Tmain_frm::timer_pieTimer()
@@ -544,12 +558,14 @@ void Tmain_frm::showEvent(QShowEvent* event)
     // The pie did not turn while hidden: it is right at once, then every second.
     timer_pieTimer();
     timer_pie.start();
+    timer_atualiza.start();
 }
 
 void Tmain_frm::hideEvent(QHideEvent* event)
 {
     QMainWindow::hideEvent(event);
     timer_pie.stop();
+    timer_atualiza.stop();
 }
 
 void Tmain_frm::changeEvent(QEvent* event)

@@ -102,6 +102,7 @@ private:
     bool OpenDatabase();
     void buildTrayIcon();
     void buildMonitor();
+    void monitorDue();
     void connectGuideWatch();
     void showInTitle(const QString& onAirText);
     void showFromTray();

@@ -13,9 +13,11 @@
 #include "voice.h"
 #include "weekdaynames.h"
 
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QSettings>
 
+#include <algorithm>
 #include <limits>
 #include <utility>
 
@@ -55,6 +57,7 @@ struct AiringColumns
 };
 
 constexpr qint64 kSecondsPerDay = 86400;
+constexpr int kStoreSettleMs = 200; // the writes of one commit reach the file watch one after another
 
 // The airing of a row, in minutes. Stored times are whole seconds and are counted as they are; a value that
 // is not (NULL, a text) is read from its text, as the texts have always been read.
@@ -146,6 +149,10 @@ Monitor::Monitor(Connection& connection, const Clock& clock, Voice& voice, QSett
       m_guideWatch(
           new GuideWatch(settings, clock, std::move(guideDownloads), connection, keptGuidePath, this))
 {
+    m_wake.setSingleShot(true);
+    m_wake.setTimerType(Qt::PreciseTimer);
+    connect(&m_wake, &QTimer::timeout, this, &Monitor::due);
+    connect(&m_storeWatch, &QFileSystemWatcher::fileChanged, this, &Monitor::storeFileChanged);
 }
 
 Monitor::~Monitor() = default;
@@ -278,10 +285,88 @@ void Monitor::ComputeOnAir()
 
 void Monitor::tick(bool guideBusy)
 {
+    // Armed first for a minute: a tick that fails is tried again then.
+    armWakeAt(m_clock.now().addSecs(LongestSleepS));
     RefreshToday();
     if (!guideBusy)
         m_guideWatch->tick();
     readOnAirRows(m_clock.now());
+    armWake();
+}
+
+void Monitor::armWake()
+{
+    try {
+        armWakeAt(nextInstant(m_clock.now()));
+    } catch (const Error&) {
+        armWakeAt(m_clock.now().addSecs(LongestSleepS)); // rows it cannot read: the next tick tells why
+    }
+}
+
+void Monitor::armWakeAt(const QDateTime& at)
+{
+    m_wake.start(int(std::clamp<qint64>(m_clock.now().msecsTo(at), 0, qint64(LongestSleepS) * 1000)));
+}
+
+void Monitor::watchStore(const QString& path)
+{
+    if (!m_storeWatch.files().isEmpty())
+        m_storeWatch.removePaths(m_storeWatch.files());
+    m_storeWatch.addPath(path);
+}
+
+void Monitor::storeFileChanged(const QString& path)
+{
+    // A file replaced by another (a restored backup) is watched anew under its name.
+    if (!m_storeWatch.files().contains(path) && QFileInfo::exists(path))
+        m_storeWatch.addPath(path);
+    // The writes of one commit come together: one wake for them.
+    if (!m_wake.isActive() || m_wake.remainingTime() > kStoreSettleMs)
+        m_wake.start(kStoreSettleMs);
+}
+
+QDateTime Monitor::nextInstant(const QDateTime& now) const
+{
+    QDateTime next = now.addSecs(LongestSleepS);
+    const auto consider = [&](const QDateTime& at) {
+        if (at.isValid() && at > now && at < next)
+            next = at;
+    };
+    const QDate today = now.date();
+    const QVector<int> leads = AdvanceWarningLeads(m_settings);
+    const auto airingsOf = [&](const Query& rows, const QDate& dateOfToday, const QDate& dateOfOthers) {
+        if (!rows.Active() || rows.RecordCount() == 0)
+            return;
+        const AiringColumns columns(rows);
+        const int todayWeekday = WeekdayNumber(dateOfToday);
+        for (int row = 0; row < rows.RecordCount(); ++row) {
+            const std::optional<qint64> weekday = rows.CellInteger(row, columns.diasemana);
+            const QDate date = weekday && *weekday == todayWeekday ? dateOfToday : dateOfOthers;
+            const AiringMinutes airing = AiringAt(rows, row, columns);
+            const QDateTime midnight = date.startOfDay();
+            const QDateTime start = midnight.addSecs(qint64(airing.start) * 60);
+            consider(start);
+            // Today's rows leave the schedule the second after their end (start + duration).
+            consider(midnight.addSecs(qint64(airing.end) * 60 + 1));
+            for (int lead : leads)
+                consider(start.addSecs(-qint64(lead) * 60));
+        }
+    };
+    airingsOf(tvqry, today, today.addDays(1));
+    airingsOf(overnightQuery, today.addDays(-1), today.addDays(-1));
+    if (const std::optional<QDateTime> snoozed = PendingSnoozes(m_settings).nextDue())
+        consider(*snoozed);
+    if (const std::optional<QuietHours> quiet = ConfiguredQuietHours(m_settings)) {
+        consider(QDateTime(today, quiet->until));
+        consider(QDateTime(today.addDays(1), quiet->until));
+    }
+    consider(QDateTime(today, QTime(18, 0)));
+    consider(today.addDays(1).startOfDay());
+    consider(m_guideWatch->refresh().nextTry());
+    // Nothing on the air and a program to come: the countdown's text changes every minute.
+    if (m_onAir.isEmpty() && m_shown.contains(QLatin1Char('\r')))
+        consider(StartOfMinute(now).addSecs(60));
+    return next;
 }
 
 void Monitor::readOnAirRows(const QDateTime& now)

@@ -10,9 +10,11 @@
 #include "query.h"
 
 #include <QDateTime>
+#include <QFileSystemWatcher>
 #include <QHash>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <QVector>
 
 #include <optional>
@@ -42,8 +44,11 @@ struct PieStep
 
 // The reminder's engine, without a window: reads today's schedule and what is on the air, decides what to
 // announce, warns ahead, keeps snoozes, quiet hours, missed airings and the guide watch, and says what
-// changed through its signals. A window (or any other front end) only shows what it is told; its timers
-// call tick(), RefreshToday() and pieStep().
+// changed through its signals. A window (or any other front end) only shows what it is told; it calls
+// tick() when the monitor says it is due, and on its own timers while it is shown.
+//
+// Between ticks the monitor sleeps until the next moment that can change what it tells (nextInstant), at
+// most a minute; a write to the store, by this program or another, wakes it at once.
 class Monitor : public QObject
 {
     Q_OBJECT
@@ -67,6 +72,19 @@ public:
     // The ten-second tick: RefreshToday(), the guide watch (unless guideBusy: the import reads a guide and
     // keeps the copy) and the rows the pie goes round.
     void tick(bool guideBusy);
+    // The next moment after now at which what the monitor tells can change: an airing's start, the second
+    // after its end, a warning's lead before a start, a snooze, the end of the quiet hours, 18:00 (the
+    // next day's early programs join), midnight, the guide's next refresh, and the countdown's next minute
+    // while one runs. Never more than a minute away, so that nothing rests on one computation for long.
+    QDateTime nextInstant(const QDateTime& now) const;
+    static constexpr int LongestSleepS = 60;
+    // The wake (a precise single shot that emits due()): armed by every tick for nextInstant, and for a
+    // minute when a tick fails, so a failure is tried again. Never throws.
+    void armWake();
+    const QTimer& wake() const { return m_wake; }
+    // Watches the store's file: a write to it (this program's or another's) wakes the monitor at once.
+    void watchStore(const QString& path);
+
     // The pie's next program on the air; nothing when the pie has nothing to show now.
     std::optional<PieStep> pieStep();
 
@@ -107,6 +125,8 @@ signals:
     void warning(const QString& text, const NoticeAction& snooze);
     // The count of missed airings not seen changed.
     void missedAiringsChanged(int unseen);
+    // The wake came, or the store changed: the front end ticks the monitor (it shows what fails).
+    void due();
 
 private:
     // Besides tv.mdb, the rows of the schedule statements depend on the day, on the evening (from 18:00 the
@@ -135,6 +155,8 @@ private:
     void fireDueSnoozes(const QStringList& warnedNow);
     NoticeAction snoozeActionFor(const ScheduledAiring& airing);
     void readOnAirRows(const QDateTime& now);
+    void armWakeAt(const QDateTime& at);
+    void storeFileChanged(const QString& path);
 
     Connection& m_connection;
     const Clock& m_clock;
@@ -154,4 +176,6 @@ private:
     Connection::ChangeStamp m_refreshStamp;      // read by the last refresh
     QHash<QString, ScheduledAiring> m_snoozable; // the warnings on screen, by their snooze action's key
     int m_snoozeSerial = 0;
+    QTimer m_wake;
+    QFileSystemWatcher m_storeWatch;
 };

@@ -67,6 +67,16 @@ std::optional<DueWarning> WarningAt(const ScheduledAiring& airing, const QDateTi
 
 PendingSnoozes::PendingSnoozes(QSettings& settings) : m_settings(settings) {}
 
+std::optional<QDateTime> PendingSnoozes::nextDue() const
+{
+    std::optional<QDateTime> first;
+    for (const Snooze& snooze : Stored(m_settings)) {
+        if (!first || snooze.firesAt < *first)
+            first = snooze.firesAt;
+    }
+    return first;
+}
+
 bool SnoozeComesBeforeStart(const ScheduledAiring& airing, const QDateTime& chosenAt)
 {
     return WarningAt(airing, chosenAt.addSecs(PendingSnoozes::SnoozeMinutes * 60)).has_value();

@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QVector>
 
+#include <optional>
+
 class QSettings;
 
 // "Lembrar em 5 min" on an advance warning: the warning comes again 5 minutes later, unless the program has
@@ -24,6 +26,8 @@ public:
     // whose program has started meanwhile.
     QVector<DueWarning> takeDue(const QDateTime& now);
     int count() const;
+    // When the first pending warning comes again; nothing while none waits.
+    std::optional<QDateTime> nextDue() const;
 
 private:
     QSettings& m_settings;

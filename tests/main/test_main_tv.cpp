@@ -121,8 +121,10 @@ private slots:
         QCOMPARE(main().windowTitle(), u"TV - Nada no ar, neste momento..."_qs); // the on-air text follows
         QCOMPARE(windows->frm_editpgm->windowTitle(), u"Editar programa"_qs);
         QCOMPARE(windows->AboutBox->windowTitle(), u"About"_qs);
-        QVERIFY(main().timer_atualiza.isActive());
-        // Hidden, with nothing on the air: neither the pie nor the speech wakes the program.
+        // Hidden, with nothing on the air: the monitor wakes itself when something is due; neither the
+        // ten-second refresh, the pie nor the speech wakes the program. Shown, the refresh runs.
+        QVERIFY(main().monitor->wake().isActive());
+        QVERIFY(!main().timer_atualiza.isActive());
         QVERIFY(!main().timer_pie.isActive() && !main().timer_fala.isActive());
         QVERIFY(!main().timer_continua_animation.isActive());
         QCOMPARE(main().timer_atualiza.interval(), 10000);
@@ -131,6 +133,10 @@ private slots:
         QCOMPARE(main().timer_continua_animation.interval(), 7000);
         QCOMPARE(main().ui()->label_date->text(), u"Hoje é quarta dia 16/12/2026, 10:00:00"_qs);
         QVERIFY(main().ui()->ComSom->isChecked());
+        main().show();
+        QVERIFY(main().timer_atualiza.isActive());
+        main().hide();
+        QVERIFY(!main().timer_atualiza.isActive());
     }
 
     void scheduleStatementSwitchesAtSix_data()
@@ -675,7 +681,7 @@ private slots:
         QCOMPARE(dialogs.shown.size(), 1);
         QCOMPARE(dialogs.shown[0].caption, u"Zelinto"_qs);
         QCOMPARE(dialogs.shown[0].icon, Dialogs::Icon::Error);
-        QVERIFY(main().timer_atualiza.isActive());
+        QVERIFY(main().monitor->wake().isActive()); // tried again within a minute
 
         // Closing the box activates the window again: that activation must not fail and show it again.
         QEvent activation(QEvent::WindowActivate);

@@ -3,6 +3,7 @@
 #include "monitor.h"
 #include "quiethours.h"
 #include "recordingvoice.h"
+#include "snooze.h"
 #include "testdatabase.h"
 #include "testsettings.h"
 
@@ -35,7 +36,11 @@ struct Engine
 
     void tickAt(const char* hhmmss)
     {
-        clock.set(kWednesday, QTime::fromString(QString::fromLatin1(hhmmss), u"HH:mm:ss"_qs));
+        tickAt(QTime::fromString(QString::fromLatin1(hhmmss), u"HH:mm:ss"_qs));
+    }
+    void tickAt(const QTime& time)
+    {
+        clock.set(kWednesday, time);
         monitor->tick(false);
     }
 };
@@ -92,6 +97,64 @@ private slots:
         engine.monitor->setSoundOn(false);
         engine.monitor->SpeakOnAirEntry(1);
         QCOMPARE(engine.voice.spoken.size(), 1);
+    }
+
+    // Between ticks the monitor sleeps until the next moment that can change what it tells, a minute at most.
+    // Jornal 21:30-22:00 and Novela 22:00-23:00 on the air through their end minutes.
+    void sleepsUntilTheNextMomentThatMatters_data()
+    {
+        QTest::addColumn<QTime>("now");
+        QTest::addColumn<QString>("arranged");
+        QTest::addColumn<QTime>("expected");
+        QTest::newRow("the next start, while a program is on")
+            << QTime(21, 59, 30) << QString() << QTime(22, 0);
+        QTest::newRow("the second after an end") << QTime(22, 59, 45) << QString() << QTime(23, 0, 1);
+        QTest::newRow("the countdown's next minute") << QTime(10, 0, 20) << QString() << QTime(10, 1);
+        QTest::newRow("a snooze within the minute") << QTime(21, 24, 0) << u"snooze"_qs << QTime(21, 24, 17);
+        QTest::newRow("a warning's lead") << QTime(21, 24, 40) << u"warning"_qs << QTime(21, 25);
+        QTest::newRow("the end of the quiet hours") << QTime(23, 39, 50) << u"quiet"_qs << QTime(23, 40);
+        QTest::newRow("18:00") << QTime(17, 59, 50) << QString() << QTime(18, 0);
+        QTest::newRow("midnight") << QTime(23, 59, 30) << QString() << QTime(0, 0);
+        QTest::newRow("nothing due: a minute") << QTime(23, 30, 20) << QString() << QTime(23, 31, 20);
+    }
+    void sleepsUntilTheNextMomentThatMatters()
+    {
+        QFETCH(QTime, now);
+        QFETCH(QString, arranged);
+        QFETCH(QTime, expected);
+        Engine engine;
+        if (arranged == u"snooze") {
+            engine.clock.set(kWednesday, QTime(21, 19, 17));
+            QVERIFY(PendingSnoozes(engine.settings)
+                        .add({QTime(21, 30), u"Jornal"_qs, u"Globo"_qs, u"jor nau"_qs, 4, kWednesday},
+                             engine.clock.now()));
+        } else if (arranged == u"warning") {
+            SetAdvanceWarningLeads(engine.settings, {5});
+        } else if (arranged == u"quiet") {
+            SetQuietHours(engine.settings, ParseQuietHours(u"21:00 às 23:40"_qs));
+        }
+        engine.tickAt(now);
+        const QDateTime at(expected < now ? kWednesday.addDays(1) : kWednesday, expected);
+        QCOMPARE(engine.monitor->nextInstant(engine.clock.now()), at);
+        // The wake is armed for it, in real milliseconds from the clock's moment.
+        QVERIFY(engine.monitor->wake().isActive());
+        QVERIFY(engine.monitor->wake().interval() <= engine.clock.now().msecsTo(at));
+        QVERIFY(engine.monitor->wake().interval() >= engine.clock.now().msecsTo(at) - 1);
+    }
+
+    // A write to the store, by this program or another, wakes the monitor at once.
+    void aWriteToTheStoreWakesIt()
+    {
+        Engine engine;
+        engine.monitor->watchStore(engine.db.path());
+        engine.tickAt("23:30:20"); // nothing due for a minute
+        QVERIFY(engine.monitor->wake().interval() > 50000);
+        engine.db.exec(
+            u"update tv set hora = 84600 where programa = 'Novela'"_qs); // another connection's write
+        // The file watch tells of the write (an event, not a time): the wake comes in a moment, not a minute.
+        QTRY_VERIFY_WITH_TIMEOUT(engine.monitor->wake().interval() < 1000, 5000);
+        engine.tickAt("23:30:21");                   // the wake's tick
+        QCOMPARE(engine.monitor->onAir().size(), 1); // Novela, now from 23:30
     }
 };
 

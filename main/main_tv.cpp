@@ -114,13 +114,13 @@ Tmain_frm::Tmain_frm(Services& services, AppWindows& windows, QWidget* parent)
     connect(m_ui->Vertodososeventos1, &QAction::triggered, this, &Tmain_frm::Vertodososeventos1Click);
     connect(m_ui->Verprogrramao1, &QAction::triggered, this, &Tmain_frm::Verprogrramao1Click);
     connect(m_ui->Sobreoprograma1, &QAction::triggered, this, &Tmain_frm::Sobreoprograma1Click);
-    connect(m_ui->EnderecoGuia1, &QAction::triggered, this, &Tmain_frm::EnderecoGuia1Click);
-    connect(m_ui->ImportarXmltv1, &QAction::triggered, this, &Tmain_frm::ImportarXmltv1Click);
-    connect(m_ui->ConferirGrade1, &QAction::triggered, this, &Tmain_frm::ConferirGrade1Click);
-    connect(m_ui->AvisoAntes1, &QAction::triggered, this, &Tmain_frm::AvisoAntes1Click);
-    connect(m_ui->Silencio1, &QAction::triggered, this, &Tmain_frm::Silencio1Click);
-    connect(m_ui->ExportarAgenda1, &QAction::triggered, this, &Tmain_frm::ExportarAgenda1Click);
-    connect(m_ui->Perdidos1, &QAction::triggered, this, &Tmain_frm::Perdidos1Click);
+    connect(m_ui->EnderecoGuia1, &QAction::triggered, this, &Tmain_frm::askGuideAddress);
+    connect(m_ui->ImportarXmltv1, &QAction::triggered, this, &Tmain_frm::showXmltvImport);
+    connect(m_ui->ConferirGrade1, &QAction::triggered, this, &Tmain_frm::showGuideCheck);
+    connect(m_ui->AvisoAntes1, &QAction::triggered, this, &Tmain_frm::askAdvanceWarning);
+    connect(m_ui->Silencio1, &QAction::triggered, this, &Tmain_frm::askQuietHours);
+    connect(m_ui->ExportarAgenda1, &QAction::triggered, this, &Tmain_frm::exportCalendar);
+    connect(m_ui->Perdidos1, &QAction::triggered, this, &Tmain_frm::showMissedAirings);
 
     buildTrayIcon();
     connectGuideWatch();
@@ -145,7 +145,7 @@ void Tmain_frm::buildTrayIcon()
     teste1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     m_guideCheckTrayAction = PopupSystray->addAction(kGuideCheckCaption);
     m_guideCheckTrayAction->setObjectName(QStringLiteral("ConferirGradeBandeja"));
-    connect(m_guideCheckTrayAction, &QAction::triggered, this, &Tmain_frm::ConferirGrade1Click);
+    connect(m_guideCheckTrayAction, &QAction::triggered, this, &Tmain_frm::showGuideCheck);
     QAction* exit1 = PopupSystray->addAction(QStringLiteral("&Sair"));
     exit1->setObjectName(QStringLiteral("exit1"));
     exit1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
@@ -221,7 +221,7 @@ void Tmain_frm::reportGuideRefreshFailure(const QString& message)
 void Tmain_frm::noticeActionChosen(const QString& actionKey)
 {
     if (actionKey == kGuideCheckAction)
-        ConferirGrade1Click();
+        showGuideCheck();
     else
         snoozeWarning(actionKey);
 }
@@ -433,13 +433,13 @@ void Tmain_frm::Verprogrramao1Click()
     ShowWindow(*m_windows.frm_getprogramacaocanal);
 }
 
-void Tmain_frm::ImportarXmltv1Click()
+void Tmain_frm::showXmltvImport()
 {
     // No program of the editor's is meant here: the import window names the program itself.
     m_windows.frm_importarxmltv->showForOwnProgram();
 }
 
-void Tmain_frm::ConferirGrade1Click()
+void Tmain_frm::showGuideCheck()
 {
     // Not guarded(): the monitor's timers must keep running while the window asks its question.
     RunGuarded(m_services.dialogs, [this] {
@@ -453,22 +453,22 @@ void Tmain_frm::Sobreoprograma1Click()
     ShowWindow(*m_windows.AboutBox);
 }
 
-void Tmain_frm::EnderecoGuia1Click()
+void Tmain_frm::askGuideAddress()
 {
     guarded([this] { AskSiteBaseUrl(m_services.dialogs, m_services.settings); });
 }
 
-void Tmain_frm::Silencio1Click()
+void Tmain_frm::askQuietHours()
 {
     guarded([this] { AskQuietHours(m_services.dialogs, m_services.settings); });
 }
 
-void Tmain_frm::AvisoAntes1Click()
+void Tmain_frm::askAdvanceWarning()
 {
     guarded([this] { AskAdvanceWarningMinutes(m_services.dialogs, m_services.settings); });
 }
 
-void Tmain_frm::ExportarAgenda1Click()
+void Tmain_frm::exportCalendar()
 {
     guarded([this] {
         // Calendars are the user's documents, not the program's data: the dialog starts there.
@@ -486,7 +486,7 @@ void Tmain_frm::ExportarAgenda1Click()
     });
 }
 
-void Tmain_frm::Perdidos1Click()
+void Tmain_frm::showMissedAirings()
 {
     guarded([this] {
         Tfrm_perdidos& window = *m_windows.frm_perdidos;

@@ -76,13 +76,13 @@ public slots:
     void teste1Click(); // the tray menu's "Mostrar programação": shows the window
     void systrayiconDblClick();
     void Sobreoprograma1Click();
-    void EnderecoGuia1Click();
-    void ImportarXmltv1Click();
-    void ConferirGrade1Click(); // the Evento and tray menus' "Conferir grade com o guia"
-    void AvisoAntes1Click();
-    void Silencio1Click(); // "Silêncio...": the hours in which nothing is spoken
-    void ExportarAgenda1Click();
-    void Perdidos1Click(); // "Perdidos...": the airings that passed while nobody was watching
+    void askGuideAddress();
+    void showXmltvImport();
+    void showGuideCheck(); // the Evento and tray menus' "Conferir grade com o guia"
+    void askAdvanceWarning();
+    void askQuietHours(); // "Silêncio...": the hours in which nothing is spoken
+    void exportCalendar();
+    void showMissedAirings(); // "Perdidos...": the airings that passed while nobody was watching
 
     void HideToTray();
 

@@ -62,8 +62,8 @@ Tfrm_perdidos::Tfrm_perdidos(Services& services, QWidget* parent)
         QStringLiteral("Nenhum programa perdido nos últimos %1 dias.").arg(MissedAiringsList::KeptDays));
     m_ui->summaryLabel->hide();
 
-    connect(m_ui->clearButton, &QPushButton::clicked, this, &Tfrm_perdidos::LimparClick);
-    connect(m_ui->closeButton, &QPushButton::clicked, this, &Tfrm_perdidos::FecharClick);
+    connect(m_ui->clearButton, &QPushButton::clicked, this, &Tfrm_perdidos::clearClick);
+    connect(m_ui->closeButton, &QPushButton::clicked, this, &Tfrm_perdidos::closeClick);
 }
 
 Tfrm_perdidos::~Tfrm_perdidos() = default;
@@ -85,7 +85,7 @@ void Tfrm_perdidos::showEvent(QShowEvent* event)
 void Tfrm_perdidos::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        FecharClick();
+        closeClick();
         return;
     }
     QWidget::keyPressEvent(event);
@@ -104,7 +104,7 @@ void Tfrm_perdidos::FormActivate()
         m_errorBoxActivation.handlerFailed();
 }
 
-void Tfrm_perdidos::LimparClick()
+void Tfrm_perdidos::clearClick()
 {
     RunGuarded(m_services.dialogs, [this] {
         // The question is about the list as it is now, which the window shows behind it.
@@ -120,7 +120,7 @@ void Tfrm_perdidos::LimparClick()
     });
 }
 
-void Tfrm_perdidos::FecharClick()
+void Tfrm_perdidos::closeClick()
 {
     close();
 }

@@ -33,8 +33,8 @@ public:
 public slots:
     void FormShow();     // a new opening: the list as it is now, sized to the screen
     void FormActivate(); // the list as it is now
-    void LimparClick();  // "Limpar lista"
-    void FecharClick();
+    void clearClick();   // "Limpar lista"
+    void closeClick();
 
 signals:
     // The list was emptied, or airings the tray still counted were shown here.

@@ -77,8 +77,8 @@ Tfrm_importarxmltv::Tfrm_importarxmltv(Services& services, AppWindows& windows, 
     connect(m_ui->btn_carregar, &QPushButton::clicked, this, &Tfrm_importarxmltv::btn_carregarClick);
     connect(m_ui->btn_cancelar, &QPushButton::clicked, this, &Tfrm_importarxmltv::btn_cancelarClick);
     connect(m_ui->edt_arquivo, &QLineEdit::returnPressed, this, &Tfrm_importarxmltv::btn_carregarClick);
-    connect(m_ui->btn_procura, &QPushButton::clicked, this, &Tfrm_importarxmltv::Button1Click);
-    connect(m_ui->btn_insere_grade, &QPushButton::clicked, this, &Tfrm_importarxmltv::Button2Click);
+    connect(m_ui->btn_procura, &QPushButton::clicked, this, &Tfrm_importarxmltv::searchClick);
+    connect(m_ui->btn_insere_grade, &QPushButton::clicked, this, &Tfrm_importarxmltv::insertClick);
     // A channel the user picks is kept; only one nobody chose is proposed again when the guide changes.
     connect(m_ui->canal, &QComboBox::activated, this, [this] { m_channelSettled = true; });
     connect(m_ui->showEmptyChannels, &QCheckBox::toggled, this, [this] {
@@ -405,7 +405,7 @@ void Tfrm_importarxmltv::channelMappingChanged(const QString& xmltvId, const QSt
     });
 }
 
-void Tfrm_importarxmltv::Button1Click()
+void Tfrm_importarxmltv::searchClick()
 {
     RunGuarded(m_services.dialogs, [this] {
         // A search that is refused must not leave the last one's times to be inserted under a new name.
@@ -441,7 +441,7 @@ void Tfrm_importarxmltv::Button1Click()
             return;
         }
         const XmltvGuide& guide = m_loader->guide();
-        const QString escolhido = escolher_nome(CandidateTitles(guide, ids, m_ui->edt_nomepgm->text()));
+        const QString escolhido = chooseTitle(CandidateTitles(guide, ids, m_ui->edt_nomepgm->text()));
         if (escolhido.isEmpty())
             return;
         m_ui->edt_nomepgm->setText(escolhido);
@@ -450,17 +450,17 @@ void Tfrm_importarxmltv::Button1Click()
         m_chosenTitle = escolhido;
         foundAirings = WeeklyAirings(guide, ids, escolhido);
         m_coveredWeekdays = CoveredWeekdays(guide, ids);
-        preencher_grade();
+        fillAiringsGrid();
         updateInsertButton();
     });
 }
 
-QString Tfrm_importarxmltv::escolher_nome(const QStringList& candidatos)
+QString Tfrm_importarxmltv::chooseTitle(const QStringList& candidatos)
 {
     return m_windows.frm_seleciona_nome_correto->escolher_nome(candidatos);
 }
 
-void Tfrm_importarxmltv::preencher_grade()
+void Tfrm_importarxmltv::fillAiringsGrid()
 {
     QTableWidget& grade = *m_ui->grideventos;
     TextGrid::clearCells(grade);
@@ -489,7 +489,7 @@ QString Tfrm_importarxmltv::replaceQuestion(const QList<int>& untouched) const
     return kReplaceQuestion + u' ' + sentence.arg(WeekdayNameList(untouched));
 }
 
-void Tfrm_importarxmltv::Button2Click()
+void Tfrm_importarxmltv::insertClick()
 {
     RunGuarded(m_services.dialogs, [this] {
         Tfrm_editpgm& editor = *m_windows.frm_editpgm;

@@ -61,8 +61,8 @@ public slots:
     void btn_abrirClick();
     void btn_carregarClick(); // reads the file or address typed in edt_arquivo
     void btn_cancelarClick(); // stops the running download or read
-    void Button1Click();      // btn_procura: the search
-    void Button2Click();      // btn_insere_grade: the insert
+    void searchClick();       // btn_procura
+    void insertClick();       // btn_insere_grade
 
 signals:
     void guideLoaded(); // a read ended well; the channel table shows the guide
@@ -83,8 +83,8 @@ private:
     QStringList registeredChannels();
     void proposeChannel();
     void proposeOwnName(const QString& title);
-    QString escolher_nome(const QStringList& candidatos);
-    void preencher_grade();
+    QString chooseTitle(const QStringList& candidatos);
+    void fillAiringsGrid();
     QString replaceQuestion(const QList<int>& untouched) const;
     void setBusy(bool busy);
     void updateInsertButton();

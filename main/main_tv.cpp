@@ -31,6 +31,7 @@
 #include "snooze.h"
 #include "strgeneralutils.h"
 #include "trayicon.h"
+#include "userguide.h"
 #include "verificar_eventos.h"
 #include "voice.h"
 #include "weekdaynames.h"
@@ -38,6 +39,7 @@
 #include "windowhelpers.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -219,6 +221,7 @@ Tmain_frm::Tmain_frm(Services& services, AppWindows& windows, QWidget* parent)
     connect(m_ui->Silencio1, &QAction::triggered, this, &Tmain_frm::Silencio1Click);
     connect(m_ui->ExportarAgenda1, &QAction::triggered, this, &Tmain_frm::ExportarAgenda1Click);
     connect(m_ui->Perdidos1, &QAction::triggered, this, &Tmain_frm::Perdidos1Click);
+    connect(m_ui->GuiadoUsuario1, &QAction::triggered, this, &Tmain_frm::GuiadoUsuario1Click);
 
     buildTrayIcon();
     buildGuideWatch();
@@ -787,6 +790,13 @@ void Tmain_frm::Perdidos1Click()
         missed.markSeen();
         updateTrayHint();
         m_services.dialogs.message(text, QStringLiteral("Perdidos"), Dialogs::Icon::Information);
+    });
+}
+
+void Tmain_frm::GuiadoUsuario1Click()
+{
+    guarded([this] {
+        OpenUserGuide(m_services.dialogs, UserGuideCandidates(QCoreApplication::applicationDirPath()));
     });
 }
 

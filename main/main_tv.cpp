@@ -32,6 +32,7 @@
 #include "snooze.h"
 #include "strgeneralutils.h"
 #include "trayicon.h"
+#include "userguide.h"
 #include "verificar_eventos.h"
 #include "voice.h"
 #include "weekdaynames.h"
@@ -39,6 +40,7 @@
 #include "windowhelpers.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -221,6 +223,7 @@ Tmain_frm::Tmain_frm(Services& services, AppWindows& windows, QWidget* parent)
     connect(m_ui->Silencio1, &QAction::triggered, this, &Tmain_frm::Silencio1Click);
     connect(m_ui->ExportarAgenda1, &QAction::triggered, this, &Tmain_frm::ExportarAgenda1Click);
     connect(m_ui->Perdidos1, &QAction::triggered, this, &Tmain_frm::Perdidos1Click);
+    connect(m_ui->GuiadoUsuario1, &QAction::triggered, this, &Tmain_frm::GuiadoUsuario1Click);
 
     buildTrayIcon();
     buildGuideWatch();
@@ -831,6 +834,13 @@ void Tmain_frm::Perdidos1Click()
         ShowWindow(window);
         if (open)
             window.FormActivate(); // shown already: the list as it is now, all the same
+    });
+}
+
+void Tmain_frm::GuiadoUsuario1Click()
+{
+    guarded([this] {
+        OpenUserGuide(m_services.dialogs, UserGuideCandidates(QCoreApplication::applicationDirPath()));
     });
 }
 

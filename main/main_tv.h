@@ -93,7 +93,8 @@ public slots:
     void AvisoAntes1Click();
     void Silencio1Click(); // "Silêncio...": the hours in which nothing is spoken
     void ExportarAgenda1Click();
-    void Perdidos1Click(); // "Perdidos...": the airings that passed while nobody was watching
+    void Perdidos1Click();      // "Perdidos...": the airings that passed while nobody was watching
+    void GuiadoUsuario1Click(); // "Ajuda → Guia do usuário" (F1): the user guide in the desktop's viewer
 
     void RefreshToday();
     void ComputeOnAir();

@@ -35,14 +35,17 @@ run:
 	@[ -f $(RUN_DIR)/tv.mdb ] || (cd $(RUN_DIR) && $(abspath $(BUILD_RUN))/tools/criar_banco --exemplo)
 	cd $(RUN_DIR) && $(abspath $(BUILD_RUN))/main/zelinto
 
+# CTest's report (ctest-results.xml) is what .ci/check-skips reads.
 test: build
-	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$(JOBS)
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$(JOBS) \
+	    --output-junit $(abspath $(BUILD))/ctest-results.xml
 
 test-asan:
 	@scripts/bootstrap test
 	cmake -S . -B $(BUILD_ASAN) -DCMAKE_BUILD_TYPE=Debug -DZELINTO_SANITIZE=ON -DZELINTO_BUILD_BENCH=OFF
 	cmake --build $(BUILD_ASAN) -j$(JOBS)
-	cd $(BUILD_ASAN) && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j$(JOBS)
+	cd $(BUILD_ASAN) && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j$(JOBS) \
+	    --output-junit $(abspath $(BUILD_ASAN))/ctest-results.xml
 
 # The fuzz targets, built with clang in their own folder, each run for FUZZ_SECONDS.
 fuzz:

@@ -29,11 +29,13 @@
 #include "sharedshortcuts.h"
 #include "sleepwatcher.h"
 #include "trayicon.h"
+#include "userguide.h"
 #include "verificar_eventos.h"
 #include "weeklyslots.h"
 #include "windowhelpers.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -121,6 +123,7 @@ Tmain_frm::Tmain_frm(Services& services, AppWindows& windows, QWidget* parent)
     connect(m_ui->Silencio1, &QAction::triggered, this, &Tmain_frm::askQuietHours);
     connect(m_ui->ExportarAgenda1, &QAction::triggered, this, &Tmain_frm::exportCalendar);
     connect(m_ui->Perdidos1, &QAction::triggered, this, &Tmain_frm::showMissedAirings);
+    connect(m_ui->GuiadoUsuario1, &QAction::triggered, this, &Tmain_frm::showUserGuide);
 
     buildTrayIcon();
     connectGuideWatch();
@@ -497,6 +500,13 @@ void Tmain_frm::showMissedAirings()
         ShowWindow(window);
         if (open)
             window.FormActivate(); // shown already: the list as it is now, all the same
+    });
+}
+
+void Tmain_frm::showUserGuide()
+{
+    guarded([this] {
+        OpenUserGuide(m_services.dialogs, UserGuideCandidates(QCoreApplication::applicationDirPath()));
     });
 }
 

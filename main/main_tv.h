@@ -83,6 +83,7 @@ public slots:
     void askQuietHours(); // "Silêncio...": the hours in which nothing is spoken
     void exportCalendar();
     void showMissedAirings(); // "Perdidos...": the airings that passed while nobody was watching
+    void showUserGuide();     // "Ajuda → Guia do usuário" (F1): the user guide in the desktop's viewer
 
     void HideToTray();
 

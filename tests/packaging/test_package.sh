@@ -1,7 +1,11 @@
 #!/bin/sh
 # Installs the build into a scratch root (cmake --install with DESTDIR), checks what landed there, starts the
 # installed launcher headless and checks the data folder it makes; then builds the .deb, checks its Depends
-# against the libraries the binaries link, unpacks it into a second root and starts the launcher from there.
+# against the libraries the binaries link, runs lintian on it, unpacks it into a second root and starts the
+# launcher from there.
+#
+# A check whose tool is missing is skipped, said on a "SKIP   :" line, and the script then ends with 77 (after
+# every other check passed), which CTest reports as skipped rather than passed.
 #
 # Usage: test_package.sh BUILD_DIR
 set -eu
@@ -23,6 +27,22 @@ trap cleanup EXIT
 fail() {
     printf 'FAIL: %s\n' "$*" >&2
     exit 1
+}
+
+skipped=0
+skip() {
+    printf 'SKIP   : %s\n' "$*"
+    skipped=$((skipped + 1))
+}
+
+# Ends the script: 77 when some check was skipped.
+finish() {
+    if [ "$skipped" -gt 0 ]; then
+        echo "package checks passed, $skipped skipped"
+        exit 77
+    fi
+    echo "package checks passed"
+    exit 0
 }
 
 # --- install into a scratch root ------------------------------------------------------------------
@@ -57,6 +77,8 @@ for entry in "$desktop" "$root/usr/share/zelinto/zelinto-autostart.desktop"; do
     [ -f "$root/usr/share/icons/hicolor/scalable/apps/$icon.svg" ] || fail "$entry: no icon named '$icon'"
     if command -v desktop-file-validate >/dev/null 2>&1; then
         desktop-file-validate "$entry" || fail "desktop-file-validate rejects $entry"
+    else
+        skip "desktop-file-validate: $entry not validated (Debian package desktop-file-utils)"
     fi
 done
 metainfo="$root/usr/share/metainfo/io.github.zelinto.Zelinto.metainfo.xml"
@@ -66,8 +88,21 @@ if command -v appstreamcli >/dev/null 2>&1; then
     appstreamcli validate --no-net "$metainfo" >"$scratch/appstream.log" 2>&1 ||
         { cat "$scratch/appstream.log" >&2; fail "appstreamcli rejects the metainfo"; }
 else
-    echo "appstreamcli not found: metainfo not validated"
+    skip "appstreamcli: metainfo not validated (Debian package appstream)"
 fi
+
+# The manual pages, the documents Debian asks for, and the user guide with every picture it shows.
+doc="$root/usr/share/doc/zelinto"
+for f in share/man/man1/zelinto.1.gz share/man/man1/criar_banco.1.gz share/man/man1/tvsql.1.gz \
+    share/doc/zelinto/copyright share/doc/zelinto/changelog.gz share/doc/zelinto/guia.html \
+    share/doc-base/zelinto-guia; do
+    [ -f "$root/usr/$f" ] || fail "not installed: usr/$f"
+done
+pictures=$(grep -o '<img src="[^"]*"' "$doc/guia.html" | sed 's/^<img src="//; s/"$//')
+[ -n "$pictures" ] || fail "the installed guide shows no pictures"
+for picture in $pictures; do
+    [ -f "$doc/$picture" ] || fail "the installed guide shows $picture, which is not installed beside it"
+done
 
 # --- the launcher ---------------------------------------------------------------------------------
 home="$scratch/casa do usuário"
@@ -156,16 +191,22 @@ grep -q 'não foi possível criar a pasta de dados' "$scratch/blocked.out" ||
 
 # --- the Debian package ---------------------------------------------------------------------------
 if ! command -v dpkg-deb >/dev/null 2>&1; then
-    echo "dpkg-deb not found: .deb not checked"
-    exit 0
+    skip "dpkg-deb: .deb not checked"
+    finish
 fi
 # The package is staged from the build's install script rather than through the preinstall target, so the test
-# never starts a build of its own; the prefix is the one the package configuration asks for.
+# never starts a build of its own; the prefix is the one the package configuration asks for, and the binaries
+# are stripped as the package configuration's CPACK_STRIP_FILES has them stripped.
 config="$build/CPackConfig.cmake"
 deb_prefix=$(sed -n 's/^set(CPACK_PACKAGING_INSTALL_PREFIX "\(.*\)")$/\1/p' "$config")
 [ "$deb_prefix" = /usr ] || fail "the package installs under '$deb_prefix', not /usr"
+case $(sed -n 's/^set(CPACK_STRIP_FILES "\(.*\)")$/\1/p' "$config") in
+ON | TRUE | 1) do_strip=1 ;;
+*) do_strip=0 ;;
+esac
 (cd "$scratch" && cpack -G DEB --config "$config" -B "$scratch/deb" -D CPACK_INSTALL_CMAKE_PROJECTS= \
-    -D CPACK_INSTALL_SCRIPTS="$build/cmake_install.cmake" -D CPACK_INSTALL_PREFIX="$deb_prefix") \
+    -D CPACK_INSTALL_SCRIPTS="$build/cmake_install.cmake" -D CPACK_INSTALL_PREFIX="$deb_prefix" \
+    -D CMAKE_INSTALL_DO_STRIP=$do_strip) \
     >"$scratch/cpack.log" 2>&1 ||
     { cat "$scratch/cpack.log" >&2; fail "cpack -G DEB failed"; }
 deb=$(find "$scratch/deb" -maxdepth 1 -name 'zelinto_*.deb' | head -n 1)
@@ -206,6 +247,17 @@ for package in espeak-ng-data qt6-translations-l10n; do
     printf '%s\n' "$depends" | grep -q "$package" || fail "Depends lacks $package: $depends"
 done
 
+# --- lintian ----------------------------------------------------------------------------------------
+# Debian's own checks of the package: any error or warning fails; the informational tags are listed.
+if command -v lintian >/dev/null 2>&1; then
+    status=0
+    lintian --display-info --fail-on error,warning "$deb" >"$scratch/lintian.log" 2>&1 || status=$?
+    grep -v 'root privileges' "$scratch/lintian.log" || true
+    [ "$status" -eq 0 ] || fail "lintian finds errors or warnings in the package (listed above)"
+else
+    skip "lintian: the package not checked (Debian package lintian)"
+fi
+
 # The unpacked package works on its own.
 debroot="$scratch/debroot"
 dpkg-deb -x "$deb" "$debroot"
@@ -215,4 +267,4 @@ start_launcher "$debroot/usr/bin/zelinto" -
 expect_shown "launcher from the .deb"
 expect_empty_database "$home/.local/share/zelinto"
 
-echo "package checks passed"
+finish

@@ -1,5 +1,7 @@
 #include "desktopnotifier.h"
 
+#include "logging.h"
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -73,6 +75,10 @@ void DesktopNotifier::notify(const QString& title, const QString& body, bool rep
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [this, replacing, extra](QDBusPendingCallWatcher* finished) {
                 const QDBusPendingReply<uint> reply = *finished;
+                if (reply.isError())
+                    qCInfo(lcNotifications) << "the notice was refused:" << reply.error().message();
+                else
+                    qCDebug(lcNotifications) << "notice" << reply.value() << "shown";
                 if (!reply.isError()) {
                     m_shownIds.insert(reply.value());
                     if (replacing)
@@ -91,6 +97,7 @@ void DesktopNotifier::onActionInvoked(uint id, const QString& actionKey)
 {
     if (!m_shownIds.contains(id))
         return; // another program's notice
+    qCDebug(lcNotifications) << "notice" << id << "action" << actionKey;
     const NoticeAction extra = m_extraActions.value(id);
     if (actionKey == ShowAction && extra.onClick)
         emit actionInvoked(extra.key);
@@ -100,8 +107,10 @@ void DesktopNotifier::onActionInvoked(uint id, const QString& actionKey)
         emit actionInvoked(actionKey);
 }
 
-void DesktopNotifier::onClosed(uint id, uint)
+void DesktopNotifier::onClosed(uint id, uint reason)
 {
+    if (m_shownIds.contains(id))
+        qCDebug(lcNotifications) << "notice" << id << "closed, reason" << reason;
     m_shownIds.remove(id);
     m_extraActions.remove(id);
     // A closed notice cannot be replaced; the next one is a new notice.

@@ -2,6 +2,7 @@
 
 #include "balloonpopup.h"
 #include "desktopnotifier.h"
+#include "logging.h"
 
 #include <QMenu>
 #include <QSystemTrayIcon>
@@ -151,9 +152,11 @@ void TrayIcon::showNotice(const QString& title, const QString& body, const QStri
     const bool service = m_desktop.notificationService ? m_desktop.notificationService()
                                                        : m_notifier && m_notifier->available();
     if (m_notifier && service) {
+        qCDebug(lcNotifications) << "notice to the desktop's notification service:" << m_balloonTitle;
         m_notifier->notify(m_balloonTitle, noticeBody, replacing, action);
         return;
     }
+    qCDebug(lcNotifications) << "notice on the program's own popup:" << m_balloonTitle;
     // Without the service a tray's own balloon is sent there too and lost without a word (Qt's tray on a
     // StatusNotifier host does so), so the program's popup shows the notice, near the icon when there is one.
     if (!m_popup) {

@@ -18,8 +18,7 @@ QString HelpText(const QString& program, const QList<QCommandLineOption>& option
     QString text =
         QStringLiteral("Uso: %1 [opções]\n"
                        "Lembrete de programas de TV: mostra a programação do dia e avisa, na bandeja e "
-                       "com voz,\nquando cada programa da sua lista começa. Os dados ficam no arquivo "
-                       "tv.mdb da pasta atual.\n\nOpções:\n")
+                       "com voz,\nquando cada programa da sua lista começa.\n\nOpções:\n")
             .arg(program);
     qsizetype width = 0;
     for (const QCommandLineOption& option : options)

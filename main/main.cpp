@@ -1,4 +1,5 @@
-// Program entry: initialise Qt, create the windows once in start-up order, run the message loop.
+// Program entry: read the command line, initialise Qt, create the windows once in start-up order, run the
+// message loop.
 
 #include "appwindows.h"
 #include "clock.h"
@@ -15,20 +16,50 @@
 #include "sitesettings.h"
 #include "soundoutput.h"
 #include "startingvoice.h"
+#include "startoptions.h"
 #include "startupreport.h"
+#include "trayicon.h"
+#include "traystart.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QSettings>
+#include <QTextStream>
 #include <QTranslator>
+
+#include <cstdio>
 
 int main(int argc, char* argv[])
 {
+    // Before anything else: asking for help or the version, a mistyped option or a start without a desktop
+    // opens nothing and creates nothing (no settings, no lock, no socket).
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    const StartOptions options = ReadStartOptions(arguments);
+    switch (options.action) {
+    case StartOptions::Action::ShowHelp:
+    case StartOptions::Action::ShowVersion:
+        QTextStream(stdout) << options.text;
+        return 0;
+    case StartOptions::Action::Refuse:
+        QTextStream(stderr) << options.text;
+        return 2;
+    case StartOptions::Action::Run:
+        break;
+    }
+    const QString noSession = MissingGraphicalSession(options);
+    if (!noSession.isEmpty()) {
+        QTextStream(stderr) << QStringLiteral("zelinto: ") << noSession << '\n';
+        return 1;
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zelinto"));
     QApplication::setOrganizationName(QStringLiteral("Zelinto"));
+    QApplication::setApplicationVersion(QStringLiteral(ZELINTO_VERSION));
     // Windows are hidden, never closed for good; only "Sair" ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
 
@@ -40,8 +71,13 @@ int main(int argc, char* argv[])
 
     // A second start in the same data folder shows the running program's window and ends.
     SingleInstance instance(QDir::currentPath());
-    if (!instance.becomePrimary())
-        return 0;
+    if (!instance.becomePrimary()) {
+        if (instance.handedOver())
+            return 0;
+        QTextStream(stderr) << QStringLiteral(
+            "zelinto: outro Zelinto está aberto nesta pasta de dados, mas não respondeu.\n");
+        return 1;
+    }
 
     QSettings settings;
     Connection store;
@@ -51,31 +87,44 @@ int main(int argc, char* argv[])
     const QString voiceName = ConfiguredVoiceName(settings);
     StartingVoice voice([voiceName] { return std::make_unique<EspeakVoice>(voiceName); });
 
-    Services services{clock,
-                      voice,
-                      dialogs,
-                      files,
-                      settings,
-                      store,
-                      networkPageLoaderFactory(sitePageTimeoutMs(settings)),
-                      [&settings] { return siteBaseUrl(settings); },
-                      networkGuideDownloads(settings)};
-    const std::unique_ptr<AppWindows> windows = CreateWindows(services, WindowCreation::OnFirstUse);
-    if (!windows)
-        return 1;
-    try {
-        voice.wait();
-    } catch (const Error& e) {
-        // Without a voice the program does not start.
-        ShowError(dialogs, e.message());
-        return 1;
-    }
-    QObject::connect(windows->main_frm.get(), &Tmain_frm::ended, &app, &QCoreApplication::quit);
-    QObject::connect(&instance, &SingleInstance::showRequested, windows->main_frm.get(),
-                     &Tmain_frm::teste1Click);
-    // An empty reason (speech can be heard) lets a later cause be told again.
-    windows->main_frm->reportSpeechUnavailable(MissingSoundOutputReason());
-    InstallStartupReport(*windows->main_frm);
-    windows->main_frm->show();
-    return QApplication::exec();
+    int status = 1;
+    {
+        Services services{clock,
+                          voice,
+                          dialogs,
+                          files,
+                          settings,
+                          store,
+                          networkPageLoaderFactory(sitePageTimeoutMs(settings)),
+                          [&settings] { return siteBaseUrl(settings); },
+                          networkGuideDownloads(settings)};
+        const std::unique_ptr<AppWindows> windows = CreateWindows(services, WindowCreation::OnFirstUse);
+        if (!windows)
+            return 1;
+        try {
+            voice.wait();
+        } catch (const Error& e) {
+            // Without a voice the program does not start.
+            ShowError(dialogs, e.message());
+            return 1;
+        }
+        Tmain_frm& main_frm = *windows->main_frm;
+        QObject::connect(&main_frm, &Tmain_frm::ended, &app, &QCoreApplication::quit);
+        QObject::connect(&instance, &SingleInstance::showRequested, &main_frm, &Tmain_frm::teste1Click);
+        // An empty reason (speech can be heard) lets a later cause be told again.
+        main_frm.reportSpeechUnavailable(MissingSoundOutputReason());
+        InstallStartupReport(main_frm);
+        TrayStart trayStart(main_frm, [&main_frm] { return main_frm.systrayicon->iconShown(); });
+        if (options.inTray)
+            trayStart.start();
+        else
+            main_frm.show();
+        status = QApplication::exec();
+        // A start from here on waits for the lock instead of handing its request to a program that is ending.
+        instance.stopAnswering();
+    } // the windows go here, writing what they keep
+
+    // Stopping the speech engine could keep the process for seconds after "Sair"; the exit ends it at once.
+    EspeakVoice::LeaveToProcessEnd(voice.take());
+    return status;
 }

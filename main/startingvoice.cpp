@@ -23,3 +23,13 @@ int StartingVoice::Speak(const QString& text, int flags)
     wait();
     return m_voice->Speak(text, flags);
 }
+
+std::unique_ptr<Voice> StartingVoice::take()
+{
+    try {
+        wait();
+    } catch (...) {
+        // Starting failed: there is no voice to hand over.
+    }
+    return std::move(m_voice);
+}

@@ -19,6 +19,9 @@ public:
 
     int Speak(const QString& text, int flags) override;
 
+    // Hands the voice over, once started (null if starting it failed); this object cannot speak afterwards.
+    std::unique_ptr<Voice> take();
+
 private:
     std::future<std::unique_ptr<Voice>> m_starting;
     std::unique_ptr<Voice> m_voice;

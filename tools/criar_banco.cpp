@@ -1,12 +1,14 @@
 // Creates the empty event database tv.mdb with its two tables (the installer's job: the program itself never
 // creates it). With --exemplo it also fills in a few channels and a week of events to try the program with.
 
+#include "commandline.h"
 #include "connection.h"
 #include "errors.h"
 #include "query.h"
 #include "sampledata.h"
 #include "schema.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
 #include <QStringList>
@@ -18,7 +20,9 @@ namespace {
 
 const char* const Usage = "Uso: criar_banco [--exemplo] [arquivo]\n"
                           "Cria um banco de dados vazio (padrão: ./tv.mdb) com as tabelas tv e canais.\n"
-                          "  --exemplo  acrescenta alguns canais e uma semana de eventos de exemplo\n";
+                          "  --exemplo      acrescenta alguns canais e uma semana de eventos de exemplo\n"
+                          "  -h, --help     mostra esta ajuda\n"
+                          "  --version      mostra a versão\n";
 
 void CreateTables(const QString& path)
 {
@@ -66,22 +70,38 @@ int main(int argc, char* argv[])
     QTextStream out(stdout);
     QTextStream err(stderr);
 
-    bool withSamples = false;
-    QString path;
-    const QStringList args = app.arguments().mid(1);
-    for (const QString& arg : args) {
-        if (arg == u"--exemplo") {
-            withSamples = true;
-        } else if (arg == u"--ajuda" || arg == u"-h" || arg == u"--help") {
-            out << Usage;
-            return 0;
-        } else if (arg.startsWith(u'-') || !path.isEmpty()) {
-            err << QStringLiteral("Argumento inválido: %1\n").arg(arg) << Usage;
-            return 1;
-        } else {
-            path = arg;
-        }
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption exemplo(
+        QStringLiteral("exemplo"),
+        QStringLiteral("Acrescenta alguns canais e uma semana de eventos de exemplo."));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help"), QStringLiteral("ajuda")},
+                                  QStringLiteral("Mostra esta ajuda."));
+    const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("Mostra a versão."));
+    parser.addOptions({exemplo, help, version});
+    parser.addPositionalArgument(QStringLiteral("arquivo"),
+                                 QStringLiteral("O banco a criar (padrão: ./tv.mdb)."),
+                                 QStringLiteral("[arquivo]"));
+    const QStringList arguments = app.arguments();
+    if (!parser.parse(arguments)) {
+        err << QStringLiteral("Argumento inválido: %1\n").arg(OffendingArgument(parser, arguments)) << Usage;
+        return 1;
     }
+    if (parser.isSet(help)) {
+        out << Usage;
+        return 0;
+    }
+    if (parser.isSet(version)) {
+        out << QStringLiteral("criar_banco (Zelinto) %1\n").arg(QStringLiteral(ZELINTO_VERSION));
+        return 0;
+    }
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() > 1) {
+        err << QStringLiteral("Argumento inválido: %1\n").arg(positional.at(1)) << Usage;
+        return 1;
+    }
+    const bool withSamples = parser.isSet(exemplo);
+    QString path = positional.value(0);
     if (path.isEmpty())
         path = QStringLiteral("tv.mdb");
 

@@ -1,11 +1,13 @@
 // Runs one statement of the program's dialect against ./tv.mdb, through the same connection, translator and
 // query objects the program uses. A read prints its result names and then its rows, tab separated.
 
+#include "commandline.h"
 #include "connection.h"
 #include "errors.h"
 #include "jet/translator.h"
 #include "query.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QStringList>
@@ -17,13 +19,37 @@ int main(int argc, char* argv[])
     QTextStream out(stdout);
     QTextStream err(stderr);
 
-    const QStringList args = app.arguments().mid(1);
-    if (args.size() != 1) {
-        err << "Uso: tvsql \"instrução\"\n"
-               "Executa uma instrução no banco de dados tv.mdb da pasta atual.\n";
+    const char* const usage = "Uso: tvsql \"instrução\"\n"
+                              "Executa uma instrução no banco de dados tv.mdb da pasta atual.\n"
+                              "  -h, --help  mostra esta ajuda\n"
+                              "  --version   mostra a versão\n";
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Mostra esta ajuda."));
+    const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("Mostra a versão."));
+    parser.addOptions({help, version});
+    parser.addPositionalArgument(
+        QStringLiteral("instrução"),
+        QStringLiteral("Uma instrução do dialeto do programa, como as janelas a montam."));
+    const QStringList arguments = app.arguments();
+    if (!parser.parse(arguments)) {
+        err << QStringLiteral("Argumento inválido: %1\n").arg(OffendingArgument(parser, arguments)) << usage;
         return 1;
     }
-    const QString statement = args.first();
+    if (parser.isSet(help)) {
+        out << usage;
+        return 0;
+    }
+    if (parser.isSet(version)) {
+        out << QStringLiteral("tvsql (Zelinto) %1\n").arg(QStringLiteral(ZELINTO_VERSION));
+        return 0;
+    }
+    if (parser.positionalArguments().size() != 1) {
+        err << usage;
+        return 1;
+    }
+    const QString statement = parser.positionalArguments().first();
 
     try {
         Connection connection;

@@ -157,6 +157,16 @@ EspeakVoice::~EspeakVoice()
     s_current.store(nullptr);
 }
 
+void EspeakVoice::LeaveToProcessEnd(std::unique_ptr<Voice> voice)
+{
+    auto* espeak = dynamic_cast<EspeakVoice*>(voice.get());
+    if (!espeak)
+        return;
+    espeak->m_stopping.store(true);
+    // Still reachable through s_current, which espeak-ng's threads read until the process ends.
+    static_cast<void>(voice.release());
+}
+
 int EspeakVoice::Speak(const QString& text, int flags)
 {
     if (flags != SVSFlagsAsync)

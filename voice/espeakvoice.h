@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 
 class QSettings;
 
@@ -55,6 +56,13 @@ public:
 
     // Samples per second of what espeak-ng synthesises.
     int sampleRate() const { return m_sampleRate; }
+
+    // For the end of the program, just before the process exits: the voice is silenced but espeak-ng is
+    // not stopped. Stopping it waits for its worker, and a worker handing sound to the sound server waits
+    // there until the server has room again, which takes up to about two seconds after a text was queued;
+    // the process's exit ends the worker at once instead. The voice stays allocated (espeak-ng may still
+    // call back into it) and reports nothing more. A voice that is not an EspeakVoice is destroyed as usual.
+    static void LeaveToProcessEnd(std::unique_ptr<Voice> voice);
 
 private:
     struct Callbacks; // espeak-ng's synth callback, kept out of this header with espeak-ng's types

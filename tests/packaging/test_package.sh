@@ -189,6 +189,42 @@ grep -q 'não foi possível criar a pasta de dados' "$scratch/blocked.out" ||
     fail "no message for the missing data folder: $(cat "$scratch/blocked.out")"
 ! grep -q '^shown ' "$scratch/blocked.out" || fail "the program started without a data folder"
 
+# --- starts that open no window -------------------------------------------------------------------
+# Help and the version are printed at once, without a desktop too; a session without one is told in
+# Portuguese. None of them makes the data folder. (A bound, so that a launcher that starts the program anyway
+# fails here instead of hanging.)
+rm -rf "$home/.local"
+for arg in --help -h --version; do
+    for session in offscreen none; do
+        status=0
+        if [ "$session" = none ]; then
+            env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_DATA_HOME HOME="$home" \
+                timeout 30 "$launcher" "$arg" >"$scratch/options.out" 2>&1 || status=$?
+        else
+            env -u XDG_DATA_HOME HOME="$home" QT_QPA_PLATFORM=offscreen \
+                timeout 30 "$launcher" "$arg" >"$scratch/options.out" 2>&1 || status=$?
+        fi
+        [ "$status" -eq 0 ] || fail "zelinto $arg ($session) ended with status $status: $(cat "$scratch/options.out")"
+        case $arg in
+        --version) expected='^Zelinto [0-9]' ;;
+        *) expected='--bandeja' ;;
+        esac
+        grep -q -- "$expected" "$scratch/options.out" ||
+            fail "zelinto $arg ($session) printed: $(cat "$scratch/options.out")"
+        [ ! -e "$home/.local/share/zelinto" ] || fail "zelinto $arg ($session) made the data folder"
+    done
+done
+status=0
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_DATA_HOME HOME="$home" ZELINTO_REPORT_SHOWN=1 \
+    timeout 30 "$launcher" >"$scratch/nosession.out" 2>&1 || status=$?
+[ "$status" -eq 1 ] || fail "launcher without a graphical session ended with status $status"
+grep -q '^zelinto: Nenhuma sessão gráfica encontrada' "$scratch/nosession.out" ||
+    fail "no message for the missing graphical session: $(cat "$scratch/nosession.out")"
+[ ! -e "$home/.local/share/zelinto" ] || fail "the launcher made the data folder without a graphical session"
+# At login the program starts in the tray.
+grep -q '^Exec=zelinto --bandeja$' "$root/usr/share/zelinto/zelinto-autostart.desktop" ||
+    fail "the autostart entry does not start in the tray"
+
 # --- the Debian package ---------------------------------------------------------------------------
 if ! command -v dpkg-deb >/dev/null 2>&1; then
     skip "dpkg-deb: .deb not checked"

@@ -177,6 +177,61 @@ private slots:
         QCOMPARE(db.rows(u"select canal, numero from canais"_qs), QStringList{u"Canal d'Ouro|9"_qs});
     }
 
+    // Help, the version and a mistyped argument: told at once, in Portuguese, creating and touching nothing.
+    void commandLines_data()
+    {
+        QTest::addColumn<QString>("tool");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("err");
+        const QString criar = QStringLiteral(CRIAR_BANCO_PATH);
+        const QString tvsql = QStringLiteral(TVSQL_PATH);
+        const QString version = QStringLiteral("(Zelinto) " ZELINTO_VERSION "\n");
+        QTest::newRow("criar_banco --help")
+            << criar << QStringList{u"--help"_qs} << 0 << u"Uso: criar_banco"_qs << QString();
+        QTest::newRow("criar_banco -h")
+            << criar << QStringList{u"-h"_qs} << 0 << u"--exemplo"_qs << QString();
+        QTest::newRow("criar_banco --version")
+            << criar << QStringList{u"--version"_qs} << 0 << u"criar_banco "_qs + version << QString();
+        QTest::newRow("criar_banco, unknown option") << criar << QStringList{u"--exemplos"_qs} << 1
+                                                     << QString() << u"Argumento inválido: --exemplos\n"_qs;
+        QTest::newRow("criar_banco, two files") << criar << QStringList{u"a.mdb"_qs, u"b.mdb"_qs} << 1
+                                                << QString() << u"Argumento inválido: b.mdb\n"_qs;
+        QTest::newRow("tvsql --help")
+            << tvsql << QStringList{u"--help"_qs} << 0 << u"Uso: tvsql"_qs << QString();
+        QTest::newRow("tvsql -h") << tvsql << QStringList{u"-h"_qs} << 0 << u"Uso: tvsql"_qs << QString();
+        QTest::newRow("tvsql --version")
+            << tvsql << QStringList{u"--version"_qs} << 0 << u"tvsql "_qs + version << QString();
+        QTest::newRow("tvsql, unknown option")
+            << tvsql << QStringList{u"--ajuda"_qs} << 1 << QString() << u"Argumento inválido: --ajuda\n"_qs;
+        QTest::newRow("tvsql, no statement") << tvsql << QStringList() << 1 << QString() << u"Uso: tvsql"_qs;
+    }
+    void commandLines()
+    {
+        QFETCH(QString, tool);
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        TestDatabase db;
+        const QString path = QDir(db.dir()).filePath(u"tv.mdb"_qs);
+        const QByteArray before = Digest(path);
+        const QStringList filesBefore = QDir(db.dir()).entryList(QDir::Files | QDir::Hidden);
+        const Run run = Execute(tool, arguments, db.dir());
+        QCOMPARE(run.exitCode, exitCode);
+        QVERIFY2(run.out.contains(out) && (!out.isEmpty() || run.out.isEmpty()), qPrintable(run.out));
+        QVERIFY2(run.err.contains(err) && (!err.isEmpty() || run.err.isEmpty()), qPrintable(run.err));
+        QCOMPARE(Digest(path), before);
+        QCOMPARE(QDir(db.dir()).entryList(QDir::Files | QDir::Hidden), filesBefore);
+
+        // Without a database in the folder, none is made.
+        QTemporaryDir empty;
+        QCOMPARE(Execute(tool, arguments, empty.path()).exitCode, exitCode);
+        QCOMPARE(QDir(empty.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList());
+    }
+
     void tvsqlReportsErrors_data()
     {
         QTest::addColumn<QString>("statement");

@@ -1,6 +1,8 @@
 #include "espeakvoice.h"
 
 #include "errors.h"
+#include "logging.h"
+#include "settingskeys.h"
 
 #include <QByteArray>
 #include <QSettings>
@@ -67,10 +69,10 @@ QString ConfiguredVoiceName(const QSettings& settings)
     const QString fromEnvironment = qEnvironmentVariable("ZELINTO_VOICE").trimmed();
     if (!fromEnvironment.isEmpty())
         return fromEnvironment;
-    const QString fromSettings = settings.value(QStringLiteral("voice/name")).toString().trimmed();
+    const QString fromSettings = SettingKeys::voiceName.value(settings).toString().trimmed();
     if (!fromSettings.isEmpty())
         return fromSettings;
-    return QStringLiteral("pt-br");
+    return SettingKeys::voiceName.defaultValue.toString();
 }
 
 struct EspeakVoice::Callbacks
@@ -120,6 +122,7 @@ EspeakVoice::EspeakVoice(const QString& voiceName, Output output, SpokenObserver
 
     bool workerStarted = false;
     const auto fail = [&workerStarted](const QString& message) {
+        qCDebug(lcVoice) << "no voice:" << message;
         StopEngine(workerStarted);
         s_current.store(nullptr);
         throw VoiceError(message);
@@ -148,6 +151,9 @@ EspeakVoice::EspeakVoice(const QString& voiceName, Output output, SpokenObserver
     if (status != ENS_OK)
         fail(QStringLiteral("%1 (voz \"%2\")").arg(StatusMessage(status), voiceName));
     m_sampleRate = espeak_ng_GetSampleRate();
+    qCDebug(lcVoice) << "voice" << voiceName << "ready,"
+                     << (output == Output::Playback ? "speaking" : "rendering") << "at" << m_sampleRate
+                     << "Hz";
 }
 
 EspeakVoice::~EspeakVoice()
@@ -180,8 +186,11 @@ int EspeakVoice::Speak(const QString& text, int flags)
     const espeak_ng_STATUS status =
         espeak_ng_Synthesize(utf8.constData(), size_t(utf8.size()) + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8,
                              &streamNumber, nullptr);
-    if (status != ENS_OK)
+    if (status != ENS_OK) {
+        qCDebug(lcVoice) << "refused:" << StatusMessage(status);
         throw VoiceError(StatusMessage(status));
+    }
+    qCDebug(lcVoice) << "speaking" << streamNumber << text;
     if (m_output == Output::Playback)
         s_soundOutputUsed.store(true);
     return int(streamNumber);

@@ -25,7 +25,6 @@
 #include "querymodel.h"
 #include "quiethours.h"
 #include "services.h"
-#include "settingskeys.h"
 #include "sharedshortcuts.h"
 #include "sleepwatcher.h"
 #include "trayicon.h"
@@ -43,7 +42,6 @@
 #include <QMenu>
 #include <QScopeGuard>
 #include <QScreen>
-#include <QSettings>
 #include <QShowEvent>
 #include <QStandardPaths>
 #include <QTimeZone>
@@ -328,20 +326,8 @@ void Tmain_frm::updateTrayHint()
 
 void Tmain_frm::reportSpeechUnavailable(const QString& reason)
 {
-    // Told once per cause, across restarts: the reason told is kept until another comes or speech can be
-    // heard again.
-    QSettings& settings = m_services.settings;
-    if (reason.isEmpty()) {
-        if (settings.contains(SettingKeys::voiceUnavailableTold.key())) {
-            SettingKeys::voiceUnavailableTold.remove(settings);
-            settings.sync();
-        }
+    if (!monitor->speechUnavailableToTell(reason))
         return;
-    }
-    if (SettingKeys::voiceUnavailableTold.value(settings).toString() == reason)
-        return;
-    SettingKeys::voiceUnavailableTold.setValue(settings, reason);
-    settings.sync();
     systrayicon->showBalloon(
         ApplicationTitle(),
         QStringLiteral("A voz não está disponível: %1. Os programas continuam sendo anunciados "

@@ -8,6 +8,7 @@
 #include "quiethours.h"
 #include "regional.h"
 #include "schedulestatements.h"
+#include "settingskeys.h"
 #include "snooze.h"
 #include "strgeneralutils.h"
 #include "voice.h"
@@ -415,6 +416,23 @@ std::optional<PieStep> Monitor::pieStep()
     PieStep step{airing.shareLeft(now), anim_qry.CellText(anim_qry.RecNo(), columns.programa)};
     anim_qry.Next();
     return step;
+}
+
+bool Monitor::speechUnavailableToTell(const QString& reason)
+{
+    const SettingKey& told = SettingKeys::voiceUnavailableTold;
+    if (reason.isEmpty()) {
+        if (m_settings.contains(told.key())) {
+            told.remove(m_settings);
+            m_settings.sync();
+        }
+        return false;
+    }
+    if (told.value(m_settings).toString() == reason)
+        return false;
+    told.setValue(m_settings, reason);
+    m_settings.sync();
+    return true;
 }
 
 void Monitor::setSoundOn(bool on)

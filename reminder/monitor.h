@@ -94,6 +94,10 @@ public:
     // otherwise.
     void SpeakOnAirEntry(int i);
 
+    // Whether the reason speech cannot be heard is to be told: once per cause, across restarts. The reason
+    // told is kept until another comes, or an empty one (speech can be heard again) forgets it.
+    bool speechUnavailableToTell(const QString& reason);
+
     void setSoundOn(bool on);
     bool soundOn() const { return m_soundOn; }
     bool speechAllowedNow() const; // sound on and outside the quiet hours

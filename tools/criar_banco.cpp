@@ -71,30 +71,16 @@ int main(int argc, char* argv[])
     QTextStream err(stderr);
 
     QCommandLineParser parser;
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption exemplo(
         QStringLiteral("exemplo"),
         QStringLiteral("Acrescenta alguns canais e uma semana de eventos de exemplo."));
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help"), QStringLiteral("ajuda")},
-                                  QStringLiteral("Mostra esta ajuda."));
-    const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("Mostra a versão."));
-    parser.addOptions({exemplo, help, version});
     parser.addPositionalArgument(QStringLiteral("arquivo"),
                                  QStringLiteral("O banco a criar (padrão: ./tv.mdb)."),
                                  QStringLiteral("[arquivo]"));
-    const QStringList arguments = app.arguments();
-    if (!parser.parse(arguments)) {
-        err << QStringLiteral("Argumento inválido: %1\n").arg(OffendingArgument(parser, arguments)) << Usage;
-        return 1;
-    }
-    if (parser.isSet(help)) {
-        out << Usage;
-        return 0;
-    }
-    if (parser.isSet(version)) {
-        out << QStringLiteral("criar_banco (Zelinto) %1\n").arg(QStringLiteral(ZELINTO_VERSION));
-        return 0;
-    }
+    if (const std::optional<int> answered = ReadToolCommandLine(
+            parser, {exemplo}, {QStringLiteral("h"), QStringLiteral("help"), QStringLiteral("ajuda")},
+            app.arguments(), QStringLiteral("criar_banco"), QString::fromUtf8(Usage), out, err))
+        return *answered;
     const QStringList positional = parser.positionalArguments();
     if (positional.size() > 1) {
         err << QStringLiteral("Argumento inválido: %1\n").arg(positional.at(1)) << Usage;

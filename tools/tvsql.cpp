@@ -24,27 +24,13 @@ int main(int argc, char* argv[])
                               "  -h, --help  mostra esta ajuda\n"
                               "  --version   mostra a versão\n";
     QCommandLineParser parser;
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("Mostra esta ajuda."));
-    const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("Mostra a versão."));
-    parser.addOptions({help, version});
     parser.addPositionalArgument(
         QStringLiteral("instrução"),
         QStringLiteral("Uma instrução do dialeto do programa, como as janelas a montam."));
-    const QStringList arguments = app.arguments();
-    if (!parser.parse(arguments)) {
-        err << QStringLiteral("Argumento inválido: %1\n").arg(OffendingArgument(parser, arguments)) << usage;
-        return 1;
-    }
-    if (parser.isSet(help)) {
-        out << usage;
-        return 0;
-    }
-    if (parser.isSet(version)) {
-        out << QStringLiteral("tvsql (Zelinto) %1\n").arg(QStringLiteral(ZELINTO_VERSION));
-        return 0;
-    }
+    if (const std::optional<int> answered =
+            ReadToolCommandLine(parser, {}, {QStringLiteral("h"), QStringLiteral("help")}, app.arguments(),
+                                QStringLiteral("tvsql"), QString::fromUtf8(usage), out, err))
+        return *answered;
     if (parser.positionalArguments().size() != 1) {
         err << usage;
         return 1;

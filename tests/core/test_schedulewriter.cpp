@@ -6,6 +6,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <memory>
+
 namespace {
 
 const QString kInsertNovela = QStringLiteral(
@@ -14,6 +16,20 @@ const QString kInsertNovela = QStringLiteral(
 const QString kInsertJornal = QStringLiteral(
     "insert into tv (programa, modofalar, canal, hora, diasemana, diasemanastr, duracao) values "
     "('Jornal', 'Jornal', 'Globo', #20:00:00#, 4, 'quarta', #00:45:00#)");
+
+// An empty store, open, with a writer on it.
+struct Store
+{
+    TestDatabase db;
+    Connection connection;
+    std::unique_ptr<ScheduleWriter> writer;
+
+    Store()
+    {
+        connection.Open(db.path());
+        writer = std::make_unique<ScheduleWriter>(connection);
+    }
+};
 
 } // namespace
 
@@ -24,10 +40,9 @@ class TestScheduleWriter : public QObject
 private slots:
     void runWritesTheQueueInOrderAndEmptiesIt()
     {
-        TestDatabase db;
-        Connection connection;
-        connection.Open(db.path());
-        ScheduleWriter writer(connection);
+        Store store;
+        TestDatabase& db = store.db;
+        ScheduleWriter& writer = *store.writer;
         QSignalSpy written(&writer, &ScheduleWriter::written);
         writer.add(kInsertNovela);
         writer.add(QStringLiteral("delete from tv where programa='Novela'"));
@@ -41,10 +56,9 @@ private slots:
     // A statement that fails undoes the ones before it, and the queue stays for another try.
     void aFailureWritesNothingAndKeepsTheQueue()
     {
-        TestDatabase db;
-        Connection connection;
-        connection.Open(db.path());
-        ScheduleWriter writer(connection);
+        Store store;
+        TestDatabase& db = store.db;
+        ScheduleWriter& writer = *store.writer;
         QSignalSpy written(&writer, &ScheduleWriter::written);
         const QStringList queue{kInsertNovela, QStringLiteral("insert into tv (programa, hora) values ('X', "
                                                               "'não é hora')")};
@@ -64,16 +78,16 @@ private slots:
 
     void anEmptyQueueWritesNothing()
     {
-        TestDatabase db;
-        Connection connection;
-        connection.Open(db.path());
-        ScheduleWriter writer(connection);
+        Store store;
+        TestDatabase& db = store.db;
+        ScheduleWriter& writer = *store.writer;
         QSignalSpy written(&writer, &ScheduleWriter::written);
         QSignalSpy changed(&writer, &ScheduleWriter::queueChanged);
         writer.clear();
         writer.run();
         QCOMPARE(written.count(), 0);
         QCOMPARE(changed.count(), 0);
+        QCOMPARE(db.scalar(u"select count(*) from tv"_qs), 0);
     }
 };
 

@@ -70,7 +70,7 @@ QNetworkAccessManager& PageLoader::manager(int slot)
 QNetworkReply* PageLoader::request(const QString& url, int slot)
 {
     QNetworkRequest request{QUrl(url)};
-    request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Zelinto/3.0"));
+    request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Zelinto/" ZELINTO_VERSION));
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setMaximumRedirectsAllowed(MaxRedirects);
     QNetworkReply* reply = manager(slot).get(request);

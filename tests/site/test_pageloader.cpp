@@ -57,7 +57,7 @@ private slots:
         QCOMPARE(
             request.target,
             QByteArray("/NETServ/br/prog/canais_detalhes.jsp?selecaoid=-1&canalid=12&data=1%2F1%2F2010"));
-        QCOMPARE(request.headers.value("user-agent"), QByteArray("Zelinto/3.0"));
+        QCOMPARE(request.headers.value("user-agent"), QByteArray("Zelinto/" ZELINTO_VERSION));
     }
 
     void decodesByCharset_data()

@@ -31,9 +31,12 @@ void XmltvBudget::chunkParsed(qint64 bytes, qint64 tokens)
                              .arg(Megabytes(m_limits.pendingBytes)));
 }
 
-void XmltvBudget::textRead(qint64 chars)
+void XmltvBudget::textRead(qint64 chars, QStringView element, qint64 elementChars)
 {
     // Two bytes a character: the size the text takes once the XML reader has it.
+    if (elementChars * qint64(sizeof(QChar)) > m_limits.elementTextBytes)
+        throw XmltvError(QStringLiteral("O guia foi recusado: o texto de um elemento <%1> passa de %2 MB.")
+                             .arg(element.toString(), Megabytes(m_limits.elementTextBytes)));
     m_textBytes += chars * qint64(sizeof(QChar));
     if (m_textBytes > m_limits.decodedSize)
         throw XmltvError(QStringLiteral("O guia foi recusado: o texto do guia, com as entidades expandidas, "

@@ -9,6 +9,9 @@ struct XmltvLimits
 {
     // A programme's title, kept to this many characters: longer ones are cut, the programme kept.
     int titleChars = 500;
+    // The text of a title or channel name as the guide gives it, in bytes in memory: past this the guide is
+    // refused, as no guide has such names.
+    qint64 elementTextBytes = qint64(1) << 20;
     // A channel's id or display name: a guide with a longer one is refused, since a name cut short could
     // pair the wrong channels.
     int channelNameChars = 500;

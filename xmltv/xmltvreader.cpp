@@ -111,9 +111,12 @@ private:
     void characters()
     {
         const QStringView text = m_xml.text();
-        m_budget.textRead(text.size());
-        if (!m_text)
+        if (!m_text) {
+            m_budget.textRead(text.size());
             return;
+        }
+        m_textChars += text.size();
+        m_budget.textRead(text.size(), m_textElement, m_textChars);
         // Collected up to a few times what may be kept, so that blanks around a name cannot push it out;
         // endElement cuts or refuses what is longer.
         const qsizetype room = collectedChars() - m_text->size();
@@ -167,6 +170,8 @@ private:
                    (m_depth == 3 && m_inProgramme && name == u"title")) {
             m_collected.clear();
             m_text = &m_collected;
+            m_textElement = name.toString();
+            m_textChars = 0;
             m_textLimit = m_inChannel ? m_budget.limits().channelNameChars : m_budget.limits().titleChars;
         }
     }
@@ -246,7 +251,9 @@ private:
     XmltvProgramme m_programme;
     QString m_collected;
     QString* m_text = nullptr;
-    int m_textLimit = 0; // what may be kept of the text m_text collects
+    QString m_textElement;  // the name of the element m_text collects
+    qint64 m_textChars = 0; // the length of its text so far, collected or not
+    int m_textLimit = 0;    // what may be kept of it
     QSet<QString> m_shared;
     int m_depth = 0;
     bool m_sawRoot = false;

@@ -401,6 +401,12 @@ private slots:
                                                     "\"><title>X</title></programme></tv>"
                                              << channelPast << false;
 
+        // A title is cut to what is kept (see longTitleIsCut), but one of a megabyte is no guide's.
+        QTest::newRow("title of a megabyte")
+            << head + "<programme start=\"20261215\" channel=\"a\"><title>" + QByteArray(300000, 't') +
+                   "&a;" + QByteArray(300000, 't') + "</title></programme></tv>"
+            << u"o texto de um elemento <title> passa de 1 MB"_qs << true;
+
         // Each value expands to 60,000 characters, 120 KB: ten such tags pass the 1 MB of text allowed.
         const QByteArray refs = QByteArray("&a;").repeated(1000);
         QTest::newRow("entities in attribute values")

@@ -115,17 +115,15 @@ private:
             m_budget.textRead(text.size());
             return;
         }
-        m_textChars += text.size();
-        m_budget.textRead(text.size(), m_textElement, m_textChars);
         // Collected up to a few times what may be kept, so that blanks around a name cannot push it out;
         // endElement cuts or refuses what is longer.
         const qsizetype room = collectedChars() - m_text->size();
-        if (room <= 0) {
-            if (m_inChannel)
-                throw ChannelNameTooLong();
-            return;
-        }
-        m_text->append(text.left(room));
+        if (m_inChannel && text.size() > room)
+            throw ChannelNameTooLong();
+        m_textChars += text.size();
+        m_budget.textRead(text.size(), m_textElement, m_textChars);
+        if (room > 0)
+            m_text->append(text.left(room));
     }
 
     qsizetype collectedChars() const { return qsizetype(m_textLimit) * 4; }

@@ -10,6 +10,24 @@
 
 #include <QTimeZone>
 
+#include <exception>
+#include <new>
+
+namespace {
+
+std::function<void()>& CheckObserver()
+{
+    static std::function<void()> observer;
+    return observer;
+}
+
+} // namespace
+
+void GuideWatch::setCheckObserver(std::function<void()> observer)
+{
+    CheckObserver() = std::move(observer);
+}
+
 GuideWatch::GuideWatch(QSettings& settings, const Clock& clock, GuideDownloadFactory downloads,
                        Connection& connection, const QString& keptCopyPath, QObject* parent)
     : QObject(parent), m_settings(settings), m_connection(connection),
@@ -33,12 +51,23 @@ void GuideWatch::check()
 {
     GuideCheckResult result;
     try {
+        if (const std::function<void()>& observer = CheckObserver())
+            observer();
         const XmltvGuide& guide = m_refresh.guide();
         result = CheckScheduleAgainstGuide(
             guide, GuideMapping(guide, m_connection), ReadScheduledSlots(m_connection),
             FollowedTitles(m_connection.handle()).load(), QTimeZone::systemTimeZone());
     } catch (const Error&) {
         return; // the store is busy or failing: the next tick tries again, and the monitor says why
+    } catch (const std::bad_alloc&) {
+        checkFailed(QStringLiteral("não há memória suficiente."));
+        return;
+    } catch (const std::exception& e) {
+        checkFailed(QString::fromLocal8Bit(e.what()) + u'.');
+        return;
+    } catch (...) {
+        checkFailed(QStringLiteral("erro desconhecido."));
+        return;
     }
     m_checkWaiting = false;
     m_refresh.releaseGuide();
@@ -47,6 +76,15 @@ void GuideWatch::check()
         emit changesFound(programs);
         emit unseenChanged(unseenPrograms());
     }
+}
+
+// This runs on the window's thread, from the refresh's signal: nothing may leave it. The same guide would
+// fail again, so it is let go instead of kept for the next tick.
+void GuideWatch::checkFailed(const QString& why)
+{
+    m_checkWaiting = false;
+    m_refresh.releaseGuide();
+    emit refreshFailed(QStringLiteral("A grade não pôde ser conferida com o guia XMLTV: %1").arg(why));
 }
 
 int GuideWatch::unseenPrograms() const

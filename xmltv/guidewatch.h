@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 class Clock;
 class Connection;
 class QSettings;
@@ -32,6 +34,10 @@ public:
     int unseenPrograms() const;
     void markSeen();
 
+    // For tests: called on the window's thread as each check begins, where it may throw what a check can
+    // meet (a lack of memory). Empty by default.
+    static void setCheckObserver(std::function<void()> observer);
+
 signals:
     void changesFound(int programs);
     void unseenChanged(int programs);
@@ -39,6 +45,7 @@ signals:
 
 private:
     void check();
+    void checkFailed(const QString& why);
 
     QSettings& m_settings;
     Connection& m_connection;

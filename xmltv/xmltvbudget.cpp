@@ -31,16 +31,25 @@ void XmltvBudget::chunkParsed(qint64 bytes, qint64 tokens)
                              .arg(Megabytes(m_limits.pendingBytes)));
 }
 
-void XmltvBudget::textRead(qint64 chars, QStringView element, qint64 keptChars)
+void XmltvBudget::textRead(qint64 chars, QStringView element, qint64 elementChars)
 {
-    m_textChars += chars;
-    if (keptChars > m_limits.elementTextChars)
+    // Two bytes a character: the size the text takes once the XML reader has it.
+    if (elementChars * qint64(sizeof(QChar)) > m_limits.elementTextBytes)
         throw XmltvError(QStringLiteral("O guia foi recusado: o texto de um elemento <%1> passa de %2 MB.")
-                             .arg(element.toString(), Megabytes(m_limits.elementTextChars)));
-    if (m_textChars > m_limits.decodedSize)
+                             .arg(element.toString(), Megabytes(m_limits.elementTextBytes)));
+    m_textBytes += chars * qint64(sizeof(QChar));
+    if (m_textBytes > m_limits.decodedSize)
         throw XmltvError(QStringLiteral("O guia foi recusado: o texto do guia, com as entidades expandidas, "
                                         "passa de %1 MB.")
                              .arg(Megabytes(m_limits.decodedSize)));
+}
+
+void XmltvBudget::elementStarted(int depth) const
+{
+    if (depth > m_limits.depth)
+        throw XmltvError(QStringLiteral("O guia foi recusado: seus elementos estão aninhados em mais de %1 "
+                                        "níveis.")
+                             .arg(m_limits.depth));
 }
 
 void XmltvBudget::entitiesDeclared(const QXmlStreamEntityDeclarations& entities) const

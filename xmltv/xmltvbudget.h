@@ -18,14 +18,17 @@ public:
     void chunkDecoded(qint64 bytes);
     // After the XML reader took a chunk of bytes and returned tokens of it.
     void chunkParsed(qint64 bytes, qint64 tokens);
-    // Every text token, and the length that the kept text of element has reached with it.
-    void textRead(qint64 chars, QStringView element, qint64 keptChars);
+    // Every text token and attribute value, after entity expansion; with element, the text of that
+    // element, a title or name, has reached elementChars with it.
+    void textRead(qint64 chars, QStringView element = {}, qint64 elementChars = 0);
+    // Each element as it starts, at its depth (the root is 1).
+    void elementStarted(int depth) const;
     // The guide's own entities, known once its DTD has been read.
     void entitiesDeclared(const QXmlStreamEntityDeclarations& entities) const;
 
 private:
     XmltvLimits m_limits;
     qint64 m_decodedBytes = 0;
-    qint64 m_textChars = 0;
+    qint64 m_textBytes = 0;
     qint64 m_bytesWithoutToken = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "guidechannels.h"
 #include "xmltvbudget.h"
+#include "xmltvtagscan.h"
 #include "xmltvtime.h"
 
 #include <QFile>
@@ -110,16 +111,46 @@ private:
     void characters()
     {
         const QStringView text = m_xml.text();
-        const qint64 kept = m_text ? m_text->size() + text.size() : 0;
-        m_budget.textRead(text.size(), m_textElement, kept);
-        if (m_text)
-            m_text->append(text);
+        if (!m_text) {
+            m_budget.textRead(text.size());
+            return;
+        }
+        // Collected up to a few times what may be kept, so that blanks around a name cannot push it out;
+        // endElement cuts or refuses what is longer.
+        const qsizetype room = collectedChars() - m_text->size();
+        if (m_inChannel && text.size() > room)
+            throw ChannelNameTooLong();
+        m_textChars += text.size();
+        m_budget.textRead(text.size(), m_textElement, m_textChars);
+        if (room > 0)
+            m_text->append(text.left(room));
+    }
+
+    qsizetype collectedChars() const { return qsizetype(m_textLimit) * 4; }
+
+    XmltvError ChannelNameTooLong() const
+    {
+        return XmltvError(
+            QStringLiteral("O guia foi recusado: o nome ou a identificação de um canal passa de "
+                           "%1 caracteres.")
+                .arg(m_budget.limits().channelNameChars));
+    }
+
+    QString channelId(QStringView id) const
+    {
+        if (id.size() > m_budget.limits().channelNameChars)
+            throw ChannelNameTooLong();
+        return id.toString();
     }
 
     void startElement()
     {
         const QStringView name = m_xml.name();
         ++m_depth;
+        m_budget.elementStarted(m_depth);
+        // Attribute values count as text: entities in them expand like those of element text.
+        for (const QXmlStreamAttribute& attribute : m_xml.attributes())
+            m_budget.textRead(attribute.value().size());
         if (m_depth == 1) {
             if (name != u"tv")
                 throw XmltvError(QStringLiteral("O arquivo não é um guia XMLTV: o elemento principal é <%1>, "
@@ -129,7 +160,7 @@ private:
             return;
         }
         if (m_depth == 2 && name == u"channel") {
-            m_guide.channels.append({m_xml.attributes().value(QLatin1String("id")).toString(), {}});
+            m_guide.channels.append({channelId(m_xml.attributes().value(QLatin1String("id"))), {}});
             m_inChannel = true;
         } else if (m_depth == 2 && name == u"programme") {
             startProgramme();
@@ -138,6 +169,8 @@ private:
             m_collected.clear();
             m_text = &m_collected;
             m_textElement = name.toString();
+            m_textChars = 0;
+            m_textLimit = m_inChannel ? m_budget.limits().channelNameChars : m_budget.limits().titleChars;
         }
     }
 
@@ -145,11 +178,13 @@ private:
     {
         if (m_text && m_depth == 3) {
             const QString text = m_collected.trimmed();
-            if (m_inChannel)
+            if (m_inChannel) {
+                if (text.size() > m_textLimit)
+                    throw ChannelNameTooLong();
                 m_guide.channels.last().displayNames.append(text);
-            else if (m_inProgramme && !m_haveTitle) {
+            } else if (m_inProgramme && !m_haveTitle) {
                 // The first title is the programme's name; later ones are translations.
-                m_programme.title = shared(text);
+                m_programme.title = shared(text.left(m_textLimit).trimmed());
                 m_haveTitle = true;
             }
             m_text = nullptr;
@@ -170,7 +205,7 @@ private:
     {
         const QXmlStreamAttributes attributes = m_xml.attributes();
         m_programme = XmltvProgramme{};
-        m_programme.channel = shared(attributes.value(QLatin1String("channel")).toString());
+        m_programme.channel = shared(channelId(attributes.value(QLatin1String("channel"))));
         m_programme.start = ParseXmltvTime(attributes.value(QLatin1String("start")).toString());
         if (!m_programme.start.isValid()) {
             ++m_guide.skippedProgrammes;
@@ -214,7 +249,9 @@ private:
     XmltvProgramme m_programme;
     QString m_collected;
     QString* m_text = nullptr;
-    QString m_textElement; // the name of the element m_text collects
+    QString m_textElement;  // the name of the element m_text collects
+    qint64 m_textChars = 0; // the length of its text so far, collected or not
+    int m_textLimit = 0;    // what may be kept of it
     QSet<QString> m_shared;
     int m_depth = 0;
     bool m_sawRoot = false;
@@ -243,6 +280,7 @@ XmltvGuide XmltvReader::readFile(const QString& path) const
     xml.setEntityExpansionLimit(m_limits.entityChars);
     XmltvBudget budget(m_limits);
     GuideBuilder builder(xml, budget, m_cancel);
+    XmltvTagScan tags(m_limits);
     QByteArray chunk(kChunkBytes, Qt::Uninitialized);
     for (;;) {
         ThrowIfCancelled(m_cancel);
@@ -256,6 +294,7 @@ XmltvGuide XmltvReader::readFile(const QString& path) const
         if (got == 0)
             break;
         budget.chunkDecoded(got);
+        tags.scan(QByteArrayView(chunk.constData(), got));
         xml.addData(QByteArray(chunk.constData(), got));
         const qint64 tokens = builder.consume();
         if (xml.hasError() && xml.error() != QXmlStreamReader::PrematureEndOfDocumentError)

@@ -1,17 +1,24 @@
+#include "connection.h"
 #include "fakeclock.h"
 #include "guidedownload.h"
 #include "guiderefresh.h"
+#include "guidewatch.h"
 #include "keptguide.h"
 #include "localhttpserver.h"
+#include "testdatabase.h"
 #include "testsettings.h"
 #include "xmltvfixture.h"
 #include "xmltvreader.h"
 #include "xmltvsettings.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <new>
+#include <stdexcept>
 
 namespace {
 
@@ -281,6 +288,48 @@ private slots:
             QCOMPARE(ReadAll(keptPath()), ReadAll(file));
         QCOMPARE(keptTitles(), QStringList{u"Novela"_qs});
         QVERIFY_THROWS_EXCEPTION(XmltvError, KeepGuideCopy(file, dataFolder->filePath(u"nada/copia.gz"_qs)));
+    }
+
+    // Whatever a check of the guide meets on the window's thread, a lack of memory included, ends as the
+    // failure the watch reports, and the guide is let go rather than checked again at every tick.
+    void failedCheckIsReported_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("out of memory") << 0 << u"não há memória suficiente."_qs;
+        QTest::newRow("standard exception") << 1 << u"falha de teste."_qs;
+        QTest::newRow("anything else") << 2 << u"erro desconhecido."_qs;
+    }
+    void failedCheckIsReported()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, why);
+        TestDatabase db;
+        Connection connection;
+        connection.Open(db.path());
+        const QString file = dataFolder->filePath(u"grabber.xml"_qs);
+        WriteFile(file, Guide(u"Novela"_qs));
+        RememberGuideSource(*settings, file);
+        int checks = 0;
+        GuideWatch::setCheckObserver([&checks, kind] {
+            ++checks;
+            if (kind == 0)
+                throw std::bad_alloc();
+            if (kind == 1)
+                throw std::runtime_error("falha de teste");
+            throw 42;
+        });
+        auto forget = qScopeGuard([] { GuideWatch::setCheckObserver({}); });
+
+        GuideWatch watch(*settings, clock, networkGuideDownloads(*settings), connection, keptPath());
+        QSignalSpy failed(&watch, &GuideWatch::refreshFailed);
+        runTry(watch.refresh(), true);
+        QCOMPARE(checks, 1);
+        QCOMPARE(failed.size(), 1);
+        QCOMPARE(failed[0][0].toString(), u"A grade não pôde ser conferida com o guia XMLTV: "_qs + why);
+        QVERIFY(watch.refresh().guide().programmes.isEmpty());
+        watch.tick();
+        QCOMPARE(checks, 1);
     }
 };
 

@@ -2,6 +2,7 @@
 #include "xmltvfixture.h"
 #include "xmltvloader.h"
 #include "xmltvreader.h"
+#include "xmltvtagscan.h"
 #include "xmltvtime.h"
 
 #include <QFileInfo>
@@ -370,6 +371,135 @@ private slots:
         }
         if (readsUnderDefaults)
             QVERIFY(!XmltvReader().readFile(path).programmes.isEmpty());
+    }
+
+    // Guides built to get around the bounds: names of any length, entities in attribute values, elements
+    // nested without end, tags of countless attributes. Each is refused with its own message, before it can
+    // cost much memory or one long step of the XML reader that the cancel flag cannot reach.
+    void refusesHostileGuide_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("expected"); // a piece of the message
+        // With the default limits, as in use; otherwise with 1 MB for the decompressed guide and its text.
+        QTest::addColumn<bool>("defaultLimits");
+
+        const QByteArray head =
+            "<?xml version=\"1.0\"?>\n<!DOCTYPE tv [<!ENTITY a \"" + QByteArray(60, 'x') + "\">]>\n<tv>\n";
+        const QByteArray longName(501, 'n');
+        const QString channelPast = u"identificação de um canal passa de 500"_qs;
+
+        QTest::newRow("channel id") << head + "<channel id=\"" + longName + "\"></channel></tv>"
+                                    << channelPast << false;
+        QTest::newRow("display name")
+            << head + "<channel id=\"a\"><display-name>" + longName + "</display-name></channel></tv>"
+            << channelPast << false;
+        QTest::newRow("display name far past, in pieces")
+            << head + "<channel id=\"a\"><display-name>" + QByteArray(3000, 'n') + "&a;" +
+                   QByteArray(3000, 'n') + "</display-name></channel></tv>"
+            << channelPast << false;
+        QTest::newRow("programme's channel") << head + "<programme start=\"20261215\" channel=\"" + longName +
+                                                    "\"><title>X</title></programme></tv>"
+                                             << channelPast << false;
+
+        // A title is cut to what is kept (see longTitleIsCut), but one of a megabyte is no guide's.
+        QTest::newRow("title of a megabyte")
+            << head + "<programme start=\"20261215\" channel=\"a\"><title>" + QByteArray(300000, 't') +
+                   "&a;" + QByteArray(300000, 't') + "</title></programme></tv>"
+            << u"o texto de um elemento <title> passa de 1 MB"_qs << true;
+
+        // Each value expands to 60,000 characters, 120 KB: ten such tags pass the 1 MB of text allowed.
+        const QByteArray refs = QByteArray("&a;").repeated(1000);
+        QTest::newRow("entities in attribute values")
+            << GzippedRepeat(head,
+                             "<programme start=\"20261215\" channel=\"a\"><title>X</title><icon src=\"" +
+                                 refs + "\"/></programme>\n",
+                             10, "</tv>\n")
+            << u"entidades expandidas"_qs << false;
+        // Text takes two bytes a character: 600,000 characters of it pass 1 MB.
+        QTest::newRow("text counted in bytes")
+            << head + "<programme start=\"20261215\" channel=\"a\"><title>X</title><desc>" +
+                   QByteArray(600000, 'd') + "</desc></programme></tv>"
+            << u"passa de 1 MB"_qs << false;
+
+        QTest::newRow("nested 33 deep")
+            << head + QByteArray("<a>").repeated(32) + QByteArray("</a>").repeated(32) + "</tv>"
+            << u"aninhados em mais de 32 níveis"_qs << false;
+        // 60 MB once decompressed, which the XML reader's stack of open elements made into gigabytes.
+        QTest::newRow("nested 20 million deep") << GzippedRepeat(head, "<a>", 20'000'000, "</tv>")
+                                                << u"aninhados em mais de 32 níveis"_qs << true;
+
+        auto attributes = [](int count) {
+            QByteArray bytes;
+            for (int i = 0; i < count; ++i)
+                bytes += " a" + QByteArray::number(i) + "=\"\"";
+            return bytes;
+        };
+        QTest::newRow("257 attributes")
+            << head + "<programme" + attributes(257) + "><title>X</title></programme></tv>"
+            << u"mais de 256 atributos"_qs << false;
+        // A tag of 1 MB that the XML reader would take in one step of tens of seconds.
+        QTest::newRow("100,000 attributes")
+            << head + "<programme" + attributes(100000) + "><title>X</title></programme></tv>"
+            << u"mais de 256 atributos"_qs << true;
+        QTest::newRow("tag of 65 KB")
+            << head + "<programme start=\"20261215\" channel=\"a\" x=\"" + QByteArray(65 << 10, 'v') +
+                   "\"><title>X</title></programme></tv>"
+            << u"passa de 64 KB"_qs << false;
+    }
+    void refusesHostileGuide()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, expected);
+        QFETCH(bool, defaultLimits);
+        XmltvLimits limits;
+        if (!defaultLimits)
+            limits.decodedSize = 1 << 20;
+        XmltvReader reader;
+        reader.setLimits(limits);
+        try {
+            reader.readFile(writeTemp(u"hostil.xml"_qs, bytes));
+            QFAIL("a hostile guide was read");
+        } catch (const XmltvError& e) {
+            QVERIFY2(e.message().contains(expected), qPrintable(e.message()));
+        }
+    }
+
+    // What a tag may hold is measured in the file's markup only: the same characters in comments, CDATA,
+    // text, processing instructions and the DOCTYPE's literals are no tag's, and a '>' inside a value does
+    // not end its tag. Cut into one-byte chunks, the same guide reads the same.
+    void tagBoundsReadOnlyTags()
+    {
+        const QByteArray many = QByteArray("=").repeated(300) + QByteArray(70 << 10, '-').replace("--", "- ");
+        const QByteArray bytes =
+            "<?xml version=\"1.0\"?>\n<?pi " + many + " ?>\n<!DOCTYPE tv [<!-- '\" --><!ENTITY e \"" +
+            QByteArray("=").repeated(60) + "\">]>\n<tv>\n<!-- " + many + " -->\n<![CDATA[" + many +
+            "]]>\n<programme start=\"20261215\" channel=\"a>b\"><title>" + QByteArray("=").repeated(300) +
+            "</title><desc>" + many + "</desc></programme>\n</tv>\n";
+        const XmltvGuide guide = XmltvReader().readFile(writeTemp(u"marcas.xml"_qs, bytes));
+        QCOMPARE(guide.programmes.size(), 1);
+        QCOMPARE(guide.programmes[0].channel, u"a>b"_qs);
+
+        XmltvLimits limits;
+        XmltvTagScan oneByte(limits);
+        for (const char c : bytes)
+            oneByte.scan(QByteArrayView(&c, 1));
+        QVERIFY_THROWS_EXCEPTION(XmltvError, oneByte.scan("<p" + QByteArray(" a=\"\"").repeated(257) + ">"));
+    }
+
+    // A title far longer than any real one is cut, not refused: the programme is still there to be
+    // followed, and what is kept of each such title stays small.
+    void longTitleIsCut()
+    {
+        QByteArray programmes;
+        for (int i = 0; i < 3; ++i)
+            programmes += "<programme start=\"20261215\" channel=\"a\"><title>  " + QByteArray::number(i) +
+                          QByteArray(100000, 't') + "</title></programme>\n";
+        const XmltvGuide guide = XmltvReader().readFile(
+            writeTemp(u"titulos.xml.gz"_qs, Gzipped("<tv>\n" + programmes + "</tv>\n")));
+        QCOMPARE(guide.programmes.size(), 3);
+        QCOMPARE(guide.skippedProgrammes, 0);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(guide.programmes[i].title, QString::number(i) + QString(499, u't'));
     }
 
     void missingFileIsAnError()

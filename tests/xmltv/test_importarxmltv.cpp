@@ -657,13 +657,16 @@ private slots:
         const QAbstractItemModel& model = *ui().grid_canais->model();
         QCOMPARE(model.index(kChannels - 1, 3).data().toString(), u"Globo"_qs);
 
-        // One editor at a time, opened by moving to the cell: moving on to the next closes the last, and
-        // leaving a cell unchanged writes nothing.
+        // One editor at a time, opened with F2: moving on closes it, and leaving a cell unchanged writes
+        // nothing. Moving through the cells opens none.
         QTableView& view = *ui().grid_canais;
         view.setCurrentIndex(model.index(1, 3));
+        QCOMPARE(channelTableCombos(), 0);
+        QTest::keyClick(&view, Qt::Key_F2);
         QVERIFY(qobject_cast<QComboBox*>(view.indexWidget(model.index(1, 3))) != nullptr);
         view.setCurrentIndex(model.index(2, 3));
         QVERIFY(view.indexWidget(model.index(1, 3)) == nullptr);
+        QTest::keyClick(&view, Qt::Key_F2);
         QVERIFY(qobject_cast<QComboBox*>(view.indexWidget(model.index(2, 3))) != nullptr);
         QCOMPARE(channelTableCombos(), 1);
         QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);

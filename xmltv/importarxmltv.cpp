@@ -11,7 +11,7 @@
 #include "errordisplay.h"
 #include "filechooser.h"
 #include "followedtitles.h"
-#include "guidechannels.h"
+#include "guidechanneltable.h"
 #include "guidecoverage.h"
 #include "guidedownload.h"
 #include "guidesummary.h"
@@ -31,6 +31,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QHideEvent>
 #include <QScreen>
 #include <QSet>
@@ -46,15 +47,30 @@ const QString kErro = QStringLiteral("Erro!");
 const QString kReplaceQuestion =
     QStringLiteral("Deletar todas as entradas do programa e Inserir as encontradas no guia XMLTV?");
 
-// The columns of the channel table.
-constexpr int kColumnGuideId = 0;
-constexpr int kColumnGuideNames = 1;
-constexpr int kColumnProgrammes = 2;
-constexpr int kColumnCanal = 3;
-
 const std::array<QString, 7> kWeekdayTitles = {
     QStringLiteral("Domingo"), QStringLiteral("Segunda"), QStringLiteral("Terça"), QStringLiteral("Quarta"),
     QStringLiteral("Quinta"),  QStringLiteral("Sexta"),   QStringLiteral("Sábado")};
+
+// How many programmes each of the guide's channels has, by its entry in guide.channels. The reader ties each
+// programme to its channel's entry, so no id is looked up; a guide made otherwise is counted by id.
+QList<int> ProgrammesPerChannel(const XmltvGuide& guide)
+{
+    QList<int> counts(guide.channels.size(), 0);
+    QHash<QString, qsizetype> entryOf;
+    for (const XmltvProgramme& programme : guide.programmes) {
+        qsizetype entry = programme.channelIndex;
+        if (entry < 0 || entry >= counts.size()) {
+            if (entryOf.isEmpty()) {
+                for (qsizetype i = guide.channels.size() - 1; i >= 0; --i)
+                    entryOf.insert(guide.channels[i].id, i);
+            }
+            entry = entryOf.value(programme.channel, -1);
+        }
+        if (entry >= 0)
+            ++counts[entry];
+    }
+    return counts;
+}
 
 } // namespace
 
@@ -67,8 +83,14 @@ Tfrm_importarxmltv::Tfrm_importarxmltv(Services& services, AppWindows& windows, 
     m_ui->setupUi(this);
     if (const QScreen* screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());
-    m_ui->grid_canais->horizontalHeader()->setStretchLastSection(true);
-    m_ui->grid_canais->verticalHeader()->hide();
+    m_channelModel = new GuideChannelModel(this);
+    m_channelDelegate = new GuideChannelDelegate(this);
+    m_ui->grid_canais->setModel(m_channelModel);
+    m_ui->grid_canais->setItemDelegate(m_channelDelegate);
+    // Rows of one height the view need not measure: a guide may list hundreds of thousands of channels.
+    m_ui->grid_canais->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    connect(m_channelModel, &GuideChannelModel::canalChosen, this,
+            &Tfrm_importarxmltv::channelMappingChanged);
     m_ui->grideventos->verticalHeader()->hide();
     m_ui->ProgressBar1->setValue(0);
     TextGrid::clearCells(*m_ui->grideventos);
@@ -177,9 +199,13 @@ void Tfrm_importarxmltv::proposeChannel()
         return;
     if (m_haveGuide) {
         QSet<QString> tied;
-        for (auto it = m_mapping.constBegin(); it != m_mapping.constEnd(); ++it) {
-            if (!it.value().isEmpty() && m_programmeCounts.value(it.key()) > 0)
-                tied.insert(it.value());
+        const QList<XmltvChannel>& channels = m_loader->guide().channels;
+        for (qsizetype i = 0; i < channels.size(); ++i) {
+            if (m_channelProgrammes.value(i) > 0) {
+                const QString canal = canalOf(channels[i].id);
+                if (!canal.isEmpty())
+                    tied.insert(canal);
+            }
         }
         if (combo.currentIndex() >= 0 && tied.contains(combo.currentText()))
             return;
@@ -308,8 +334,9 @@ void Tfrm_importarxmltv::onGuideLoaded()
         updateInsertButton();
         TextGrid::clearCells(*m_ui->grideventos);
         m_ui->readResult->setText(GuideReadSummary(m_loader->guide()));
-        m_mapping = XmltvMapping(m_services.connection.handle()).load();
-        m_programmeCounts = ProgrammeCounts(m_loader->guide());
+        m_storedMapping = XmltvMapping(m_services.connection.handle()).load();
+        m_searchedChannels.clear();
+        m_channelProgrammes = ProgrammesPerChannel(m_loader->guide());
         fillChannelTable();
         proposeChannel();
     });
@@ -352,57 +379,74 @@ void Tfrm_importarxmltv::onGuideFailed(const QString& message)
     emit guideFailed();
 }
 
+// The registered channel a guide channel maps to: the user's stored choice, else the match by name.
+QString Tfrm_importarxmltv::canalOf(const QString& xmltvId) const
+{
+    const auto stored = m_storedMapping.constFind(xmltvId);
+    return stored != m_storedMapping.constEnd() ? *stored : m_proposedMapping.value(xmltvId);
+}
+
+// The table shows the user's stored choices and, for the other channels, the registered channel their name
+// matches. Those matches are only proposals: they are stored when an insert uses them (see
+// confirmProposals), so reading a guide writes nothing to tv.mdb.
 void Tfrm_importarxmltv::fillChannelTable()
 {
     const XmltvGuide& guide = m_loader->guide();
     const QStringList canais = registeredChannels();
-    const QHash<QString, QString> matched = MatchChannels(guide.channels, canais);
-    const QHash<QString, int>& counts = m_programmeCounts;
-    XmltvMapping store(m_services.connection.handle());
+    m_proposedMapping = MatchChannels(guide.channels, canais);
+    const bool showEmpty = m_ui->showEmptyChannels->isChecked();
 
-    // Guides list many channels without a single programme; they are shown only when asked for.
-    QList<const XmltvChannel*> shown;
-    for (const XmltvChannel& channel : guide.channels) {
+    QList<GuideChannelRow> rows;
+    rows.reserve(guide.channels.size());
+    for (qsizetype i = 0; i < guide.channels.size(); ++i) {
+        const XmltvChannel& channel = guide.channels[i];
+        // Guides list many channels without a single programme; they are shown only when asked for.
+        const int programmes = m_channelProgrammes.value(i);
+        if (programmes == 0 && !showEmpty)
+            continue;
         // What the user chose before wins over a match by name, "no channel" included.
-        if (!m_mapping.contains(channel.id) && matched.contains(channel.id)) {
-            m_mapping.insert(channel.id, matched.value(channel.id));
-            store.store(channel.id, matched.value(channel.id));
-        }
-        if (counts.value(channel.id) > 0 || m_ui->showEmptyChannels->isChecked())
-            shown.append(&channel);
+        const auto stored = m_storedMapping.constFind(channel.id);
+        const bool chosen = stored != m_storedMapping.constEnd();
+        rows.append({channel.id, channel.displayNames, programmes,
+                     chosen ? *stored : m_proposedMapping.value(channel.id),
+                     !chosen && m_proposedMapping.contains(channel.id)});
     }
 
-    QTableWidget& grid = *m_ui->grid_canais;
-    grid.setRowCount(0);
-    grid.setRowCount(int(shown.size()));
-    for (int row = 0; row < shown.size(); ++row) {
-        const XmltvChannel& channel = *shown[row];
-        grid.setItem(row, kColumnGuideId, new QTableWidgetItem(channel.id));
-        grid.setItem(row, kColumnGuideNames,
-                     new QTableWidgetItem(channel.displayNames.join(QStringLiteral(", "))));
-        auto* count = new QTableWidgetItem(QString::number(counts.value(channel.id)));
-        count->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        grid.setItem(row, kColumnProgrammes, count);
-        auto* combo = new QComboBox(&grid);
-        combo->addItem(QString());
-        combo->addItems(canais);
-        combo->setAccessibleName(QStringLiteral("Canal cadastrado para %1").arg(channel.id));
-        combo->setCurrentIndex(qMax(0, combo->findText(m_mapping.value(channel.id), Qt::MatchExactly)));
-        const QString id = channel.id;
-        connect(combo, &QComboBox::currentTextChanged, this,
-                [this, id](const QString& canal) { channelMappingChanged(id, canal); });
-        grid.setCellWidget(row, kColumnCanal, combo);
-    }
-    grid.resizeColumnsToContents();
+    m_channelDelegate->setCanais(canais);
+    m_channelModel->setRows(std::move(rows));
+    m_ui->grid_canais->resizeColumnsToContents();
 }
 
 void Tfrm_importarxmltv::channelMappingChanged(const QString& xmltvId, const QString& canal)
 {
     RunGuarded(m_services.dialogs, [&] {
         XmltvMapping(m_services.connection.handle()).store(xmltvId, canal);
-        m_mapping.insert(xmltvId, canal);
+        m_storedMapping.insert(xmltvId, canal);
         proposeChannel();
     });
+}
+
+// An insert uses the guide channels the search read: their matches by name become the user's mapping, so
+// that a later guide, the schedule check and a renamed channel keep reading the program from the same
+// channels. Channels without programmes gave nothing to the insert and stay proposals. One transaction.
+void Tfrm_importarxmltv::confirmProposals()
+{
+    const QList<XmltvChannel>& channels = m_loader->guide().channels;
+    QHash<QString, QString> confirmed;
+    QSet<QString> ids;
+    for (qsizetype i : std::as_const(m_searchedChannels)) {
+        const QString& id = channels[i].id;
+        if (m_channelProgrammes.value(i) > 0 && !m_storedMapping.contains(id) &&
+            m_proposedMapping.contains(id)) {
+            confirmed.insert(id, m_proposedMapping.value(id));
+            ids.insert(id);
+        }
+    }
+    if (confirmed.isEmpty())
+        return;
+    XmltvMapping(m_services.connection.handle()).storeAll(confirmed);
+    m_storedMapping.insert(confirmed);
+    m_channelModel->confirm(ids);
 }
 
 void Tfrm_importarxmltv::searchClick()
@@ -427,10 +471,14 @@ void Tfrm_importarxmltv::searchClick()
                 kAtencao, Dialogs::Icon::Warning);
             return;
         }
+        const XmltvGuide& guide = m_loader->guide();
         QSet<QString> ids;
-        for (auto it = m_mapping.constBegin(); it != m_mapping.constEnd(); ++it) {
-            if (!canal.isEmpty() && it.value() == canal)
-                ids.insert(it.key());
+        QList<qsizetype> searched;
+        for (qsizetype i = 0; !canal.isEmpty() && i < guide.channels.size(); ++i) {
+            if (canalOf(guide.channels[i].id) == canal) {
+                ids.insert(guide.channels[i].id);
+                searched.append(i);
+            }
         }
         if (ids.isEmpty()) {
             m_services.dialogs.message(
@@ -440,7 +488,6 @@ void Tfrm_importarxmltv::searchClick()
                 kAtencao, Dialogs::Icon::Warning);
             return;
         }
-        const XmltvGuide& guide = m_loader->guide();
         const QString escolhido = chooseTitle(CandidateTitles(guide, ids, m_ui->edt_nomepgm->text()));
         if (escolhido.isEmpty())
             return;
@@ -448,6 +495,7 @@ void Tfrm_importarxmltv::searchClick()
         if (m_ownProgram)
             proposeOwnName(escolhido);
         m_chosenTitle = escolhido;
+        m_searchedChannels = searched;
         foundAirings = WeeklyAirings(guide, ids, escolhido);
         m_coveredWeekdays = CoveredWeekdays(guide, ids);
         fillAiringsGrid();
@@ -560,6 +608,7 @@ void Tfrm_importarxmltv::insertClick()
         writer.run();
         if (!m_ownProgram)
             editor.importWritten();
+        confirmProposals();
         rememberFollowedTitle(nome, canal);
         close();
     });

@@ -14,6 +14,8 @@
 
 struct AppWindows;
 struct Services;
+class GuideChannelDelegate;
+class GuideChannelModel;
 class GuideDownload;
 class QHideEvent;
 class QShowEvent;
@@ -80,6 +82,8 @@ private:
     void onGuideFailed(const QString& message);
     void fillChannelTable();
     void channelMappingChanged(const QString& xmltvId, const QString& canal);
+    void confirmProposals();
+    QString canalOf(const QString& xmltvId) const;
     QStringList registeredChannels();
     void proposeChannel();
     void proposeOwnName(const QString& title);
@@ -98,10 +102,14 @@ private:
     std::unique_ptr<GuideDownload> m_download; // the running or last download, from the services' factory
     bool m_cancelPressed = false;              // since the last Carregar
     bool m_haveGuide = false;
-    bool m_ownProgram = false;               // see showForOwnProgram
-    bool m_channelSettled = false;           // canal holds the editor's channel or one the user picked
-    QHash<QString, int> m_programmeCounts;   // guide channel id -> its programmes in the guide shown
-    QHash<QString, QString> m_mapping;       // guide channel id -> canal ("" when the user chose none)
+    bool m_ownProgram = false;                 // see showForOwnProgram
+    bool m_channelSettled = false;             // canal holds the editor's channel or one the user picked
+    QList<int> m_channelProgrammes;            // entry i: the programmes of the guide's channel i
+    QHash<QString, QString> m_storedMapping;   // the user's choices, as xmltv_canais holds them
+    QHash<QString, QString> m_proposedMapping; // guide channel id -> canal its name matches
+    QList<qsizetype> m_searchedChannels;       // the guide's channels the last search read
+    GuideChannelModel* m_channelModel = nullptr;
+    GuideChannelDelegate* m_channelDelegate = nullptr;
     std::array<bool, 8> m_coveredWeekdays{}; // entry d: the last search's guide channels cover weekday d
     QString m_readingSource;                 // what the running read was asked for
     QString m_loadedSource;                  // what the guide shown came from

@@ -17,6 +17,8 @@ public:
     // out of the automatic name matching.
     QHash<QString, QString> load() const;
     void store(const QString& xmltvId, const QString& canal) const;
+    // Stores every pair in one transaction: all of them or, on a failure, none.
+    void storeAll(const QHash<QString, QString>& mapping) const;
 
 private:
     void ensureTable() const;

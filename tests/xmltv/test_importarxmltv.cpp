@@ -3,6 +3,7 @@
 #include "editpgm.h"
 #include "errordisplay.h"
 #include "fakeclock.h"
+#include "guidechanneltable.h"
 #include "guidedownload.h"
 #include "guideload.h"
 #include "importarxmltv.h"
@@ -28,10 +29,12 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QSettings>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
+#include <sqlite3.h>
 #include <sys/resource.h>
 
 namespace {
@@ -91,6 +94,46 @@ QByteArray Programme(const QByteArray& channel, const QByteArray& start, const Q
                      const QByteArray& title)
 {
     return ProgrammeElement(channel, start + " -0300", stop + " -0300", title);
+}
+
+// Counts the transactions committed on a database while it lives.
+class CommitCounter
+{
+public:
+    explicit CommitCounter(sqlite3* db) : m_db(db)
+    {
+        sqlite3_commit_hook(db, &CommitCounter::onCommit, this);
+    }
+    ~CommitCounter() { sqlite3_commit_hook(m_db, nullptr, nullptr); }
+    CommitCounter(const CommitCounter&) = delete;
+    CommitCounter& operator=(const CommitCounter&) = delete;
+
+    int count() const { return m_count; }
+
+private:
+    static int onCommit(void* counter)
+    {
+        ++static_cast<CommitCounter*>(counter)->m_count;
+        return 0; // the commit goes ahead
+    }
+
+    sqlite3* m_db;
+    int m_count = 0;
+};
+
+// A guide of many channels, all shown as "Globo", each with the 20:30 news; the first one fills the rest of
+// Tuesday, so that an insert may replace that weekday.
+QByteArray ManyGlobosGuide(int channels)
+{
+    QByteArray guide = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tv>\n";
+    for (int i = 0; i < channels; ++i)
+        guide +=
+            "<channel id=\"c" + QByteArray::number(i) + "\"><display-name>Globo</display-name></channel>\n";
+    guide += Programme("c0", "20261215000000", "20261215203000", "Manhã e tarde");
+    guide += Programme("c0", "20261215211500", "20261216000000", "Noite");
+    for (int i = 0; i < channels; ++i)
+        guide += Programme("c" + QByteArray::number(i), "20261215203000", "20261215211500", "Jornal");
+    return guide + "</tv>\n";
 }
 
 } // namespace
@@ -164,26 +207,55 @@ class TestImportarXmltv : public QObject, public AppFixture
         leaveDialog(pick);
         ui().btn_procura->click();
     }
-    QComboBox& mappingCombo(const QString& xmltvId)
+    QModelIndex channelIndex(const QString& xmltvId, int column)
     {
-        QTableWidget& grid = *ui().grid_canais;
-        for (int row = 0; row < grid.rowCount(); ++row) {
-            if (grid.item(row, 0)->text() == xmltvId)
-                return *qobject_cast<QComboBox*>(grid.cellWidget(row, 3));
+        const QAbstractItemModel& model = *ui().grid_canais->model();
+        for (int row = 0; row < model.rowCount(); ++row) {
+            if (model.index(row, 0).data().toString() == xmltvId)
+                return model.index(row, column);
         }
         qFatal("no row for %s", qPrintable(xmltvId));
+    }
+    // The registered channel the table shows for a guide channel.
+    QString mappingOf(const QString& xmltvId) { return channelIndex(xmltvId, 3).data().toString(); }
+    // Picks the registered channel for a guide channel as the user does: the cell's editor opened, the
+    // entry chosen from its list.
+    void chooseMapping(const QString& xmltvId, const QString& canal)
+    {
+        chooseMapping(channelIndex(xmltvId, 3), canal);
+        QCOMPARE(mappingOf(xmltvId), canal);
+    }
+    void chooseMapping(const QModelIndex& index, const QString& canal)
+    {
+        QTableView& view = *ui().grid_canais;
+        view.edit(index);
+        auto* combo = qobject_cast<QComboBox*>(view.indexWidget(index));
+        QVERIFY(combo != nullptr);
+        const int entry = combo->findText(canal, Qt::MatchExactly);
+        QVERIFY(entry >= 0);
+        combo->showPopup();
+        combo->view()->setCurrentIndex(combo->model()->index(entry, 0));
+        QTest::keyClick(combo->view(), Qt::Key_Return);
+        QCOMPARE(index.data().toString(), canal);
+    }
+    // The combo boxes the channel table holds once the editors closed are gone.
+    qsizetype channelTableCombos()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return ui().grid_canais->findChildren<QComboBox*>().size();
     }
     // The channel table's rows as "id|names|programmes".
     QStringList channelRows()
     {
-        QTableWidget& grid = *ui().grid_canais;
+        const QAbstractItemModel& model = *ui().grid_canais->model();
         QStringList rows;
-        for (int row = 0; row < grid.rowCount(); ++row)
-            rows << QStringList{grid.item(row, 0)->text(), grid.item(row, 1)->text(),
-                                grid.item(row, 2)->text()}
+        for (int row = 0; row < model.rowCount(); ++row)
+            rows << QStringList{model.index(row, 0).data().toString(), model.index(row, 1).data().toString(),
+                                model.index(row, 2).data().toString()}
                         .join(u'|');
         return rows;
     }
+    int channelRowCount() { return ui().grid_canais->model()->rowCount(); }
     QStringList gridColumn(int column)
     {
         QStringList cells;
@@ -199,10 +271,13 @@ class TestImportarXmltv : public QObject, public AppFixture
                         "order by canal, diasemana, hora, programa"_qs);
     }
     QString guidePath() { return XmltvFixture(u"guia.xml"_qs); }
-    QStringList storedRows()
+    QStringList mappingRows()
     {
-        return tvRows() + db->rows(u"select xmltv_id, canal from xmltv_canais order by xmltv_id"_qs);
+        if (db->scalar(u"select count(*) from sqlite_master where name = 'xmltv_canais'"_qs) == 0)
+            return {};
+        return db->rows(u"select xmltv_id, canal from xmltv_canais order by xmltv_id"_qs);
     }
+    QStringList storedRows() { return tvRows() + mappingRows(); }
     // Loads source and presses Cancelar the first time signal comes from sender while the guide is being
     // fetched; gives the milliseconds from that press to the end of the read, or -1 when the read was not
     // stopped by it.
@@ -348,23 +423,21 @@ private slots:
         QCOMPARE(ui().canal->currentText(), expected);
     }
 
-    // The whole road for a new program: the guide's channels matched and kept, two candidates, the weekly
-    // slots per weekday, and the insert through the editor's queue and OK; a second import of the same
-    // guide leaves the same events.
+    // The whole road for a new program: the guide's channels matched (proposals until the insert keeps the
+    // ones it read), two candidates, the weekly slots per weekday, and the insert through the editor's queue
+    // and OK; a second import of the same guide leaves the same events.
     void newProgramFromAGuideFile()
     {
         show(true);
         QVERIFY(load(guidePath()));
         QCOMPARE(ui().ProgressBar1->value(), ui().ProgressBar1->maximum());
         QCOMPARE(ui().readResult->text(), u"Guia lido: 15 programas"_qs);
-        QCOMPARE(ui().grid_canais->rowCount(), 5);
-        QCOMPARE(mappingCombo(u"globo.sd"_qs).currentText(), u"Globo"_qs);
-        QCOMPARE(mappingCombo(u"globo.hd"_qs).currentText(), u"Globo"_qs);
-        QCOMPARE(mappingCombo(u"cultura.br"_qs).currentText(), u"Cultura Educação"_qs);
-        QCOMPARE(mappingCombo(u"outro.br"_qs).currentText(), QString());
-        QCOMPARE(db->rows(u"select xmltv_id, canal from xmltv_canais order by xmltv_id"_qs),
-                 (QStringList{u"cultura.br|Cultura Educação"_qs, u"globo.hd|Globo"_qs, u"globo.sd|Globo"_qs,
-                              u"sbt.br|SBT"_qs}));
+        QCOMPARE(channelRowCount(), 5);
+        QCOMPARE(mappingOf(u"globo.sd"_qs), u"Globo"_qs);
+        QCOMPARE(mappingOf(u"globo.hd"_qs), u"Globo"_qs);
+        QCOMPARE(mappingOf(u"cultura.br"_qs), u"Cultura Educação"_qs);
+        QCOMPARE(mappingOf(u"outro.br"_qs), QString());
+        QCOMPARE(mappingRows(), QStringList());
 
         search(u"Globo"_qs, u"JORNAL"_qs);
         QCOMPARE(dialogs.texts(), QStringList{kTwoFound});
@@ -388,6 +461,7 @@ private slots:
             QVERIFY(dialogs.scriptUsedUp());
             QCOMPARE(tvRows(), kJornalNacionalRows);
             QCOMPARE(editor().ui()->sqls->count(), 0);
+            QCOMPARE(mappingRows(), (QStringList{u"globo.hd|Globo"_qs, u"globo.sd|Globo"_qs}));
             QVERIFY(!window().isVisible());
             window().show();
             search(u"Globo"_qs, u"Jornal Nacional"_qs); // the guide stays loaded
@@ -429,7 +503,7 @@ private slots:
         QVERIFY(dialogs.shown.isEmpty());
         QCOMPARE(ui().readResult->text(), u"Guia lido: 5 programas; 3 ignorados (horário inválido)"_qs);
         QCOMPARE(channelRows(), (QStringList{u"Globo|Globo|4"_qs, u"sbt.br|sbt.br|1"_qs}));
-        QCOMPARE(mappingCombo(u"Globo"_qs).currentText(), u"Globo"_qs);
+        QCOMPARE(mappingOf(u"Globo"_qs), u"Globo"_qs);
         search(u"Globo"_qs, u"novela"_qs);
         QCOMPARE(gridColumn(2), QStringList{u"21:15:00 (01:15:00)"_qs});
         search(u"Globo"_qs, u"futebol"_qs);
@@ -454,17 +528,17 @@ private slots:
         QVERIFY(load(XmltvFixture(u"guia_canais_vazios.xml"_qs)));
         const QStringList withProgrammes = {u"globo.br|Globo|2"_qs, u"cultura.br|Cultura Educação|1"_qs};
         QCOMPARE(channelRows(), withProgrammes);
-        mappingCombo(u"globo.br"_qs).setCurrentText(u"SBT"_qs);
+        chooseMapping(u"globo.br"_qs, u"SBT"_qs);
 
         ui().showEmptyChannels->setChecked(true);
         QCOMPARE(channelRows(), (QStringList{u"globo.br|Globo|2"_qs, u"vazio.br|Canal Vazio|0"_qs,
                                              u"sbt.br|SBT|0"_qs, u"cultura.br|Cultura Educação|1"_qs}));
-        QCOMPARE(mappingCombo(u"globo.br"_qs).currentText(), u"SBT"_qs);
-        QCOMPARE(mappingCombo(u"sbt.br"_qs).currentText(), u"SBT"_qs);
+        QCOMPARE(mappingOf(u"globo.br"_qs), u"SBT"_qs);
+        QCOMPARE(mappingOf(u"sbt.br"_qs), u"SBT"_qs);
 
         ui().showEmptyChannels->setChecked(false);
         QCOMPARE(channelRows(), withProgrammes);
-        QCOMPARE(mappingCombo(u"globo.br"_qs).currentText(), u"SBT"_qs);
+        QCOMPARE(mappingOf(u"globo.br"_qs), u"SBT"_qs);
         QVERIFY(dialogs.shown.isEmpty());
     }
 
@@ -551,8 +625,8 @@ private slots:
     {
         show(true);
         QVERIFY(load(guidePath()));
-        mappingCombo(u"globo.hd"_qs).setCurrentText(QString());
-        mappingCombo(u"outro.br"_qs).setCurrentText(u"SBT"_qs);
+        chooseMapping(u"globo.hd"_qs, QString());
+        chooseMapping(u"outro.br"_qs, u"SBT"_qs);
         search(u"SBT"_qs, u"especial"_qs);
         QCOMPARE(nameChoice.namesOffered, QStringList{u"Jornal Nacional Especial"_qs});
 
@@ -560,9 +634,118 @@ private slots:
         windows = CreateWindows(*services);
         show(true);
         QVERIFY(load(guidePath()));
-        QCOMPARE(mappingCombo(u"globo.hd"_qs).currentText(), QString());
-        QCOMPARE(mappingCombo(u"outro.br"_qs).currentText(), u"SBT"_qs);
-        QCOMPARE(mappingCombo(u"globo.sd"_qs).currentText(), u"Globo"_qs);
+        QCOMPARE(mappingOf(u"globo.hd"_qs), QString());
+        QCOMPARE(mappingOf(u"outro.br"_qs), u"SBT"_qs);
+        QCOMPARE(mappingOf(u"globo.sd"_qs), u"Globo"_qs);
+    }
+
+    // A guide of thousands of channels matching one registered channel: reading it writes nothing and the
+    // table holds no widget per row, a change is one commit, and the insert keeps the matches it used in
+    // one more.
+    void manyChannelsCostAModelAndFewCommits()
+    {
+        constexpr int kChannels = 20000;
+        const QString path = tmp.filePath(u"muitos.xml.gz"_qs);
+        WriteFile(path, Gzipped(ManyGlobosGuide(kChannels)));
+        show(true);
+        const CommitCounter commits(connection.handle());
+        QVERIFY(load(path));
+        QCOMPARE(commits.count(), 0);
+        QCOMPARE(mappingRows(), QStringList());
+        QCOMPARE(channelRowCount(), kChannels);
+        QCOMPARE(channelTableCombos(), 0);
+        const QAbstractItemModel& model = *ui().grid_canais->model();
+        QCOMPARE(model.index(kChannels - 1, 3).data().toString(), u"Globo"_qs);
+
+        // One editor at a time, opened with F2: moving on closes it, and leaving a cell unchanged writes
+        // nothing. Moving through the cells opens none.
+        QTableView& view = *ui().grid_canais;
+        view.setCurrentIndex(model.index(1, 3));
+        QCOMPARE(channelTableCombos(), 0);
+        QTest::keyClick(&view, Qt::Key_F2);
+        QVERIFY(qobject_cast<QComboBox*>(view.indexWidget(model.index(1, 3))) != nullptr);
+        view.setCurrentIndex(model.index(2, 3));
+        QVERIFY(view.indexWidget(model.index(1, 3)) == nullptr);
+        QTest::keyClick(&view, Qt::Key_F2);
+        QVERIFY(qobject_cast<QComboBox*>(view.indexWidget(model.index(2, 3))) != nullptr);
+        QCOMPARE(channelTableCombos(), 1);
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(view.indexWidget(model.index(2, 3)), &escape);
+        QCOMPARE(channelTableCombos(), 0);
+        QCOMPARE(commits.count(), 0);
+
+        chooseMapping(u"c7"_qs, u"SBT"_qs);
+        QCOMPARE(commits.count(), 1);
+        QCOMPARE(mappingRows(), QStringList{u"c7|SBT"_qs});
+        QCOMPARE(channelTableCombos(), 0);
+
+        search(u"Globo"_qs, u"Jornal"_qs);
+        QCOMPARE(gridColumn(2), QStringList{u"20:30:00 (00:45:00)"_qs});
+        dialogs.answerConfirm(true);
+        ui().btn_insere_grade->click();
+        QCOMPARE(tvRows(), QStringList{u"Jornal|Jornal|Globo|73800|3|terça|2700"_qs});
+        // The events and the mapping a commit each, the title followed one or two (its table is made on
+        // first use): never one per channel.
+        QVERIFY2(commits.count() - 1 <= 4, qPrintable(QString::number(commits.count())));
+        QCOMPARE(db->scalar(u"select count(*) from xmltv_canais where canal = 'Globo'"_qs), kChannels - 1);
+        QCOMPARE(mappingRows().size(), kChannels);
+    }
+
+    // Guide texts of any length reach the table's cells and their tooltips cut short; the mapping still
+    // keeps the channel's whole id.
+    void longGuideTextsAreCut()
+    {
+        const QByteArray id = "longo" + QByteArray(100000, 'x');
+        QByteArray names = "<display-name>" + QByteArray(100000, 'y') + "</display-name>";
+        for (int i = 0; i < 2000; ++i)
+            names += "<display-name>Nome " + QByteArray::number(i) + "</display-name>";
+        const QString path = tmp.filePath(u"longo.xml"_qs);
+        WriteFile(path, "<?xml version=\"1.0\"?>\n<tv>\n<channel id=\"" + id + "\">" + names +
+                            "</channel>\n" + Programme(id, "20261215203000", "20261215211500", "Jornal") +
+                            "</tv>\n");
+        show(true);
+        QVERIFY(load(path));
+        const QAbstractItemModel& model = *ui().grid_canais->model();
+        QCOMPARE(model.rowCount(), 1);
+        for (int column : {0, 1}) {
+            const QString shown = model.index(0, column).data().toString();
+            QVERIFY2(shown.size() <= 200, qPrintable(QString::number(shown.size())));
+            QVERIFY(shown.startsWith(column == 0 ? u"longoxxx"_qs : u"yyy"_qs));
+            QVERIFY(shown.endsWith(QChar(0x2026)));
+            QVERIFY(model.index(0, column).data(Qt::ToolTipRole).toString().size() <= 2000);
+        }
+
+        chooseMapping(model.index(0, 3), u"SBT"_qs);
+        QCOMPARE(db->rows(u"select length(xmltv_id), canal from xmltv_canais"_qs),
+                 QStringList{QString::number(id.size()) + u"|SBT"_qs});
+    }
+
+    // What a cell shows of a guide text: whole when it fits, else cut with "…" standing for the rest, a
+    // character outside the BMP never split in two, names joined only as far as they are shown.
+    void guideTextsAreShortened_data()
+    {
+        QTest::addColumn<QStringList>("names"); // one: shownText of it; more: shownNames
+        QTest::addColumn<QString>("shown");
+        const QString ellipsis(QChar(0x2026));
+        const QString clef = u"\U0001D11E"_qs; // two UTF-16 units
+        QTest::newRow("fits") << QStringList{u"Globo"_qs} << u"Globo"_qs;
+        QTest::newRow("one over") << QStringList{u"Globo!"_qs} << u"Glob"_qs + ellipsis;
+        QTest::newRow("pair at the cut") << QStringList{u"Glo"_qs + clef + u"x"_qs} << u"Glo"_qs + ellipsis;
+        QTest::newRow("pair before the cut")
+            << QStringList{u"Gl"_qs + clef + u"xx"_qs} << u"Gl"_qs + clef + ellipsis;
+        QTest::newRow("names that fit") << QStringList{u"A"_qs, u"B"_qs} << u"A, B"_qs;
+        QTest::newRow("names past the limit")
+            << QStringList{u"A"_qs, u"B"_qs, u"C"_qs} << u"A, B"_qs + ellipsis;
+        QTest::newRow("first name too long") << QStringList{u"Globo HD"_qs, u"B"_qs} << u"Glob"_qs + ellipsis;
+    }
+    void guideTextsAreShortened()
+    {
+        QFETCH(QStringList, names);
+        QFETCH(QString, shown);
+        constexpr qsizetype kLimit = 5;
+        if (names.size() == 1)
+            QCOMPARE(GuideChannelModel::shownText(names[0], kLimit), shown);
+        QCOMPARE(GuideChannelModel::shownNames(names, kLimit), shown);
     }
 
     void nothingFoundChangesNothing()
@@ -661,7 +844,7 @@ private slots:
         QVERIFY(ui().btn_insere_grade->isEnabled());
         QVERIFY(!windows->frm_importarxmltv->foundAirings.isEmpty());
         dialogs.clear();
-        mappingCombo(u"sbt.br"_qs).setCurrentText(QString());
+        chooseMapping(u"sbt.br"_qs, QString());
         ui().canal->setCurrentText(u"SBT"_qs);
         ui().btn_procura->click();
         QCOMPARE(dialogs.shown.size(), 1);
@@ -696,7 +879,7 @@ private slots:
         QCOMPARE(dialogs.shown.size(), 1);
         QCOMPARE(dialogs.shown[0].caption, u"Erro!"_qs);
         QVERIFY(dialogs.shown[0].text.contains(u"gzip"_qs));
-        QCOMPARE(ui().grid_canais->rowCount(), 5);
+        QCOMPARE(channelRowCount(), 5);
         QVERIFY(ui().btn_carregar->isEnabled());
         dialogs.clear();
         search(u"Globo"_qs, u"Fantástico"_qs);
@@ -712,7 +895,7 @@ private slots:
         server.validate("/guia.xml.gz", "\"g1\"", "Mon, 14 Dec 2026 06:00:00 GMT");
         show(true);
         QVERIFY(load(server.url("/guia.xml.gz")));
-        QCOMPARE(ui().grid_canais->rowCount(), 5);
+        QCOMPARE(channelRowCount(), 5);
         // The address is the one refreshed from now on; the guide, as it came, is kept beside tv.mdb with
         // its validators.
         QCOMPARE(RememberedGuideSource(settings), server.url("/guia.xml.gz"));
@@ -727,7 +910,7 @@ private slots:
         QCOMPARE(dialogs.shown.size(), 1);
         QVERIFY2(dialogs.shown[0].text.startsWith(u"Não foi possível baixar o guia"_qs),
                  qPrintable(dialogs.shown[0].text));
-        QCOMPARE(ui().grid_canais->rowCount(), 5);
+        QCOMPARE(channelRowCount(), 5);
         QCOMPARE(RememberedGuideSource(settings), server.url("/guia.xml.gz"));
         QCOMPARE(KeptGuide::read(settings).keptAt, kept.keptAt);
     }
@@ -794,6 +977,7 @@ private slots:
         QFETCH(QString, expected);
         show(true);
         QVERIFY(load(guidePath()));
+        chooseMapping(u"outro.br"_qs, u"SBT"_qs);
         const QStringList stored = storedRows();
         QVERIFY(!stored.isEmpty());
 
@@ -827,7 +1011,7 @@ private slots:
         QCOMPARE(dialogs.shown.size(), 1);
         QCOMPARE(dialogs.shown[0].caption, u"Erro!"_qs);
         QVERIFY2(dialogs.shown[0].text.contains(expected), qPrintable(dialogs.shown[0].text));
-        QCOMPARE(ui().grid_canais->rowCount(), 5);
+        QCOMPARE(channelRowCount(), 5);
         QVERIFY(ui().btn_carregar->isEnabled());
         QVERIFY(!ui().btn_cancelar->isEnabled());
         QCOMPARE(storedRows(), stored);
@@ -860,7 +1044,7 @@ private slots:
                  qPrintable(QString::number(downloadStopped)));
         QCOMPARE(dialogs.texts(), QStringList{u"O download do guia foi cancelado."_qs});
         QVERIFY(!ui().btn_cancelar->isEnabled());
-        QCOMPARE(ui().grid_canais->rowCount(), 5);
+        QCOMPARE(channelRowCount(), 5);
     }
 };
 

@@ -133,6 +133,19 @@ private slots:
         QCOMPARE(mapping.value(u"cultura.br"_qs), u"Cultura Educação"_qs);
         QVERIFY(!mapping.contains(u"outro.br"_qs));
         QCOMPARE(mapping.size(), 4);
+
+        // A name much longer than any registered one is passed over unread, but blanks and accents do not
+        // make a name too long to match.
+        const QString blanks(100000, u' ');
+        const QList<XmltvChannel> long_ = {
+            {u"brancos"_qs, {blanks + u"Rede  GLOBO"_qs + blanks}},
+            {u"acentos"_qs,
+             {u"S\u0301\u0301\u0301\u0301B\u0301\u0301\u0301\u0301T\u0301\u0301\u0301\u0301"_qs}},
+            {u"comprido"_qs, {QString(1 << 20, u'x'), u"Band"_qs}},
+            {u"so_comprido"_qs, {u"Globo"_qs + QString(1 << 20, u'x')}}};
+        const QHash<QString, QString> expected = {
+            {u"brancos"_qs, u"Rede Globo"_qs}, {u"acentos"_qs, u"SBT"_qs}, {u"comprido"_qs, u"Band"_qs}};
+        QCOMPARE(MatchChannels(long_, {u"Rede Globo"_qs, u"SBT"_qs, u"Band"_qs}), expected);
     }
 
     void mappingIsKeptInTheDatabase()
@@ -155,6 +168,44 @@ private slots:
         QCOMPARE(db.rows(u"select count(*) from tv"_qs), QStringList{u"0"_qs}); // program tables untouched
 
         QVERIFY_THROWS_EXCEPTION(DatabaseError, XmltvMapping(nullptr).load());
+    }
+
+    // Many pairs are one transaction: all of them or, when one is refused, none; inside a transaction the
+    // caller began they go with it. Reading never writes, not even the table.
+    void mappingIsStoredInOneTransaction()
+    {
+        TestDatabase db;
+        sqlite3* raw = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(db.path()).constData(), &raw), SQLITE_OK);
+        std::unique_ptr<sqlite3, CloseDb> handle(raw);
+        int commits = 0;
+        sqlite3_commit_hook(
+            handle.get(), [](void* count) { return ++*static_cast<int*>(count), 0; }, &commits);
+
+        const XmltvMapping mapping(handle.get());
+        QVERIFY(mapping.load().isEmpty());
+        QCOMPARE(commits, 0);
+        QHash<QString, QString> many;
+        for (int i = 0; i < 500; ++i)
+            many.insert(u"c%1"_qs.arg(i), u"Globo"_qs);
+        mapping.storeAll(many);
+        QCOMPARE(commits, 1);
+        QCOMPARE(mapping.load(), many);
+
+        db.exec(u"create trigger recusa before insert on xmltv_canais when new.xmltv_id = 'ruim' "
+                "begin select raise(abort, 'recusado'); end"_qs);
+        const QHash<QString, QString> refused = {
+            {u"a"_qs, u"SBT"_qs}, {u"ruim"_qs, u"SBT"_qs}, {u"z"_qs, u"SBT"_qs}};
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, mapping.storeAll(refused));
+        QCOMPARE(mapping.load(), many);
+        QVERIFY(sqlite3_get_autocommit(handle.get()) != 0); // nothing left open
+
+        commits = 0;
+        QCOMPARE(sqlite3_exec(handle.get(), "begin", nullptr, nullptr, nullptr), SQLITE_OK);
+        mapping.storeAll({{u"a"_qs, u"SBT"_qs}});
+        QCOMPARE(sqlite3_exec(handle.get(), "rollback", nullptr, nullptr, nullptr), SQLITE_OK);
+        QCOMPARE(commits, 0);
+        QCOMPARE(mapping.load(), many);
     }
 
     void candidateTitles_data()

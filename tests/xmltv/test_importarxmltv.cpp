@@ -695,8 +695,10 @@ private slots:
     // keeps the channel's whole id.
     void longGuideTextsAreCut()
     {
-        const QByteArray id = "longo" + QByteArray(100000, 'x');
-        QByteArray names = "<display-name>" + QByteArray(100000, 'y') + "</display-name>";
+        // As long as the reader lets through (it refuses ids and names past 500 characters), many times what
+        // a cell shows.
+        const QByteArray id = "longo" + QByteArray(490, 'x');
+        QByteArray names = "<display-name>" + QByteArray(495, 'y') + "</display-name>";
         for (int i = 0; i < 2000; ++i)
             names += "<display-name>Nome " + QByteArray::number(i) + "</display-name>";
         const QString path = tmp.filePath(u"longo.xml"_qs);

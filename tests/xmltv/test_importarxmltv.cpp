@@ -639,6 +639,95 @@ private slots:
         QCOMPARE(mappingOf(u"globo.sd"_qs), u"Globo"_qs);
     }
 
+    // Runs before the tests of many channels: its memory check reads the peak of the whole process so far.
+    // Guides built to exhaust memory or time, from a file or an address: each is refused quickly with a
+    // message, in bounded memory, and what the guide read before showed and stored stays.
+    void hostileGuideIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<Delivery>("delivery");
+        QTest::addColumn<int>("maxDownloadMb"); // 0: the default
+        QTest::addColumn<int>("fileSizeLimit"); // bytes a file may reach; 0: no limit
+        QTest::addColumn<QString>("expected");  // a piece of the message
+
+        const QByteArray comment = GzippedRepeat(kGuideHead + "<!--", "c", 32 << 20, "-->\n</tv>\n");
+        const QByteArray cdata =
+            GzippedRepeat(kGuideHead + kProgrammeHead + "<![CDATA[", "]", 32 << 20, "]]>" + kProgrammeTail);
+        const QByteArray whitespace = GzippedRepeat(kGuideHead, " ", 64 << 20, "</tv>\n");
+        const QByteArray pieces =
+            GzippedRepeat(kGuideHead + kProgrammeHead, "<![CDATA[" + QByteArray(64 * 1024, 'x') + "]]>", 64,
+                          kProgrammeTail);
+        // Whole as XML where it is cut: only the announced length tells it is not all there.
+        const QByteArray complete = ReadAll(guidePath()) + QByteArray(512 * 1024, '\n');
+        const QString piece = u"um único trecho do arquivo"_qs;
+
+        QTest::newRow("entity bomb") << EntityBomb(4000) << Delivery::File << 0 << 0 << u"entidade &a;"_qs;
+        QTest::newRow("entity bomb, short entity") << EntityBomb(60) << Delivery::File << 0 << 0 << piece;
+        QTest::newRow("long comment") << comment << Delivery::File << 0 << 0 << piece;
+        QTest::newRow("long CDATA") << cdata << Delivery::File << 0 << 0 << piece;
+        QTest::newRow("whitespace bomb") << whitespace << Delivery::File << 0 << 0 << piece;
+        QTest::newRow("title in many pieces")
+            << pieces << Delivery::File << 0 << 0 << u"o texto de um elemento <title> passa de 1 MB"_qs;
+        QTest::newRow("long comment, downloaded") << comment << Delivery::Download << 0 << 0 << piece;
+        QTest::newRow("download over the limit")
+            << QByteArray(3 << 20, ' ') << Delivery::Download << 1 << 0 << u"passa do limite de 1 MB"_qs;
+        QTest::newRow("download over the limit, no length")
+            << QByteArray(3 << 20, ' ') << Delivery::DownloadWithoutLength << 1 << 0
+            << u"passa do limite de 1 MB"_qs;
+        QTest::newRow("download cut short")
+            << complete << Delivery::DownloadCutShort << 0 << 0 << u"antes do fim"_qs;
+        QTest::newRow("download onto a full disk")
+            << complete << Delivery::Download << 0 << 64 * 1024 << u"Não foi possível gravar o guia"_qs;
+    }
+    void hostileGuideIsRefused()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(Delivery, delivery);
+        QFETCH(int, maxDownloadMb);
+        QFETCH(int, fileSizeLimit);
+        QFETCH(QString, expected);
+        show(true);
+        QVERIFY(load(guidePath()));
+        chooseMapping(u"outro.br"_qs, u"SBT"_qs);
+        const QStringList stored = storedRows();
+        QVERIFY(!stored.isEmpty());
+
+        LocalHttpServer server;
+        QString source;
+        if (delivery == Delivery::File) {
+            source = tmp.filePath(u"hostil.xml.gz"_qs);
+            WriteFile(source, bytes);
+        } else {
+            server.serve("/guia", "application/octet-stream", bytes);
+            if (delivery == Delivery::DownloadWithoutLength)
+                server.withoutLength("/guia");
+            if (delivery == Delivery::DownloadCutShort)
+                server.cutShort("/guia", bytes.size() - 1000);
+            source = server.url("/guia");
+        }
+        if (maxDownloadMb > 0)
+            settings.settings().setValue(u"xmltv/max_download_mb"_qs, maxDownloadMb);
+
+        dialogs.clear();
+        QElapsedTimer elapsed;
+        elapsed.start();
+        bool loaded = true;
+        {
+            const FileSizeLimit limit{rlim_t(fileSizeLimit)};
+            loaded = load(source);
+        }
+        QVERIFY(!loaded);
+        QVERIFY2(elapsed.elapsed() < 10000, qPrintable(QString::number(elapsed.elapsed())));
+        QVERIFY2(PeakResidentKb() < 1024 * 1024, qPrintable(QString::number(PeakResidentKb())));
+        QCOMPARE(dialogs.shown.size(), 1);
+        QCOMPARE(dialogs.shown[0].caption, u"Erro!"_qs);
+        QVERIFY2(dialogs.shown[0].text.contains(expected), qPrintable(dialogs.shown[0].text));
+        QCOMPARE(channelRowCount(), 5);
+        QVERIFY(ui().btn_carregar->isEnabled());
+        QVERIFY(!ui().btn_cancelar->isEnabled());
+        QCOMPARE(storedRows(), stored);
+    }
+
     // A guide of thousands of channels matching one registered channel: reading it writes nothing and the
     // table holds no widget per row, a change is one commit, and the insert keeps the matches it used in
     // one more.
@@ -929,94 +1018,6 @@ private slots:
         window().close();
         show(true);
         QCOMPARE(ui().refreshHours->value(), 24);
-    }
-
-    // Guides built to exhaust memory or time, from a file or an address: each is refused quickly with a
-    // message, in bounded memory, and what the guide read before showed and stored stays.
-    void hostileGuideIsRefused_data()
-    {
-        QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<Delivery>("delivery");
-        QTest::addColumn<int>("maxDownloadMb"); // 0: the default
-        QTest::addColumn<int>("fileSizeLimit"); // bytes a file may reach; 0: no limit
-        QTest::addColumn<QString>("expected");  // a piece of the message
-
-        const QByteArray comment = GzippedRepeat(kGuideHead + "<!--", "c", 32 << 20, "-->\n</tv>\n");
-        const QByteArray cdata =
-            GzippedRepeat(kGuideHead + kProgrammeHead + "<![CDATA[", "]", 32 << 20, "]]>" + kProgrammeTail);
-        const QByteArray whitespace = GzippedRepeat(kGuideHead, " ", 64 << 20, "</tv>\n");
-        const QByteArray pieces =
-            GzippedRepeat(kGuideHead + kProgrammeHead, "<![CDATA[" + QByteArray(64 * 1024, 'x') + "]]>", 64,
-                          kProgrammeTail);
-        // Whole as XML where it is cut: only the announced length tells it is not all there.
-        const QByteArray complete = ReadAll(guidePath()) + QByteArray(512 * 1024, '\n');
-        const QString piece = u"um único trecho do arquivo"_qs;
-
-        QTest::newRow("entity bomb") << EntityBomb(4000) << Delivery::File << 0 << 0 << u"entidade &a;"_qs;
-        QTest::newRow("entity bomb, short entity") << EntityBomb(60) << Delivery::File << 0 << 0 << piece;
-        QTest::newRow("long comment") << comment << Delivery::File << 0 << 0 << piece;
-        QTest::newRow("long CDATA") << cdata << Delivery::File << 0 << 0 << piece;
-        QTest::newRow("whitespace bomb") << whitespace << Delivery::File << 0 << 0 << piece;
-        QTest::newRow("title in many pieces")
-            << pieces << Delivery::File << 0 << 0 << u"o texto de um elemento <title> passa de 1 MB"_qs;
-        QTest::newRow("long comment, downloaded") << comment << Delivery::Download << 0 << 0 << piece;
-        QTest::newRow("download over the limit")
-            << QByteArray(3 << 20, ' ') << Delivery::Download << 1 << 0 << u"passa do limite de 1 MB"_qs;
-        QTest::newRow("download over the limit, no length")
-            << QByteArray(3 << 20, ' ') << Delivery::DownloadWithoutLength << 1 << 0
-            << u"passa do limite de 1 MB"_qs;
-        QTest::newRow("download cut short")
-            << complete << Delivery::DownloadCutShort << 0 << 0 << u"antes do fim"_qs;
-        QTest::newRow("download onto a full disk")
-            << complete << Delivery::Download << 0 << 64 * 1024 << u"Não foi possível gravar o guia"_qs;
-    }
-    void hostileGuideIsRefused()
-    {
-        QFETCH(QByteArray, bytes);
-        QFETCH(Delivery, delivery);
-        QFETCH(int, maxDownloadMb);
-        QFETCH(int, fileSizeLimit);
-        QFETCH(QString, expected);
-        show(true);
-        QVERIFY(load(guidePath()));
-        chooseMapping(u"outro.br"_qs, u"SBT"_qs);
-        const QStringList stored = storedRows();
-        QVERIFY(!stored.isEmpty());
-
-        LocalHttpServer server;
-        QString source;
-        if (delivery == Delivery::File) {
-            source = tmp.filePath(u"hostil.xml.gz"_qs);
-            WriteFile(source, bytes);
-        } else {
-            server.serve("/guia", "application/octet-stream", bytes);
-            if (delivery == Delivery::DownloadWithoutLength)
-                server.withoutLength("/guia");
-            if (delivery == Delivery::DownloadCutShort)
-                server.cutShort("/guia", bytes.size() - 1000);
-            source = server.url("/guia");
-        }
-        if (maxDownloadMb > 0)
-            settings.settings().setValue(u"xmltv/max_download_mb"_qs, maxDownloadMb);
-
-        dialogs.clear();
-        QElapsedTimer elapsed;
-        elapsed.start();
-        bool loaded = true;
-        {
-            const FileSizeLimit limit{rlim_t(fileSizeLimit)};
-            loaded = load(source);
-        }
-        QVERIFY(!loaded);
-        QVERIFY2(elapsed.elapsed() < 10000, qPrintable(QString::number(elapsed.elapsed())));
-        QVERIFY2(PeakResidentKb() < 1024 * 1024, qPrintable(QString::number(PeakResidentKb())));
-        QCOMPARE(dialogs.shown.size(), 1);
-        QCOMPARE(dialogs.shown[0].caption, u"Erro!"_qs);
-        QVERIFY2(dialogs.shown[0].text.contains(expected), qPrintable(dialogs.shown[0].text));
-        QCOMPARE(channelRowCount(), 5);
-        QVERIFY(ui().btn_carregar->isEnabled());
-        QVERIFY(!ui().btn_cancelar->isEnabled());
-        QCOMPARE(storedRows(), stored);
     }
 
     // Cancelar, enabled only while a guide is being fetched, stops a long read or a download that never

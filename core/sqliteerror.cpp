@@ -34,7 +34,9 @@ DatabaseError EngineError(sqlite3* db, int rc)
     const int primary = rc & 0xff;
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
         return DatabaseError(
-            QStringLiteral("O banco de dados está em uso por outro programa; tente de novo (%1)").arg(text));
+                   QStringLiteral("O banco de dados está em uso por outro programa; tente de novo (%1)")
+                       .arg(text))
+            .markStoreBusy();
     if (primary == SQLITE_READONLY || primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN) {
         const FileState state = extended == SQLITE_READONLY_DBMOVED ? FileState::Gone : FileStateOf(db);
         if (state == FileState::Gone)

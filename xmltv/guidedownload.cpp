@@ -1,5 +1,6 @@
 #include "guidedownload.h"
 
+#include "logging.h"
 #include "xmltvsettings.h"
 
 #include <QNetworkAccessManager>
@@ -8,7 +9,25 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <utility>
+
+namespace {
+
+// A validator is only sent back when it is one a server can take again: a server's odd answer (a huge ETag,
+// control bytes) must not become a request every later refresh gets refused for.
+constexpr qsizetype kMaxValidatorBytes = 1024;
+
+QByteArray UsableValidator(const QByteArray& value)
+{
+    if (value.size() > kMaxValidatorBytes)
+        return {};
+    const bool printable =
+        std::all_of(value.begin(), value.end(), [](char c) { return c >= 0x20 && c <= 0x7e; });
+    return printable ? value : QByteArray();
+}
+
+} // namespace
 
 GuideDownload::GuideDownload(QObject* parent)
     : QObject(parent), m_network(new QNetworkAccessManager(this)), m_deadline(new QTimer(this))
@@ -42,8 +61,8 @@ void GuideDownload::discard()
 
 void GuideDownload::setValidators(const QByteArray& etag, const QByteArray& lastModified)
 {
-    m_requestEtag = etag;
-    m_requestLastModified = lastModified;
+    m_requestEtag = UsableValidator(etag);
+    m_requestLastModified = UsableValidator(lastModified);
 }
 
 void GuideDownload::start(const QUrl& url)
@@ -63,11 +82,13 @@ void GuideDownload::start(const QUrl& url)
                  .arg(m_file->errorString()));
         return;
     }
+    m_url = url;
     QNetworkRequest request(url);
     if (!m_requestEtag.isEmpty())
         request.setRawHeader("If-None-Match", m_requestEtag);
     if (!m_requestLastModified.isEmpty())
         request.setRawHeader("If-Modified-Since", m_requestLastModified);
+    m_conditional = !m_requestEtag.isEmpty() || !m_requestLastModified.isEmpty();
     m_reply = m_network->get(request);
     connect(m_reply, &QNetworkReply::metaDataChanged, this, &GuideDownload::onMetaDataChanged);
     connect(m_reply, &QNetworkReply::readyRead, this, &GuideDownload::onReadyRead);
@@ -148,7 +169,16 @@ void GuideDownload::onFinished()
     if (!m_stopReason.isEmpty())
         return fail(m_stopKind, m_stopReason);
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status == 304 && reply->error() == QNetworkReply::NoError) {
+    // A server that refuses the request for its validators (headers too large, or not understood) is asked
+    // once more without them.
+    if (m_conditional && (status == 431 || status == 400)) {
+        qCDebug(lcGuideRefresh) << "the server refused the validators with" << status << "; asking without";
+        m_requestEtag.clear();
+        m_requestLastModified.clear();
+        return start(m_url);
+    }
+    // Only a conditional request may be answered "not modified": to a plain one it brings no guide at all.
+    if (status == 304 && reply->error() == QNetworkReply::NoError && m_conditional) {
         m_file.reset();
         emit notModified();
         return;
@@ -181,8 +211,8 @@ void GuideDownload::onFinished()
                                    "guia não foi lido.")
                         .arg(m_received)
                         .arg(announced));
-    m_etag = reply->rawHeader("ETag");
-    m_lastModified = reply->rawHeader("Last-Modified");
+    m_etag = UsableValidator(reply->rawHeader("ETag"));
+    m_lastModified = UsableValidator(reply->rawHeader("Last-Modified"));
     emit finished();
 }
 

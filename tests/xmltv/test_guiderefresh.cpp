@@ -3,6 +3,7 @@
 #include "guiderefresh.h"
 #include "keptguide.h"
 #include "localhttpserver.h"
+#include "settingskeys.h"
 #include "testsettings.h"
 #include "xmltvfixture.h"
 #include "xmltvreader.h"
@@ -144,6 +145,85 @@ private slots:
         QVERIFY(!server->requests().last().headers.contains("if-none-match"));
         QCOMPARE(refreshed.size(), 1);
         QCOMPARE(keptTitles(), QStringList{deleteCopy ? u"Novela"_qs : u"Jornal"_qs});
+    }
+
+    // "Not modified" answers a conditional request only: to a plain one it is a failure, and nothing is kept.
+    void notModifiedToAPlainRequestIsAFailure()
+    {
+        server->serve(kGuidePath, QByteArray(), QByteArray(), 304);
+        auto refresh = makeRefresh();
+        QSignalSpy reported(refresh.get(), &GuideRefresh::failureToReport);
+        QSignalSpy unchanged(refresh.get(), &GuideRefresh::unchanged);
+        runTry(*refresh);
+        QCOMPARE(unchanged.size(), 0);
+        QCOMPARE(reported.size(), 1);
+        QVERIFY2(reported[0][0].toString().contains(u"304"), qPrintable(reported[0][0].toString()));
+        QCOMPARE(SettingKeys::guideRefreshFailure.value(*settings).toString(), u"status 304"_qs);
+        QVERIFY(!QFileInfo::exists(keptPath()));
+    }
+
+    // A validator no server should be sent back (too long, not printable) is not kept, so it is not sent.
+    void unusableValidatorsAreNotKept_data()
+    {
+        QTest::addColumn<QByteArray>("etag");
+        QTest::newRow("100 KB") << QByteArray('"' + QByteArray(100 * 1000, 'a') + '"');
+        QTest::newRow("just over 1 KB") << QByteArray('"' + QByteArray(1023, 'a') + '"');
+        QTest::newRow("not ASCII") << QByteArray("\"vers\xc3\xa3o\"");
+    }
+    void unusableValidatorsAreNotKept()
+    {
+        QFETCH(QByteArray, etag);
+        server->serve(kGuidePath, "application/xml", Guide(u"Novela"_qs));
+        server->validate(kGuidePath, etag, kLastModified);
+        auto refresh = makeRefresh();
+        runTry(*refresh);
+        QCOMPARE(KeptGuide::read(*settings).etag, QByteArray());
+        QCOMPARE(KeptGuide::read(*settings).lastModified, kLastModified);
+        // One already kept (by an earlier version) is not sent either.
+        KeptGuide kept = KeptGuide::read(*settings);
+        kept.etag = etag;
+        kept.write(*settings);
+        runTry(*refresh);
+        QVERIFY(!server->requests().last().headers.contains("if-none-match"));
+        QCOMPARE(server->requests().last().headers.value("if-modified-since"), kLastModified);
+    }
+
+    // A server that refuses the request for its validators is asked once more without them: the guide
+    // comes whole, with the validators it gives now. A plain request it refuses too is one failure.
+    void refusedValidatorsAreDroppedOnce_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::newRow("431 headers too large") << 431;
+        QTest::newRow("400 bad request") << 400;
+    }
+    void refusedValidatorsAreDroppedOnce()
+    {
+        QFETCH(int, status);
+        server->serve(kGuidePath, "application/xml", Guide(u"Novela"_qs));
+        server->validate(kGuidePath, kEtag1, kLastModified);
+        auto refresh = makeRefresh();
+        runTry(*refresh);
+        QSignalSpy refreshed(refresh.get(), &GuideRefresh::refreshed);
+        QSignalSpy reported(refresh.get(), &GuideRefresh::failureToReport);
+
+        server->serve(kGuidePath, "application/xml", Guide(u"Novela das nove"_qs));
+        server->validate(kGuidePath, kEtag2, kLastModified);
+        server->refuseConditional(kGuidePath, status);
+        runTry(*refresh);
+        QCOMPARE(guideRequests(), 3);
+        QCOMPARE(server->requests().at(1).headers.value("if-none-match"), kEtag1);
+        QVERIFY(!server->requests().last().headers.contains("if-none-match"));
+        QVERIFY(!server->requests().last().headers.contains("if-modified-since"));
+        QCOMPARE(reported.size(), 0);
+        QCOMPARE(refreshed.size(), 1);
+        QCOMPARE(keptTitles(), QStringList{u"Novela das nove"_qs});
+        QCOMPARE(KeptGuide::read(*settings).etag, kEtag2);
+
+        server->serve(kGuidePath, "text/plain", "recusado", status);
+        runTry(*refresh);
+        QCOMPARE(guideRequests(), 5);
+        QCOMPARE(reported.size(), 1);
+        QCOMPARE(SettingKeys::guideRefreshFailure.value(*settings).toString(), u"status %1"_qs.arg(status));
     }
 
     // A failing source is told once per kind of failure, across restarts, until a refresh succeeds; a guide

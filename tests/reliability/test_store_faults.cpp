@@ -134,6 +134,27 @@ private slots:
         QVERIFY(!QFile::exists(db->path() + QStringLiteral("-journal")));
     }
 
+    // A disk that fills during the OK: the user reads why in Portuguese (the engine's text only after it),
+    // the queue stays, and nothing of it is in the file.
+    void fullDiskRefusesTheOk()
+    {
+        windows = CreateWindows(*services);
+        QVERIFY(windows);
+        // The connection may not grow the file past the pages it has: as a full disk does, to the engine.
+        sqlite3* handle = windows->main_frm->ADOConnectiontv.handle();
+        QCOMPARE(sqlite3_exec(handle, "pragma max_page_count = 1", nullptr, nullptr, nullptr), SQLITE_OK);
+        const QStringList statements = {InsertOf(QString(20000, u'x')), InsertOf(QString(20000, u'y'))};
+        queue(statements);
+        editor().GravarClick();
+
+        QCOMPARE(dialogs.shown.size(), 1);
+        const QString text = dialogs.shown[0].text;
+        QVERIFY2(text.startsWith(u"O disco está cheio"), qPrintable(text));
+        QCOMPARE(editor().ui()->sqls->count(), statements.size());
+        QCOMPARE(db->rows(QStringLiteral("select programa from tv")), QStringList{u"Jornal"_qs});
+        QCOMPARE(integrity(), u"ok"_qs);
+    }
+
     void lockedDatabaseFailsTheOkCleanly_data()
     {
         QTest::addColumn<QString>("mode");

@@ -176,6 +176,11 @@ void LocalHttpServer::validate(const QByteArray& target, const QByteArray& etag,
     route.response.headers.append({"Last-Modified", lastModified});
 }
 
+void LocalHttpServer::addHeader(const QByteArray& target, const QByteArray& name, const QByteArray& value)
+{
+    m_routes[target].response.headers.append({name, value});
+}
+
 void LocalHttpServer::refuseConditional(const QByteArray& target, int status)
 {
     m_routes[target].conditionalRefusal = status;

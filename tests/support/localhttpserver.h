@@ -49,6 +49,8 @@ public:
     // Answers this status, without a body, to a request for target that carries If-None-Match or
     // If-Modified-Since (a server refusing its validators); plain requests are answered as before.
     void refuseConditional(const QByteArray& target, int status);
+    // After serve(): send this header too (Content-Encoding, for one).
+    void addHeader(const QByteArray& target, const QByteArray& name, const QByteArray& value);
     // Answers target with a chunked body that never ends: head, then chunk after chunk for as long as the
     // client takes them, as fast as it takes them (no more than about a megabyte waits in the socket).
     void serveEndless(const QByteArray& target, const QByteArray& contentType, const QByteArray& head,

@@ -10,6 +10,7 @@
 #include "xmltvsettings.h"
 
 #include <QFileInfo>
+#include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -224,6 +225,45 @@ private slots:
         QCOMPARE(guideRequests(), 5);
         QCOMPARE(reported.size(), 1);
         QCOMPARE(SettingKeys::guideRefreshFailure.value(*settings).toString(), u"status %1"_qs.arg(status));
+    }
+
+    // Network failures are told in Portuguese (Qt's own text at most after it). A body that expands far
+    // beyond what came (a compression bomb) is a failure of its own kind, not of the status it came with.
+    void networkFailuresAreToldInPortuguese_data()
+    {
+        QTest::addColumn<bool>("bomb");
+        QTest::addColumn<QString>("why");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("compression bomb")
+            << true << u"o guia veio compactado e não pôde ser descompactado"_qs << u"decompression"_qs;
+        QTest::newRow("connection refused")
+            << false << u"o servidor recusou a conexão"_qs
+            << u"network %1"_qs.arg(int(QNetworkReply::ConnectionRefusedError));
+    }
+    void networkFailuresAreToldInPortuguese()
+    {
+        QFETCH(bool, bomb);
+        QFETCH(QString, why);
+        QFETCH(QString, kind);
+        QString source = server->url(kGuidePath);
+        if (bomb) {
+            server->serve(kGuidePath, "application/xml", Gzipped(QByteArray(64 << 20, ' ')));
+            server->addHeader(kGuidePath, "Content-Encoding", "gzip");
+        } else {
+            auto closed = std::make_unique<LocalHttpServer>();
+            source = closed->url(kGuidePath); // nobody listens there once it is gone
+        }
+        RememberGuideSource(*settings, source);
+        auto refresh = makeRefresh();
+        QSignalSpy reported(refresh.get(), &GuideRefresh::failureToReport);
+        runTry(*refresh);
+        QCOMPARE(reported.size(), 1);
+        const QString message = reported[0][0].toString();
+        QVERIFY2(message.startsWith(u"Não foi possível baixar o guia de %1: %2"_qs.arg(source, why)),
+                 qPrintable(message));
+        QVERIFY2(!message.contains(u": ."), qPrintable(message));
+        QCOMPARE(SettingKeys::guideRefreshFailure.value(*settings).toString(), kind);
+        QVERIFY(!QFileInfo::exists(keptPath()));
     }
 
     // A failing source is told once per kind of failure, across restarts, until a refresh succeeds; a guide

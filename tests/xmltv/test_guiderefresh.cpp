@@ -266,6 +266,56 @@ private slots:
         QVERIFY(!QFileInfo::exists(keptPath()));
     }
 
+    // A kept copy that cannot be read is not kept on the strength of an unchanged source: the next refresh
+    // asks for (or reads) the whole guide and keeps it anew. Damage that leaves the gzip header is noticed
+    // only by a reader, which tells the refresh; anything else the refresh sees itself.
+    void damagedCopyIsKeptAnew_data()
+    {
+        QTest::addColumn<bool>("fileSource");
+        QTest::addColumn<bool>("looksWhole");
+        QTest::newRow("address, copy overwritten") << false << false;
+        QTest::newRow("address, copy cut short, told") << false << true;
+        QTest::newRow("file, copy overwritten") << true << false;
+        QTest::newRow("file, copy cut short, told") << true << true;
+    }
+    void damagedCopyIsKeptAnew()
+    {
+        QFETCH(bool, fileSource);
+        QFETCH(bool, looksWhole);
+        const QString file = dataFolder->filePath(u"grabber.xml"_qs);
+        if (fileSource) {
+            WriteFile(file, Guide(u"Novela"_qs));
+            RememberGuideSource(*settings, file);
+        } else {
+            server->serve(kGuidePath, "application/xml", Guide(u"Novela"_qs));
+            server->validate(kGuidePath, kEtag1, kLastModified);
+        }
+        auto refresh = makeRefresh();
+        runTry(*refresh, true);
+        QCOMPARE(keptTitles(), QStringList{u"Novela"_qs});
+        const QByteArray whole = ReadAll(keptPath());
+        WriteFile(keptPath(), looksWhole ? whole.left(whole.size() / 2) : QByteArray("não é um guia"));
+        if (looksWhole)
+            refresh->keptCopyUnreadable();
+
+        QSignalSpy refreshed(refresh.get(), &GuideRefresh::refreshed);
+        QSignalSpy unchanged(refresh.get(), &GuideRefresh::unchanged);
+        clock.advanceSecs(60); // long before the next refresh would be due
+        if (looksWhole)
+            runTry(*refresh, true);
+        else
+            runTry(*refresh);
+        QCOMPARE(unchanged.size(), 0);
+        QCOMPARE(refreshed.size(), 1);
+        QCOMPARE(ReadAll(keptPath()), whole);
+        if (!fileSource) {
+            QCOMPARE(guideRequests(), 2);
+            QVERIFY(!server->requests().last().headers.contains("if-none-match"));
+            QVERIFY(!server->requests().last().headers.contains("if-modified-since"));
+            QCOMPARE(KeptGuide::read(*settings).etag, kEtag1); // and conditional again from now on
+        }
+    }
+
     // A failing source is told once per kind of failure, across restarts, until a refresh succeeds; a guide
     // that cannot be read leaves the copy kept before.
     void failuresAreReportedOncePerKind()

@@ -93,7 +93,8 @@ void Connection::Open(const QString& path)
         if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
             throw DatabaseError(
                 QStringLiteral("O arquivo %1 está em uso por outro programa; feche-o e tente de novo (%2)")
-                    .arg(path, checkText));
+                    .arg(path, checkText))
+                .markStoreBusy();
         throw DatabaseError(
             QStringLiteral("O arquivo %1 não é um banco de dados válido (%2)").arg(path, checkText));
     }

@@ -31,6 +31,7 @@ public:
 
     // How long a write waits for another process's lock before it fails.
     void SetBusyTimeoutMs(int ms);
+    int busyTimeoutMs() const { return m_busyTimeoutMs; }
 
     // For tests: called on the waiting thread each time any connection finds the file locked by another,
     // before it waits (or gives up, once its time-out is spent). Empty by default; set it only while no

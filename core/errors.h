@@ -30,6 +30,16 @@ class DatabaseError : public Error
 {
 public:
     using Error::Error;
+    // Another program holds the file's lock: the same work may go through a moment later.
+    bool storeBusy() const noexcept { return m_storeBusy; }
+    DatabaseError& markStoreBusy() noexcept
+    {
+        m_storeBusy = true;
+        return *this;
+    }
+
+private:
+    bool m_storeBusy = false;
 };
 
 // The speech engine could not be started or refused a text.

@@ -58,6 +58,27 @@ struct AiringColumns
 };
 
 constexpr qint64 kSecondsPerDay = 86400;
+// The monitor's reads run on the window's thread: a file another program holds is waited for only briefly,
+// and tried again at the next wake. Writes the user asked for keep the connection's longer wait.
+constexpr int kReadBusyTimeoutMs = 250;
+
+// The connection's busy time-out, shortened for the reads of one refresh and given back however it ends.
+class BriefBusyWait
+{
+public:
+    explicit BriefBusyWait(Connection& connection)
+        : m_connection(connection), m_previous(connection.busyTimeoutMs())
+    {
+        m_connection.SetBusyTimeoutMs(std::min(m_previous, kReadBusyTimeoutMs));
+    }
+    ~BriefBusyWait() { m_connection.SetBusyTimeoutMs(m_previous); }
+    BriefBusyWait(const BriefBusyWait&) = delete;
+    BriefBusyWait& operator=(const BriefBusyWait&) = delete;
+
+private:
+    Connection& m_connection;
+    int m_previous;
+};
 constexpr int kStoreSettleMs = 200; // the writes of one commit reach the file watch one after another
 
 // The airing of a row, in minutes. Stored times are whole seconds and are counted as they are; a value that
@@ -159,6 +180,26 @@ Monitor::Monitor(Connection& connection, const Clock& clock, Voice& voice, QSett
 Monitor::~Monitor() = default;
 
 void Monitor::RefreshToday()
+{
+    const BriefBusyWait briefWait(m_connection);
+    try {
+        refreshRows();
+    } catch (const DatabaseError& e) {
+        if (!e.storeBusy())
+            throw;
+        // The rows read last stay on screen. The user hears of the lock once, and again only after the
+        // file was readable meanwhile.
+        if (std::exchange(m_storeLockTold, true))
+            return;
+        throw DatabaseError(QStringLiteral("Não foi possível ler a programação: outro programa está usando o "
+                                           "arquivo do banco de dados. A programação mostrada é a da última "
+                                           "leitura; o programa tenta ler de novo sozinho. (%1)")
+                                .arg(e.message()));
+    }
+    m_storeLockTold = false;
+}
+
+void Monitor::refreshRows()
 {
     const QDateTime now = m_clock.now();
     listMissedAirings(now);
@@ -289,9 +330,12 @@ void Monitor::tick(bool guideBusy)
     // Armed first for a minute: a tick that fails is tried again then.
     armWakeAt(m_clock.now().addSecs(LongestSleepS));
     RefreshToday();
-    if (!guideBusy)
+    if (!m_storeLockTold && !guideBusy)
         m_guideWatch->tick();
-    readOnAirRows(m_clock.now());
+    if (!m_storeLockTold) {
+        const BriefBusyWait briefWait(m_connection);
+        readOnAirRows(m_clock.now());
+    }
     armWake();
 }
 

@@ -67,7 +67,9 @@ public:
     void setScheduleView(QueryModel* view) { m_scheduleView = view; }
 
     // The missed airings, today's rows, what is on the air, the quiet hours' debt, the warnings and the
-    // snoozes due, at the clock's moment. Throws Error (the store); what was told before stays told.
+    // snoozes due, at the clock's moment. Throws Error (the store); what was told before stays told. A file
+    // another program holds is waited for only briefly: the rows read last are kept, and the lock is told
+    // (thrown) once, until the file was readable again.
     void RefreshToday();
     // The ten-second tick: RefreshToday(), the guide watch (unless guideBusy: the import reads a guide and
     // keeps the copy) and the rows the pie goes round.
@@ -149,6 +151,7 @@ private:
         static RowsRead at(const QDateTime& now, const Connection::ChangeStamp& current, const Query& rows);
     };
 
+    void refreshRows(); // RefreshToday's work, under the reads' brief busy wait
     void listMissedAirings(const QDateTime& now);
     void readSchedule(const QDateTime& now);
     void ComputeOnAir(); // the programs on the air and what to tell of them
@@ -171,6 +174,7 @@ private:
     QueryModel* m_scheduleView = nullptr;
     bool m_soundOn = true;
     int m_noticeTimeoutMs = 60000;
+    bool m_storeLockTold = false;        // the last refresh found the file locked, and the user was told
     bool m_announcementHeldBack = false; // the quiet hours kept an announcement from being spoken
     bool m_catchingUp = true; // the first refresh after a start or a resume: say how long programs are on
     QString m_shown;          // the on-air or countdown text told last

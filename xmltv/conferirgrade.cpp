@@ -127,6 +127,7 @@ Tfrm_conferirgrade::Tfrm_conferirgrade(Services& services, AppWindows& windows, 
     });
     connect(m_keptCopy.get(), &XmltvLoader::failed, this, [this](const QString& message) {
         m_ui->summaryLabel->setText(QStringLiteral("A cópia guardada do guia não pôde ser lida."));
+        m_windows.monitor->guideWatch().refresh().keptCopyUnreadable(); // kept anew at the next refresh
         m_services.dialogs.message(message, QStringLiteral("Erro!"), Dialogs::Icon::Error);
     });
 }

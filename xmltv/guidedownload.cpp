@@ -1,5 +1,6 @@
 #include "guidedownload.h"
 
+#include "logging.h"
 #include "xmltvsettings.h"
 
 #include <QNetworkAccessManager>
@@ -8,7 +9,83 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <utility>
+
+namespace {
+
+// A validator is only sent back when it is one a server can take again: a server's odd answer (a huge ETag,
+// control bytes) must not become a request every later refresh gets refused for.
+constexpr qsizetype kMaxValidatorBytes = 1024;
+
+QByteArray UsableValidator(const QByteArray& value)
+{
+    if (value.size() > kMaxValidatorBytes)
+        return {};
+    const bool printable =
+        std::all_of(value.begin(), value.end(), [](char c) { return c >= 0x20 && c <= 0x7e; });
+    return printable ? value : QByteArray();
+}
+
+// The network's failures in the user's words; Qt's own text, in English, only follows them.
+QString NetworkFailureText(QNetworkReply::NetworkError error, int status)
+{
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+        return QStringLiteral("o servidor recusou a conexão");
+    case QNetworkReply::RemoteHostClosedError:
+        return QStringLiteral("o servidor fechou a conexão antes do fim do guia");
+    case QNetworkReply::HostNotFoundError:
+        return QStringLiteral(
+            "o servidor não foi encontrado; verifique o endereço e a conexão com a internet");
+    case QNetworkReply::TimeoutError:
+        return QStringLiteral("o servidor não respondeu a tempo");
+    case QNetworkReply::OperationCanceledError:
+        return QStringLiteral("a conexão foi interrompida");
+    case QNetworkReply::SslHandshakeFailedError:
+        return QStringLiteral("a conexão segura com o servidor não pôde ser estabelecida");
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::BackgroundRequestNotAllowedError:
+        return QStringLiteral("a rede não está disponível");
+    case QNetworkReply::TooManyRedirectsError:
+        return QStringLiteral("o servidor redirecionou o pedido vezes demais");
+    case QNetworkReply::InsecureRedirectError:
+        return QStringLiteral("o servidor redirecionou o pedido para um endereço inseguro");
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError:
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+        return QStringLiteral("o proxy da rede não deixou o pedido passar");
+    case QNetworkReply::ContentAccessDenied:
+    case QNetworkReply::AuthenticationRequiredError:
+        return QStringLiteral("o servidor negou o acesso ao guia (resposta %1)").arg(status);
+    case QNetworkReply::ContentNotFoundError:
+    case QNetworkReply::ContentGoneError:
+        return QStringLiteral("o guia não existe nesse endereço (resposta %1)").arg(status);
+    default:
+        break;
+    }
+    if (status >= 500)
+        return QStringLiteral("o servidor está com problemas (resposta %1)").arg(status);
+    if (status >= 300)
+        return QStringLiteral("o servidor recusou o pedido (resposta %1)").arg(status);
+    return QStringLiteral("falha na comunicação com o servidor");
+}
+
+// Qt's text, in parentheses after the user's words; nothing when it says nothing. An HTTP error's text only
+// repeats the address and the status, and is left out.
+QString EngineTextAfter(const QString& text)
+{
+    QString said = text.trimmed();
+    while (said.endsWith(u':') || said.endsWith(u'.'))
+        said.chop(1);
+    said = said.trimmed();
+    return said.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(said);
+}
+
+} // namespace
 
 GuideDownload::GuideDownload(QObject* parent)
     : QObject(parent), m_network(new QNetworkAccessManager(this)), m_deadline(new QTimer(this))
@@ -42,8 +119,8 @@ void GuideDownload::discard()
 
 void GuideDownload::setValidators(const QByteArray& etag, const QByteArray& lastModified)
 {
-    m_requestEtag = etag;
-    m_requestLastModified = lastModified;
+    m_requestEtag = UsableValidator(etag);
+    m_requestLastModified = UsableValidator(lastModified);
 }
 
 void GuideDownload::start(const QUrl& url)
@@ -63,11 +140,13 @@ void GuideDownload::start(const QUrl& url)
                  .arg(m_file->errorString()));
         return;
     }
+    m_url = url;
     QNetworkRequest request(url);
     if (!m_requestEtag.isEmpty())
         request.setRawHeader("If-None-Match", m_requestEtag);
     if (!m_requestLastModified.isEmpty())
         request.setRawHeader("If-Modified-Since", m_requestLastModified);
+    m_conditional = !m_requestEtag.isEmpty() || !m_requestLastModified.isEmpty();
     m_reply = m_network->get(request);
     connect(m_reply, &QNetworkReply::metaDataChanged, this, &GuideDownload::onMetaDataChanged);
     connect(m_reply, &QNetworkReply::readyRead, this, &GuideDownload::onReadyRead);
@@ -148,20 +227,36 @@ void GuideDownload::onFinished()
     if (!m_stopReason.isEmpty())
         return fail(m_stopKind, m_stopReason);
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status == 304 && reply->error() == QNetworkReply::NoError) {
+    // A server that refuses the request for its validators (headers too large, or not understood) is asked
+    // once more without them.
+    if (m_conditional && (status == 431 || status == 400)) {
+        qCDebug(lcGuideRefresh) << "the server refused the validators with" << status << "; asking without";
+        m_requestEtag.clear();
+        m_requestLastModified.clear();
+        return start(m_url);
+    }
+    // Only a conditional request may be answered "not modified": to a plain one it brings no guide at all.
+    if (status == 304 && reply->error() == QNetworkReply::NoError && m_conditional) {
         m_file.reset();
         emit notModified();
         return;
     }
     if (reply->error() != QNetworkReply::NoError) {
-        const QString why = reply->error() == QNetworkReply::RemoteHostClosedError
-                                ? QStringLiteral("o servidor fechou a conexão antes do fim do guia")
-                                : reply->errorString();
+        // A body that came compressed for the transfer and could not be expanded (damaged, or a bomb that
+        // would expand far beyond what came) arrives with a good status: it is a failure of its own kind.
+        const bool expansionFailed = reply->error() == QNetworkReply::UnknownContentError && status >= 200 &&
+                                     status < 300 && !reply->rawHeader("Content-Encoding").isEmpty();
         // An HTTP error is of the kind of its status; the others of their network error.
-        const QString kind = status != 0 ? QStringLiteral("status %1").arg(status)
-                                         : QStringLiteral("network %1").arg(int(reply->error()));
-        return fail(kind, QStringLiteral("Não foi possível baixar o guia de %1: %2.")
-                              .arg(reply->url().toDisplayString(), why));
+        const QString kind = expansionFailed ? QStringLiteral("decompression")
+                             : status >= 300 ? QStringLiteral("status %1").arg(status)
+                                             : QStringLiteral("network %1").arg(int(reply->error()));
+        const QString why = expansionFailed ? QStringLiteral("o guia veio compactado e não pôde ser "
+                                                             "descompactado (está danificado, ou cresceria "
+                                                             "além do razoável)")
+                                            : NetworkFailureText(reply->error(), status);
+        return fail(kind, QStringLiteral("Não foi possível baixar o guia de %1: %2%3.")
+                              .arg(reply->url().toDisplayString(), why,
+                                   status >= 300 ? QString() : EngineTextAfter(reply->errorString())));
     }
     const QString refusal = store(reply->readAll());
     if (!refusal.isEmpty())
@@ -181,8 +276,8 @@ void GuideDownload::onFinished()
                                    "guia não foi lido.")
                         .arg(m_received)
                         .arg(announced));
-    m_etag = reply->rawHeader("ETag");
-    m_lastModified = reply->rawHeader("Last-Modified");
+    m_etag = UsableValidator(reply->rawHeader("ETag"));
+    m_lastModified = UsableValidator(reply->rawHeader("Last-Modified"));
     emit finished();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QUrl>
 
 #include <functional>
 #include <memory>
@@ -11,13 +12,14 @@ class QSettings;
 class QNetworkReply;
 class QTemporaryFile;
 class QTimer;
-class QUrl;
 
 // Downloads a guide into a temporary file. A download counts as finished only when the whole body is on
 // disk: one that passes the size limit, cannot be written, runs past its deadline, is cancelled, fails, or
 // ends before the length the server announced is reported as failed and its file removed. One at a time.
 // Given the validators of a copy kept from an earlier download, the request is conditional: a server that
-// answers "not modified" (304) sends no body, and notModified() is emitted instead of finished().
+// answers "not modified" (304) sends no body, and notModified() is emitted instead of finished(); to a plain
+// request a 304 is a failure. Validators longer than 1 KB or not printable ASCII are neither sent nor kept,
+// and a server that answers a conditional request 431 or 400 is asked once more without them.
 class GuideDownload : public QObject
 {
     Q_OBJECT
@@ -72,6 +74,8 @@ private:
     QString m_failureKind;
     QByteArray m_requestEtag;
     QByteArray m_requestLastModified;
+    QUrl m_url;                 // as asked for, before any redirect
+    bool m_conditional = false; // the running request carries validators
     QByteArray m_etag;
     QByteArray m_lastModified;
     qint64 m_received = 0;

@@ -6,7 +6,6 @@
 #include "xmltvloader.h"
 #include "xmltvsettings.h"
 
-#include <QFileInfo>
 #include <QSettings>
 #include <QUrl>
 
@@ -84,7 +83,7 @@ void GuideRefresh::refreshNow()
     m_cancelled = false;
     qCDebug(lcGuideRefresh) << "refreshing from" << source;
     const KeptGuide kept = KeptGuide::read(m_settings);
-    const bool haveCopy = kept.source == source && QFileInfo(m_keptCopyPath).isFile();
+    const bool haveCopy = kept.source == source && KeptCopyLooksWhole(m_keptCopyPath);
     if (IsGuideAddress(source)) {
         if (!m_downloads)
             return failure(QStringLiteral("no network"),
@@ -128,6 +127,16 @@ void GuideRefresh::refreshNow()
     next.source = source;
     next.fileStamp = stamp;
     startReading(path, next);
+}
+
+void GuideRefresh::keptCopyUnreadable()
+{
+    KeptGuide kept = KeptGuide::read(m_settings);
+    kept.etag.clear();
+    kept.lastModified.clear();
+    kept.fileStamp.clear();
+    kept.write(m_settings);
+    m_nextTry = QDateTime();
 }
 
 void GuideRefresh::startReading(const QString& path, const KeptGuide& kept)

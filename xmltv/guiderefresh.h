@@ -38,6 +38,9 @@ public:
     // already past its end still keeps its copy.
     void cancel();
     bool running() const;
+    // A reader of the kept copy could not read it: the next refresh, due at the next tick, asks the source
+    // for the whole guide (no validators, whatever a file source's stamp) and keeps it anew.
+    void keptCopyUnreadable();
     QDateTime nextTry() const { return m_nextTry; }
 
     // The guide of the last refresh that brought one, until releaseGuide().

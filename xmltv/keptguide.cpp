@@ -84,6 +84,14 @@ QString KeptGuidePath(const QString& dataFolder)
     return QDir(dataFolder).filePath(QStringLiteral("guia_xmltv.xml.gz"));
 }
 
+bool KeptCopyLooksWhole(const QString& path)
+{
+    QFile file(path);
+    constexpr qint64 kGzipHeaderAndTrailerBytes = 18;
+    return file.open(QIODevice::ReadOnly) && file.size() >= kGzipHeaderAndTrailerBytes &&
+           file.read(2) == QByteArray("\x1f\x8b", 2);
+}
+
 QString FileStamp(const QString& path)
 {
     const QFileInfo info(path);

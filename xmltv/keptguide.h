@@ -25,6 +25,10 @@ struct KeptGuide
 // The kept copy's file in the given data folder.
 QString KeptGuidePath(const QString& dataFolder);
 
+// Whether the kept copy at path can be what KeepGuideCopy wrote: a gzip file of at least a header and a
+// trailer. Cheap, so a copy that something else overwrote is not taken as the guide it replaced.
+bool KeptCopyLooksWhole(const QString& path);
+
 // The size and modification time of a file, as one text; empty when there is no such file.
 QString FileStamp(const QString& path);
 

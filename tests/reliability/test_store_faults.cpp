@@ -2,6 +2,7 @@
 #include "connection.h"
 #include "editpgm.h"
 #include "main_tv.h"
+#include "monitor.h"
 #include "schedulewriter.h"
 #include "ui_editpgm.h"
 
@@ -133,6 +134,27 @@ private slots:
         QVERIFY(!QFile::exists(db->path() + QStringLiteral("-journal")));
     }
 
+    // A disk that fills during the OK: the user reads why in Portuguese (the engine's text only after it),
+    // the queue stays, and nothing of it is in the file.
+    void fullDiskRefusesTheOk()
+    {
+        windows = CreateWindows(*services);
+        QVERIFY(windows);
+        // The connection may not grow the file past the pages it has: as a full disk does, to the engine.
+        sqlite3* handle = windows->main_frm->ADOConnectiontv.handle();
+        QCOMPARE(sqlite3_exec(handle, "pragma max_page_count = 1", nullptr, nullptr, nullptr), SQLITE_OK);
+        const QStringList statements = {InsertOf(QString(20000, u'x')), InsertOf(QString(20000, u'y'))};
+        queue(statements);
+        editor().GravarClick();
+
+        QCOMPARE(dialogs.shown.size(), 1);
+        const QString text = dialogs.shown[0].text;
+        QVERIFY2(text.startsWith(u"O disco está cheio"), qPrintable(text));
+        QCOMPARE(editor().ui()->sqls->count(), statements.size());
+        QCOMPARE(db->rows(QStringLiteral("select programa from tv")), QStringList{u"Jornal"_qs});
+        QCOMPARE(integrity(), u"ok"_qs);
+    }
+
     void lockedDatabaseFailsTheOkCleanly_data()
     {
         QTest::addColumn<QString>("mode");
@@ -184,6 +206,51 @@ private slots:
         QCOMPARE(db->rows(QStringLiteral("select programa from tv order by programa")),
                  (QStringList{u"Fila 1"_qs, u"Fila 2"_qs}));
         QCOMPARE(db->rows(QStringLiteral("select canal, numero from canais")), QStringList{u"Globo|7"_qs});
+    }
+
+    // A file another program holds shut (not even readable) does not freeze the window at each tick: the
+    // tick waits briefly, keeps the rows on screen, tells once, and again only after a readable spell.
+    void lockedDatabaseLeavesTheTicksQuick()
+    {
+        windows = CreateWindows(*services);
+        QVERIFY(windows);
+        Tmain_frm& main = *windows->main_frm;
+        QCOMPARE(main.monitor->tvqry.RecordCount(), 1);
+        main.ADOConnectiontv.SetBusyTimeoutMs(5000);
+
+        const auto lockedTick = [&](int boxesAfter) {
+            QElapsedTimer elapsed;
+            elapsed.start();
+            main.timer_atualizaTimer();
+            QVERIFY2(elapsed.elapsed() < 1500, qPrintable(QString::number(elapsed.elapsed())));
+            QCOMPARE(dialogs.shown.size(), boxesAfter);
+            QCOMPARE(main.monitor->tvqry.RecordCount(), 1);
+            QCOMPARE(main.monitor->tvqry.FieldByName(QStringLiteral("programa")).AsString(), u"Jornal"_qs);
+        };
+        QProcess holder;
+        holder.start(QStringLiteral(LOCKHOLDER_PATH), {db->path(), u"exclusive"_qs, u"until-told"_qs});
+        QVERIFY2(WaitForLine(holder, "locked"), holder.readAllStandardError().constData());
+        lockedTick(1);
+        QVERIFY2(dialogs.shown[0].text.startsWith(u"Não foi possível ler a programação"),
+                 qPrintable(dialogs.shown[0].text));
+        lockedTick(1);
+        lockedTick(1);
+        // The write the user asks for still waits its full time.
+        QCOMPARE(main.ADOConnectiontv.busyTimeoutMs(), 5000);
+
+        holder.write("\n");
+        QVERIFY(WaitForLine(holder, "released"));
+        main.timer_atualizaTimer();
+        QCOMPARE(dialogs.shown.size(), 1);
+        holder.closeWriteChannel();
+        QVERIFY(holder.waitForFinished(30000));
+
+        QProcess again;
+        again.start(QStringLiteral(LOCKHOLDER_PATH), {db->path(), u"exclusive"_qs});
+        QVERIFY2(WaitForLine(again, "locked"), again.readAllStandardError().constData());
+        lockedTick(2);
+        again.closeWriteChannel();
+        QVERIFY(again.waitForFinished(30000));
     }
 
     void killedOkLeavesAllOrNothing_data()

@@ -150,6 +150,9 @@ void LocalHttpServer::onReadyRead(QTcpSocket* socket)
     Route* route = routeFor(request.target);
     if (!route)
         send(socket, Response{404, {{"Content-Type", "text/plain"}}, "not found"});
+    else if (route->conditionalRefusal != 0 &&
+             (request.headers.contains("if-none-match") || request.headers.contains("if-modified-since")))
+        send(socket, Response{route->conditionalRefusal, {}, {}});
     else if (route->mode == Mode::Answer && notModified(*route, request))
         send(socket, Response{304, {{"ETag", route->etag}}, {}});
     else if (route->mode == Mode::Answer)
@@ -171,6 +174,16 @@ void LocalHttpServer::validate(const QByteArray& target, const QByteArray& etag,
     route.lastModified = lastModified;
     route.response.headers.append({"ETag", etag});
     route.response.headers.append({"Last-Modified", lastModified});
+}
+
+void LocalHttpServer::addHeader(const QByteArray& target, const QByteArray& name, const QByteArray& value)
+{
+    m_routes[target].response.headers.append({name, value});
+}
+
+void LocalHttpServer::refuseConditional(const QByteArray& target, int status)
+{
+    m_routes[target].conditionalRefusal = status;
 }
 
 bool LocalHttpServer::notModified(const Route& route, const Request& request)

@@ -46,6 +46,11 @@ public:
     // After serve(): send these validators with the body, and answer 304 without a body to a request whose
     // If-None-Match is the ETag (or, without one, whose If-Modified-Since is the Last-Modified).
     void validate(const QByteArray& target, const QByteArray& etag, const QByteArray& lastModified);
+    // Answers this status, without a body, to a request for target that carries If-None-Match or
+    // If-Modified-Since (a server refusing its validators); plain requests are answered as before.
+    void refuseConditional(const QByteArray& target, int status);
+    // After serve(): send this header too (Content-Encoding, for one).
+    void addHeader(const QByteArray& target, const QByteArray& name, const QByteArray& value);
     // Answers target with a chunked body that never ends: head, then chunk after chunk for as long as the
     // client takes them, as fast as it takes them (no more than about a megabyte waits in the socket).
     void serveEndless(const QByteArray& target, const QByteArray& contentType, const QByteArray& head,
@@ -74,6 +79,7 @@ private:
         QByteArray endlessChunk; // for Mode::Endless, already framed as an HTTP chunk
         QByteArray etag;
         QByteArray lastModified;
+        int conditionalRefusal = 0; // the status a conditional request gets; 0: answered as any other
     };
 
     void onNewConnection();

@@ -5,6 +5,7 @@
 #include "guidewatch.h"
 #include "keptguide.h"
 #include "localhttpserver.h"
+#include "settingskeys.h"
 #include "testdatabase.h"
 #include "testsettings.h"
 #include "xmltvfixture.h"
@@ -12,6 +13,7 @@
 #include "xmltvsettings.h"
 
 #include <QFileInfo>
+#include <QNetworkReply>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -151,6 +153,174 @@ private slots:
         QVERIFY(!server->requests().last().headers.contains("if-none-match"));
         QCOMPARE(refreshed.size(), 1);
         QCOMPARE(keptTitles(), QStringList{deleteCopy ? u"Novela"_qs : u"Jornal"_qs});
+    }
+
+    // "Not modified" answers a conditional request only: to a plain one it is a failure, and nothing is kept.
+    void notModifiedToAPlainRequestIsAFailure()
+    {
+        server->serve(kGuidePath, QByteArray(), QByteArray(), 304);
+        auto refresh = makeRefresh();
+        QSignalSpy reported(refresh.get(), &GuideRefresh::failureToReport);
+        QSignalSpy unchanged(refresh.get(), &GuideRefresh::unchanged);
+        runTry(*refresh);
+        QCOMPARE(unchanged.size(), 0);
+        QCOMPARE(reported.size(), 1);
+        QVERIFY2(reported[0][0].toString().contains(u"304"), qPrintable(reported[0][0].toString()));
+        QCOMPARE(SettingKeys::guideRefreshFailure.value(*settings).toString(), u"status 304"_qs);
+        QVERIFY(!QFileInfo::exists(keptPath()));
+    }
+
+    // A validator no server should be sent back (too long, not printable) is not kept, so it is not sent.
+    void unusableValidatorsAreNotKept_data()
+    {
+        QTest::addColumn<QByteArray>("etag");
+        QTest::newRow("100 KB") << QByteArray('"' + QByteArray(100 * 1000, 'a') + '"');
+        QTest::newRow("just over 1 KB") << QByteArray('"' + QByteArray(1023, 'a') + '"');
+        QTest::newRow("not ASCII") << QByteArray("\"vers\xc3\xa3o\"");
+    }
+    void unusableValidatorsAreNotKept()
+    {
+        QFETCH(QByteArray, etag);
+        server->serve(kGuidePath, "application/xml", Guide(u"Novela"_qs));
+        server->validate(kGuidePath, etag, kLastModified);
+        auto refresh = makeRefresh();
+        runTry(*refresh);
+        QCOMPARE(KeptGuide::read(*settings).etag, QByteArray());
+        QCOMPARE(KeptGuide::read(*settings).lastModified, kLastModified);
+        // One already kept (by an earlier version) is not sent either.
+        KeptGuide kept = KeptGuide::read(*settings);
+        kept.etag = etag;
+        kept.write(*settings);
+        runTry(*refresh);
+        QVERIFY(!server->requests().last().headers.contains("if-none-match"));
+        QCOMPARE(server->requests().last().headers.value("if-modified-since"), kLastModified);
+    }
+
+    // A server that refuses the request for its validators is asked once more without them: the guide
+    // comes whole, with the validators it gives now. A plain request it refuses too is one failure.
+    void refusedValidatorsAreDroppedOnce_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::newRow("431 headers too large") << 431;
+        QTest::newRow("400 bad request") << 400;
+    }
+    void refusedValidatorsAreDroppedOnce()
+    {
+        QFETCH(int, status);
+        server->serve(kGuidePath, "application/xml", Guide(u"Novela"_qs));
+        server->validate(kGuidePath, kEtag1, kLastModified);
+        auto refresh = makeRefresh();
+        runTry(*refresh);
+        QSignalSpy refreshed(refresh.get(), &GuideRefresh::refreshed);
+        QSignalSpy reported(refresh.get(), &GuideRefresh::failureToReport);
+
+        server->serve(kGuidePath, "application/xml", Guide(u"Novela das nove"_qs));
+        server->validate(kGuidePath, kEtag2, kLastModified);
+        server->refuseConditional(kGuidePath, status);
+        runTry(*refresh);
+        QCOMPARE(guideRequests(), 3);
+        QCOMPARE(server->requests().at(1).headers.value("if-none-match"), kEtag1);
+        QVERIFY(!server->requests().last().headers.contains("if-none-match"));
+        QVERIFY(!server->requests().last().headers.contains("if-modified-since"));
+        QCOMPARE(reported.size(), 0);
+        QCOMPARE(refreshed.size(), 1);
+        QCOMPARE(keptTitles(), QStringList{u"Novela das nove"_qs});
+        QCOMPARE(KeptGuide::read(*settings).etag, kEtag2);
+
+        server->serve(kGuidePath, "text/plain", "recusado", status);
+        runTry(*refresh);
+        QCOMPARE(guideRequests(), 5);
+        QCOMPARE(reported.size(), 1);
+        QCOMPARE(SettingKeys::guideRefreshFailure.value(*settings).toString(), u"status %1"_qs.arg(status));
+    }
+
+    // Network failures are told in Portuguese (Qt's own text at most after it). A body that expands far
+    // beyond what came (a compression bomb) is a failure of its own kind, not of the status it came with.
+    void networkFailuresAreToldInPortuguese_data()
+    {
+        QTest::addColumn<bool>("bomb");
+        QTest::addColumn<QString>("why");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("compression bomb")
+            << true << u"o guia veio compactado e não pôde ser descompactado"_qs << u"decompression"_qs;
+        QTest::newRow("connection refused")
+            << false << u"o servidor recusou a conexão"_qs
+            << u"network %1"_qs.arg(int(QNetworkReply::ConnectionRefusedError));
+    }
+    void networkFailuresAreToldInPortuguese()
+    {
+        QFETCH(bool, bomb);
+        QFETCH(QString, why);
+        QFETCH(QString, kind);
+        QString source = server->url(kGuidePath);
+        if (bomb) {
+            server->serve(kGuidePath, "application/xml", Gzipped(QByteArray(64 << 20, ' ')));
+            server->addHeader(kGuidePath, "Content-Encoding", "gzip");
+        } else {
+            auto closed = std::make_unique<LocalHttpServer>();
+            source = closed->url(kGuidePath); // nobody listens there once it is gone
+        }
+        RememberGuideSource(*settings, source);
+        auto refresh = makeRefresh();
+        QSignalSpy reported(refresh.get(), &GuideRefresh::failureToReport);
+        runTry(*refresh);
+        QCOMPARE(reported.size(), 1);
+        const QString message = reported[0][0].toString();
+        QVERIFY2(message.startsWith(u"Não foi possível baixar o guia de %1: %2"_qs.arg(source, why)),
+                 qPrintable(message));
+        QVERIFY2(!message.contains(u": ."), qPrintable(message));
+        QCOMPARE(SettingKeys::guideRefreshFailure.value(*settings).toString(), kind);
+        QVERIFY(!QFileInfo::exists(keptPath()));
+    }
+
+    // A kept copy that cannot be read is not kept on the strength of an unchanged source: the next refresh
+    // asks for (or reads) the whole guide and keeps it anew. Damage that leaves the gzip header is noticed
+    // only by a reader, which tells the refresh; anything else the refresh sees itself.
+    void damagedCopyIsKeptAnew_data()
+    {
+        QTest::addColumn<bool>("fileSource");
+        QTest::addColumn<bool>("looksWhole");
+        QTest::newRow("address, copy overwritten") << false << false;
+        QTest::newRow("address, copy cut short, told") << false << true;
+        QTest::newRow("file, copy overwritten") << true << false;
+        QTest::newRow("file, copy cut short, told") << true << true;
+    }
+    void damagedCopyIsKeptAnew()
+    {
+        QFETCH(bool, fileSource);
+        QFETCH(bool, looksWhole);
+        const QString file = dataFolder->filePath(u"grabber.xml"_qs);
+        if (fileSource) {
+            WriteFile(file, Guide(u"Novela"_qs));
+            RememberGuideSource(*settings, file);
+        } else {
+            server->serve(kGuidePath, "application/xml", Guide(u"Novela"_qs));
+            server->validate(kGuidePath, kEtag1, kLastModified);
+        }
+        auto refresh = makeRefresh();
+        runTry(*refresh, true);
+        QCOMPARE(keptTitles(), QStringList{u"Novela"_qs});
+        const QByteArray whole = ReadAll(keptPath());
+        WriteFile(keptPath(), looksWhole ? whole.left(whole.size() / 2) : QByteArray("não é um guia"));
+        if (looksWhole)
+            refresh->keptCopyUnreadable();
+
+        QSignalSpy refreshed(refresh.get(), &GuideRefresh::refreshed);
+        QSignalSpy unchanged(refresh.get(), &GuideRefresh::unchanged);
+        clock.advanceSecs(60); // long before the next refresh would be due
+        if (looksWhole)
+            runTry(*refresh, true);
+        else
+            runTry(*refresh);
+        QCOMPARE(unchanged.size(), 0);
+        QCOMPARE(refreshed.size(), 1);
+        QCOMPARE(ReadAll(keptPath()), whole);
+        if (!fileSource) {
+            QCOMPARE(guideRequests(), 2);
+            QVERIFY(!server->requests().last().headers.contains("if-none-match"));
+            QVERIFY(!server->requests().last().headers.contains("if-modified-since"));
+            QCOMPARE(KeptGuide::read(*settings).etag, kEtag1); // and conditional again from now on
+        }
     }
 
     // A failing source is told once per kind of failure, across restarts, until a refresh succeeds; a guide

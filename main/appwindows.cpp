@@ -55,6 +55,7 @@ std::unique_ptr<AppWindows> CreateWindows(Services& services, WindowCreation cre
         std::make_unique<Monitor>(services.connection, services.clock, services.voice, services.settings,
                                   services.guideDownloads, KeptGuidePath(QDir::currentPath()));
     w.writer = std::make_unique<ScheduleWriter>(services.connection);
+    w.writer->setLockWait(services.lockWait);
     w.main_frm = std::make_unique<Tmain_frm>(services, w);
     if (!w.main_frm->started())
         return nullptr;

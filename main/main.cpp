@@ -7,6 +7,7 @@
 #include "errordisplay.h"
 #include "espeakvoice.h"
 #include "guidedownload.h"
+#include "lockwaitdialog.h"
 #include "main_tv.h"
 #include "pageloader.h"
 #include "qtdialogs.h"
@@ -84,6 +85,7 @@ int main(int argc, char* argv[])
     QtDialogs dialogs;
     QtFileChooser files;
     SystemClock clock;
+    LockWaitDialog lockWait;
     const QString voiceName = ConfiguredVoiceName(settings);
     StartingVoice voice([voiceName] { return std::make_unique<EspeakVoice>(voiceName); });
 
@@ -97,7 +99,8 @@ int main(int argc, char* argv[])
                           store,
                           networkPageLoaderFactory(sitePageTimeoutMs(settings)),
                           [&settings] { return siteBaseUrl(settings); },
-                          networkGuideDownloads(settings)};
+                          networkGuideDownloads(settings),
+                          &lockWait};
         const std::unique_ptr<AppWindows> windows = CreateWindows(services, WindowCreation::OnFirstUse);
         if (!windows)
             return 1;

@@ -10,6 +10,7 @@ class Connection;
 class Dialogs;
 class FileChooser;
 class GuideDownload;
+class LockWait;
 class PageLoader;
 class QSettings;
 class Voice;
@@ -32,4 +33,7 @@ struct Services
     std::function<QString()> siteBaseUrl = {};
     // Makes the downloader of XMLTV guides given by address.
     std::function<std::unique_ptr<GuideDownload>()> guideDownloads = {};
+    // How a write the user asked for waits while another program holds tv.mdb's lock; null: inside the
+    // engine, the window standing still.
+    LockWait* lockWait = nullptr;
 };

@@ -294,9 +294,10 @@ void Tfrm_conferirgrade::applyButtonClick()
                                        Dialogs::Icon::Information);
             return;
         }
-        Tfrm_editpgm& editor = *m_windows.frm_editpgm;
-        // The editor's queue and OK are its own while the user edits a program there.
-        if (editor.isVisible()) {
+        // The editor's queue and OK are its own while the user edits a program there. An editor not made yet
+        // is not open, and making it here would read the store before this write.
+        const Tfrm_editpgm* editor = m_windows.frm_editpgm.ifCreated();
+        if (editor && editor->isVisible()) {
             m_services.dialogs.message(QStringLiteral("Feche a janela de edição do programa antes de aplicar "
                                                       "as alterações do guia."),
                                        kAtencao, Dialogs::Icon::Warning);

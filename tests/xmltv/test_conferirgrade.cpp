@@ -9,6 +9,7 @@
 #include "localhttpserver.h"
 #include "main_tv.h"
 #include "schedulewriter.h"
+#include "scriptedlockwait.h"
 #include "trayicon.h"
 #include "ui_conferirgrade.h"
 #include "ui_importarxmltv.h"
@@ -21,6 +22,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTime>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -356,6 +359,44 @@ private slots:
             other.Rollback();
         else
             db->exec(u"drop trigger recusa"_qs);
+        dialogs.clear();
+        ui().applyButton->click();
+        QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.texts().join(u'\n')));
+        QCOMPARE(shownRows(), QStringList{kDifferences[2]});
+    }
+
+    // Another program holding the file shut (not even readable): Aplicar waits through the lock wait, and
+    // Cancelar ends it with one message, nothing written and the marks kept, also when nothing else has
+    // reached the editor yet; once the file is free the same Aplicar writes.
+    void aplicarUnderAnExclusiveLockTellsOnce()
+    {
+        windows.reset();
+        windows = CreateWindows(*services, WindowCreation::OnFirstUse);
+        QVERIFY(windows);
+        openOnTheFixture();
+        QVERIFY(!windows->frm_editpgm.ifCreated());
+        ScriptedLockWait wait;
+        wait.cancelAfterMs = 300;
+        windows->writer->setLockWait(&wait);
+        // Anything that still waited inside the engine would end the test's time, not pass it.
+        windows->main_frm->ADOConnectiontv.SetBusyTimeoutMs(1000);
+        sqlite3* other = nullptr;
+        QCOMPARE(sqlite3_open_v2(QFile::encodeName(db->path()).constData(), &other, SQLITE_OPEN_READWRITE,
+                                 nullptr),
+                 SQLITE_OK);
+        const auto closeOther = qScopeGuard([other] { sqlite3_close(other); });
+        QCOMPARE(sqlite3_exec(other, "begin exclusive", nullptr, nullptr, nullptr), SQLITE_OK);
+
+        ui().applyButton->click();
+        QVERIFY2(dialogs.shown.size() == 1, qPrintable(dialogs.texts().join(u'\n')));
+        QVERIFY2(dialogs.shown[0].text.startsWith(u"O banco de dados está em uso por outro programa"),
+                 qPrintable(dialogs.shown[0].text));
+        QCOMPARE(wait.finishedCount, 1);
+        QVERIFY(wait.pauses.last() >= 300);
+        QCOMPARE(shownRows(), kDifferences);
+
+        sqlite3_exec(other, "rollback", nullptr, nullptr, nullptr);
+        QCOMPARE(tvRows(), kTvBefore);
         dialogs.clear();
         ui().applyButton->click();
         QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.texts().join(u'\n')));

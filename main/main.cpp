@@ -21,6 +21,7 @@
 #include "startupreport.h"
 #include "trayicon.h"
 #include "traystart.h"
+#include "xmltvloader.h"
 
 #include <QApplication>
 #include <QDir>
@@ -31,6 +32,7 @@
 #include <QTranslator>
 
 #include <cstdio>
+#include <cstdlib>
 
 int main(int argc, char* argv[])
 {
@@ -129,5 +131,11 @@ int main(int argc, char* argv[])
 
     // Stopping the speech engine could keep the process for seconds after "Sair"; the exit ends it at once.
     EspeakVoice::LeaveToProcessEnd(voice.take());
+    // A guide read left running (a hostile or stalled file) may still be inside the libraries whose globals
+    // the normal exit tears down; everything of ours is written and closed by now, so the process ends here.
+    if (XmltvLoader::readsRunning() > 0) {
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
     return status;
 }

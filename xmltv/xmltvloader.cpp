@@ -3,18 +3,84 @@
 #include "keptguide.h"
 #include "xmltvreader.h"
 
-#include <QThread>
+#include <QMutex>
+#include <QMutexLocker>
+
+#include <system_error>
+#include <thread>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
 
+namespace {
+
+std::atomic_int g_readsRunning{0};
+
+XmltvLoader::ReadGuide& GuideReader()
+{
+    static XmltvLoader::ReadGuide read;
+    return read;
+}
+
+} // namespace
+
+// What a read's thread shares with its loader. The thread holds it to its end, so a loader that is gone
+// leaves the thread nothing freed to touch: it finds no owner and tells nobody.
+struct XmltvLoader::Worker : std::enable_shared_from_this<Worker>
+{
+    std::atomic_bool cancel{false};
+    QMutex mutex;
+    XmltvLoader* owner = nullptr; // under mutex; null once the loader left the read
+
+    // Runs call(owner) on the owner's thread if the read still has an owner and is still the one it runs.
+    // A post still queued when the owner is destroyed is dropped with it.
+    template <typename Call> void post(Call call)
+    {
+        const QMutexLocker lock(&mutex);
+        if (!owner)
+            return;
+        XmltvLoader* loader = owner;
+        QMetaObject::invokeMethod(
+            loader,
+            [loader, self = shared_from_this(), call = std::move(call)] {
+                if (loader->m_worker == self)
+                    call(*loader);
+            },
+            Qt::QueuedConnection);
+    }
+    // The outcome: the read is over for its loader.
+    template <typename Call> void end(Call call)
+    {
+        post([call = std::move(call)](XmltvLoader& loader) {
+            loader.m_worker.reset();
+            call(loader);
+        });
+    }
+    void leave()
+    {
+        cancel = true;
+        const QMutexLocker lock(&mutex);
+        owner = nullptr;
+    }
+};
+
 XmltvLoader::XmltvLoader(QObject* parent) : QObject(parent) {}
 
 XmltvLoader::~XmltvLoader()
 {
-    cancel();
-    finishThread();
+    if (m_worker)
+        m_worker->leave();
+}
+
+int XmltvLoader::readsRunning()
+{
+    return g_readsRunning.load();
+}
+
+void XmltvLoader::setGuideReader(ReadGuide read)
+{
+    GuideReader() = std::move(read);
 }
 
 void XmltvLoader::releaseGuide()
@@ -30,45 +96,35 @@ void XmltvLoader::releaseGuide()
 
 void XmltvLoader::cancel()
 {
-    m_cancel = true;
-}
-
-void XmltvLoader::finishThread()
-{
-    if (!m_thread)
-        return;
-    m_thread->wait();
-    delete m_thread;
-    m_thread = nullptr;
-}
-
-void XmltvLoader::postFailure(const QString& message)
-{
-    QMetaObject::invokeMethod(
-        this,
-        [this, message] {
-            finishThread();
-            emit failed(message);
-        },
-        Qt::QueuedConnection);
+    if (m_worker)
+        m_worker->cancel = true;
 }
 
 void XmltvLoader::start(const QString& path, const QString& keepCopyAt)
 {
-    if (m_thread)
+    if (m_worker)
         return;
-    m_cancel = false;
-    // The worker only posts to this object; a post still queued when it is destroyed is dropped with it.
-    m_thread = QThread::create([this, path, keepCopyAt] {
-        XmltvReader reader;
-        reader.setCancelFlag(&m_cancel);
-        reader.setProgress([this](qint64 done, qint64 total) {
-            QMetaObject::invokeMethod(
-                this, [this, done, total] { emit progress(done, total); }, Qt::QueuedConnection);
-        });
+    m_worker = std::make_shared<Worker>();
+    m_worker->owner = this;
+    ++g_readsRunning;
+    const auto work = [worker = m_worker, path, keepCopyAt, read = GuideReader()] {
+        const auto fail = [&worker](const QString& message) {
+            worker->end([message](XmltvLoader& loader) { emit loader.failed(message); });
+        };
+        const auto progress = [&worker](qint64 done, qint64 total) {
+            worker->post([done, total](XmltvLoader& loader) { emit loader.progress(done, total); });
+        };
         // Nothing may leave the thread: an exception there would end the program.
         try {
-            auto guide = std::make_shared<XmltvGuide>(reader.readFile(path));
+            XmltvGuide guide;
+            if (read) {
+                guide = read(path, worker->cancel, progress);
+            } else {
+                XmltvReader reader;
+                reader.setCancelFlag(&worker->cancel);
+                reader.setProgress(progress);
+                guide = reader.readFile(path);
+            }
             QString keepError;
             if (!keepCopyAt.isEmpty()) {
                 try {
@@ -77,25 +133,30 @@ void XmltvLoader::start(const QString& path, const QString& keepCopyAt)
                     keepError = e.message();
                 }
             }
-            QMetaObject::invokeMethod(
-                this,
-                [this, guide, keepError] {
-                    finishThread();
-                    m_guide = std::move(*guide);
-                    m_keepError = keepError;
-                    emit loaded();
-                },
-                Qt::QueuedConnection);
+            auto result = std::make_shared<XmltvGuide>(std::move(guide));
+            worker->end([result, keepError](XmltvLoader& loader) {
+                loader.m_guide = std::move(*result);
+                loader.m_keepError = keepError;
+                emit loader.loaded();
+            });
         } catch (const Error& e) {
-            postFailure(e.message());
+            fail(e.message());
         } catch (const std::bad_alloc&) {
-            postFailure(QStringLiteral("Não há memória suficiente para ler o guia."));
+            fail(QStringLiteral("Não há memória suficiente para ler o guia."));
         } catch (const std::exception& e) {
-            postFailure(
-                QStringLiteral("A leitura do guia falhou: %1.").arg(QString::fromLocal8Bit(e.what())));
+            fail(QStringLiteral("A leitura do guia falhou: %1.").arg(QString::fromLocal8Bit(e.what())));
         } catch (...) {
-            postFailure(QStringLiteral("A leitura do guia falhou por um erro desconhecido."));
+            fail(QStringLiteral("A leitura do guia falhou por um erro desconhecido."));
         }
-    });
-    m_thread->start();
+        --g_readsRunning;
+    };
+    try {
+        std::thread(work).detach();
+    } catch (const std::system_error&) {
+        --g_readsRunning;
+        m_worker->end([](XmltvLoader& loader) {
+            emit loader.failed(QStringLiteral("A leitura do guia não pôde começar: o sistema não criou a "
+                                              "tarefa que a faria."));
+        });
+    }
 }

@@ -6,6 +6,10 @@
 #include "editpgm.h"
 #include "fakeclock.h"
 #include "fakenotificationservice.h"
+#include "guiderefresh.h"
+#include "guidewatch.h"
+#include "importarxmltv.h"
+#include "keptguide.h"
 #include "main_tv.h"
 #include "monitor.h"
 #include "piegauge.h"
@@ -15,12 +19,15 @@
 #include "recordingvoice.h"
 #include "scripteddialogs.h"
 #include "services.h"
+#include "stuckguidereader.h"
 #include "testdatabase.h"
 #include "trayicon.h"
 #include "ui_editpgm.h"
+#include "ui_importarxmltv.h"
 #include "ui_main_tv.h"
 #include "ui_verificar_eventos.h"
 #include "verificar_eventos.h"
+#include "xmltvloader.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -671,6 +678,59 @@ private slots:
         main().Sair1Click();
         QCOMPARE(ended.count(), 1);
         QVERIFY(main().sair_flag);
+    }
+
+    void sairLeavesGuideReadsRunning_data()
+    {
+        QTest::addColumn<bool>("refresh"); // the background refresh reads the remembered guide
+        QTest::addColumn<bool>("import");  // the import window reads a guide
+        QTest::newRow("a background refresh") << true << false;
+        QTest::newRow("the import's read") << false << true;
+        QTest::newRow("both") << true << true;
+    }
+
+    // A guide read standing still in one step (a hostile file) does not hold the program's end: Sair ends it
+    // and the windows go without waiting for the reading threads; nothing of the reads is kept, and the
+    // threads, once they end, tell no window that is gone.
+    void sairLeavesGuideReadsRunning()
+    {
+        QFETCH(bool, refresh);
+        QFETCH(bool, import);
+        StuckGuideReader stuck;
+        const QString guideFile = QDir(db->dir()).filePath(u"guia.xml"_qs);
+        QFile file(guideFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<tv/>");
+        file.close();
+        RememberGuideSource(settings, guideFile);
+        QVERIFY(restartAt(kWednesday, "21:00:00"));
+        const int before = XmltvLoader::readsRunning();
+        if (refresh) {
+            main().guideWatch().refresh().refreshNow();
+            QVERIFY(stuck.waitUntilReading());
+        }
+        if (import) {
+            Tfrm_importarxmltv& window = *windows->frm_importarxmltv;
+            window.show();
+            window.ui()->edt_arquivo->setText(guideFile);
+            window.ui()->btn_carregar->click();
+            QVERIFY(stuck.waitUntilReading());
+        }
+        const int reads = int(refresh) + int(import);
+        QCOMPARE(XmltvLoader::readsRunning(), before + reads);
+
+        QSignalSpy ended(&main(), &Tmain_frm::ended);
+        main().Sair1Click();
+        QCOMPARE(ended.count(), 1);
+        windows.reset(); // what the end of the program does
+        QCOMPARE(XmltvLoader::readsRunning(), before + reads);
+        QVERIFY(!QFileInfo::exists(KeptGuidePath(db->dir())));
+        QVERIFY(dialogs.shown.isEmpty());
+
+        stuck.release();
+        QTRY_COMPARE(XmltvLoader::readsRunning(), before);
+        QCoreApplication::processEvents();
+        QVERIFY(dialogs.shown.isEmpty());
     }
 
     void databaseErrorIsShownAndTimersGoOn()

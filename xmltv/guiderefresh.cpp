@@ -1,6 +1,7 @@
 #include "guiderefresh.h"
 
 #include "clock.h"
+#include "errors.h"
 #include "logging.h"
 #include "settingskeys.h"
 #include "xmltvloader.h"
@@ -9,6 +10,8 @@
 #include <QSettings>
 #include <QUrl>
 
+#include <exception>
+#include <new>
 #include <utility>
 
 namespace {
@@ -17,30 +20,69 @@ constexpr qint64 kRetryAfterFailureS = 3600;
 
 } // namespace
 
+// What a handler lets escape is logged and ends the try as a failure; nothing reaches the event loop.
+template <typename Handler> void GuideRefresh::guarded(Handler&& handler)
+{
+    QString why;
+    try {
+        handler();
+        return;
+    } catch (const std::bad_alloc&) {
+        why = QStringLiteral("não há memória suficiente");
+    } catch (const Error& e) {
+        why = e.message();
+    } catch (const std::exception& e) {
+        why = QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        why = QStringLiteral("erro desconhecido");
+    }
+    while (why.endsWith(u'.'))
+        why.chop(1);
+    qCWarning(lcGuideRefresh) << "the refresh failed:" << why;
+    try {
+        dropDownload();
+        failure(QStringLiteral("error"), QStringLiteral("A atualização do guia XMLTV falhou: %1.").arg(why));
+    } catch (...) {
+        // Reporting it failed as well (memory is short, or a listener threw): the try is over all the same.
+        qCWarning(lcGuideRefresh) << "the refresh's failure could not be reported";
+        m_cancelled = false;
+        try {
+            emit ended();
+        } catch (...) {
+            qCWarning(lcGuideRefresh) << "the end of the refresh could not be told";
+        }
+    }
+}
+
 GuideRefresh::GuideRefresh(QSettings& settings, const Clock& clock, GuideDownloadFactory downloads,
                            const QString& keptCopyPath, QObject* parent)
     : QObject(parent), m_settings(settings), m_clock(clock), m_downloads(std::move(downloads)),
       m_keptCopyPath(keptCopyPath), m_loader(std::make_unique<XmltvLoader>())
 {
     connect(m_loader.get(), &XmltvLoader::loaded, this, [this] {
-        m_cancelled = false; // a cancel that came too late: the guide is read and kept
-        readingEnded();
-        if (!m_loader->keepError().isEmpty()) {
-            // The guide read is good for a check; only the copy for later is missing.
+        guarded([this] {
+            m_cancelled = false; // a cancel that came too late: the guide is read and kept
+            readingEnded();
+            if (!m_loader->keepError().isEmpty()) {
+                // The guide read is good for a check; only the copy for later is missing.
+                emit refreshed();
+                failure(QStringLiteral("copy"), m_loader->keepError());
+                return;
+            }
+            m_reading.keptAt = m_clock.now();
+            m_reading.write(m_settings);
+            succeeded();
             emit refreshed();
-            failure(QStringLiteral("copy"), m_loader->keepError());
-            return;
-        }
-        m_reading.keptAt = m_clock.now();
-        m_reading.write(m_settings);
-        succeeded();
-        emit refreshed();
-        emit ended();
+            emit ended();
+        });
     });
     connect(m_loader.get(), &XmltvLoader::failed, this, [this](const QString& message) {
-        readingEnded();
-        failure(QStringLiteral("guide"),
+        guarded([this, &message] {
+            readingEnded();
+            failure(
+                QStringLiteral("guide"),
                 QStringLiteral("O guia XMLTV de %1 não pôde ser lido: %2").arg(m_reading.source, message));
+        });
     });
 }
 
@@ -63,6 +105,11 @@ void GuideRefresh::releaseGuide()
 
 void GuideRefresh::tick()
 {
+    guarded([this] { tickNow(); });
+}
+
+void GuideRefresh::tickNow()
+{
     const int hours = xmltvRefreshHours(m_settings);
     if (hours == 0 || running())
         return;
@@ -72,10 +119,15 @@ void GuideRefresh::tick()
         return;
     m_lastTry = now;
     m_nextTry = now.addSecs(qint64(hours) * 3600);
-    refreshNow();
+    startTry();
 }
 
 void GuideRefresh::refreshNow()
+{
+    guarded([this] { startTry(); });
+}
+
+void GuideRefresh::startTry()
 {
     const QString source = RememberedGuideSource(m_settings);
     if (source.isEmpty() || running())
@@ -92,22 +144,28 @@ void GuideRefresh::refreshNow()
         if (haveCopy)
             m_download->setValidators(kept.etag, kept.lastModified);
         connect(m_download.get(), &GuideDownload::finished, this, [this, source] {
-            KeptGuide next;
-            next.source = source;
-            next.etag = m_download->etag();
-            next.lastModified = m_download->lastModified();
-            startReading(m_download->fileName(), next);
+            guarded([this, &source] {
+                KeptGuide next;
+                next.source = source;
+                next.etag = m_download->etag();
+                next.lastModified = m_download->lastModified();
+                startReading(m_download->fileName(), next);
+            });
         });
         connect(m_download.get(), &GuideDownload::notModified, this, [this] {
-            dropDownload();
-            succeeded();
-            emit unchanged();
-            emit ended();
+            guarded([this] {
+                dropDownload();
+                succeeded();
+                emit unchanged();
+                emit ended();
+            });
         });
         connect(m_download.get(), &GuideDownload::failed, this, [this](const QString& message) {
-            const QString kind = m_download->failureKind();
-            dropDownload();
-            failure(kind, message);
+            guarded([this, &message] {
+                const QString kind = m_download->failureKind();
+                dropDownload();
+                failure(kind, message);
+            });
         });
         m_download->start(QUrl(source));
         return;

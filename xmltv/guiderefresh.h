@@ -19,7 +19,8 @@ class XmltvLoader;
 // "not modified" answer costs no read), a file by its size and time. A newer guide is read on a worker
 // thread and kept. A failing source is reported once per kind of failure until a refresh succeeds again,
 // even across restarts; after a failure the next try comes within the hour. Nothing here blocks the thread
-// it runs on.
+// it runs on, and nothing its handlers meet (a lack of memory included) leaves them: it ends the try as a
+// failure, told in Portuguese.
 class GuideRefresh : public QObject
 {
     Q_OBJECT
@@ -58,6 +59,9 @@ signals:
     void ended();
 
 private:
+    template <typename Handler> void guarded(Handler&& handler);
+    void tickNow();
+    void startTry();
     void startReading(const QString& path, const KeptGuide& kept);
     void readingEnded();
     void dropDownload();

@@ -21,6 +21,7 @@
 
 #include <new>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -458,6 +459,60 @@ private slots:
             QCOMPARE(ReadAll(keptPath()), ReadAll(file));
         QCOMPARE(keptTitles(), QStringList{u"Novela"_qs});
         QVERIFY_THROWS_EXCEPTION(XmltvError, KeepGuideCopy(file, dataFolder->filePath(u"nada/copia.gz"_qs)));
+    }
+
+    void handlerFailuresEndTheTry_data()
+    {
+        QTest::addColumn<QString>("signal"); // the signal whose listener throws
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("out of memory after a read")
+            << u"refreshed"_qs << 0 << u"não há memória suficiente."_qs;
+        QTest::newRow("standard exception after a read") << u"refreshed"_qs << 1 << u"falha de teste."_qs;
+        QTest::newRow("anything else, nothing newer") << u"unchanged"_qs << 2 << u"erro desconhecido."_qs;
+        QTest::newRow("out of memory, nothing newer")
+            << u"unchanged"_qs << 0 << u"não há memória suficiente."_qs;
+    }
+
+    // Whatever the refresh's own handlers meet on the window's thread, a lack of memory included, stays in
+    // them: the try ends, told once as a failure in Portuguese, and the next one goes as usual.
+    void handlerFailuresEndTheTry()
+    {
+        QFETCH(QString, signal);
+        QFETCH(int, kind);
+        QFETCH(QString, why);
+        const QString file = dataFolder->filePath(u"grabber.xml"_qs);
+        WriteFile(file, Guide(u"Novela"_qs));
+        RememberGuideSource(*settings, file);
+        auto refresh = makeRefresh();
+        if (signal == u"unchanged")
+            runTry(*refresh); // the copy kept: the next try finds nothing newer
+        bool thrown = false;
+        const auto fault = [&thrown, kind] {
+            if (std::exchange(thrown, true))
+                return;
+            if (kind == 0)
+                throw std::bad_alloc();
+            if (kind == 1)
+                throw std::runtime_error("falha de teste");
+            throw 42;
+        };
+        if (signal == u"refreshed")
+            connect(refresh.get(), &GuideRefresh::refreshed, this, fault);
+        else
+            connect(refresh.get(), &GuideRefresh::unchanged, this, fault);
+        QSignalSpy reported(refresh.get(), &GuideRefresh::failureToReport);
+        runTry(*refresh);
+        QVERIFY(thrown);
+        QCOMPARE(reported.size(), 1);
+        QCOMPARE(reported[0][0].toString(), u"A atualização do guia XMLTV falhou: "_qs + why);
+        QVERIFY(!refresh->running());
+
+        WriteFile(file, Guide(u"Novela das nove"_qs));
+        QSignalSpy refreshed(refresh.get(), &GuideRefresh::refreshed);
+        runTry(*refresh);
+        QCOMPARE(refreshed.size(), 1);
+        QCOMPARE(keptTitles(), QStringList{u"Novela das nove"_qs});
     }
 
     // Whatever a check of the guide meets on the window's thread, a lack of memory included, ends as the

@@ -84,9 +84,8 @@ public:
     StallWatch()
     {
         m_timer.setInterval(5);
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            m_longest = qMax(m_longest, m_sinceTick.restart());
-        });
+        connect(&m_timer, &QTimer::timeout, this,
+                [this] { m_longest = qMax(m_longest, m_sinceTick.restart()); });
         m_sinceTick.start();
         m_timer.start();
     }
@@ -231,7 +230,8 @@ void download(const QString& path, Report& report)
     if (notModified) {
         report.outcome = "not-modified";
         report.pass = conditional;
-        report.detail = QStringLiteral("a 304 was taken as \"not modified\" for a request without validators");
+        report.detail =
+            QStringLiteral("a 304 was taken as \"not modified\" for a request without validators");
     } else if (finished) {
         report.detail = QStringLiteral("%1 bytes downloaded, ETag kept %2 bytes")
                             .arg(QFile(download.fileName()).size())

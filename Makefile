@@ -6,12 +6,13 @@ BUILD      ?= build
 BUILD_RUN  ?= build-run
 BUILD_ASAN ?= build-asan
 BUILD_FUZZ ?= build-fuzz
+BUILD_HOSTILE ?= build-hostile
 FUZZ_SECONDS ?= 60
 JOBS       ?= $(shell nproc)
 RUN_DIR    ?= run
 CMAKE_FLAGS = -DCMAKE_BUILD_TYPE=RelWithDebInfo $(if $(CI),-DZELINTO_WERROR=ON)
 
-.PHONY: all bootstrap build run test test-asan fuzz bench format format-check clean package
+.PHONY: all bootstrap build run test test-asan fuzz hostile bench format format-check clean package
 
 all: build
 
@@ -54,6 +55,13 @@ fuzz:
 	cmake --build $(BUILD_FUZZ) -j$(JOBS)
 	fuzz/run $(BUILD_FUZZ) $(FUZZ_SECONDS)
 
+# The kit of hostile inputs (hostile/run): each read by the program's own readers under a memory cap and a
+# time limit, with a table of how each went. HOSTILE_FLAGS=--full for the inputs at their harmful size,
+# --window to read them in the real program's windows on a private display as well.
+hostile:
+	@scripts/bootstrap hostile
+	JOBS=$(JOBS) hostile/run --build $(BUILD_HOSTILE) $(HOSTILE_FLAGS)
+
 # The Debian package (zelinto_<version>_<arch>.deb), made in $(BUILD).
 package: build
 	cd $(BUILD) && cpack -G DEB
@@ -76,4 +84,4 @@ format-check:
 	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 
 clean:
-	rm -rf $(BUILD) $(BUILD_RUN) $(BUILD_ASAN) $(BUILD_FUZZ)
+	rm -rf $(BUILD) $(BUILD_RUN) $(BUILD_ASAN) $(BUILD_FUZZ) $(BUILD_HOSTILE)

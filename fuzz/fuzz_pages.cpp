@@ -1,11 +1,13 @@
 // The schedule page readers on any page text. The first byte picks the table's scan bound, the first line
 // after it is the searched name and the rest is the page; the page goes through the readers both as it
 // stands and as the serializer gives it back. A page the serializer accepts must also be one whose parsed
-// tree, measured on its own, keeps within the nesting cap.
+// tree, measured on its own, keeps within the nesting cap. Built as a fuzzer, the serializer must also give
+// its answer within the page's parse budget and one second more: past that a window would visibly hang.
 #include "htmlserializer.h"
 #include "schedulepage.h"
 #include "treedepth.h"
 
+#include <QElapsedTimer>
 #include <QString>
 
 #include <cstdint>
@@ -68,7 +70,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Fail("converter_horario broke its rule", name);
 
     ReadTable(page, scanBound, name);
+    QElapsedTimer clock;
+    clock.start();
     const QString serialized = HtmlSerializer::pageText(page);
+#ifdef ZELINTO_FUZZ_TIME_RULE
+    const qint64 allowedMs = HtmlSerializer::parseTimeBudget(page.toUtf8().size()).count() + 1000;
+    if (clock.elapsed() > allowedMs)
+        Fail("a page text later than the parse budget and one second", QString::number(clock.elapsed()));
+#endif
     if (!serialized.isEmpty() && !serialized.endsWith(QLatin1String("\r\n")))
         Fail("a page text without its line break", serialized);
     if (!serialized.isEmpty() && parsedElementDepth(page.toUtf8()) > HtmlSerializer::MaxNestingDepth)

@@ -5,17 +5,16 @@
 #include "clock.h"
 #include "connection.h"
 #include "errordisplay.h"
-#include "espeakvoice.h"
 #include "guidedownload.h"
 #include "main_tv.h"
 #include "pageloader.h"
+#include "processvoice.h"
 #include "qtdialogs.h"
 #include "qtfilechooser.h"
 #include "services.h"
 #include "singleinstance.h"
 #include "sitesettings.h"
 #include "soundoutput.h"
-#include "startingvoice.h"
 #include "startoptions.h"
 #include "startupreport.h"
 #include "trayicon.h"
@@ -85,7 +84,10 @@ int main(int argc, char* argv[])
     QtFileChooser files;
     SystemClock clock;
     const QString voiceName = ConfiguredVoiceName(settings);
-    StartingVoice voice([voiceName] { return std::make_unique<EspeakVoice>(voiceName); });
+    // The voice speaks from a helper beside the program, started now so that it readies while the windows are
+    // made, and let go after a few minutes of silence.
+    ProcessVoice voice(QCoreApplication::applicationDirPath() + QStringLiteral("/zelinto-voz"), {voiceName});
+    voice.start();
 
     int status = 1;
     {
@@ -102,7 +104,7 @@ int main(int argc, char* argv[])
         if (!windows)
             return 1;
         try {
-            voice.wait();
+            voice.waitUntilReady();
         } catch (const Error& e) {
             // Without a voice the program does not start.
             ShowError(dialogs, e.message());
@@ -124,7 +126,6 @@ int main(int argc, char* argv[])
         instance.stopAnswering();
     } // the windows go here, writing what they keep
 
-    // Stopping the speech engine could keep the process for seconds after "Sair"; the exit ends it at once.
-    EspeakVoice::LeaveToProcessEnd(voice.take());
+    // The voice's helper is ended at once with the program: what it had still to say is dropped.
     return status;
 }

@@ -26,9 +26,14 @@
 #include <QLocale>
 #include <QSettings>
 #include <QTextStream>
+#include <QTimer>
 #include <QTranslator>
 
 #include <cstdio>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 int main(int argc, char* argv[])
 {
@@ -121,6 +126,11 @@ int main(int argc, char* argv[])
             trayStart.start();
         else
             main_frm.show();
+#if defined(__GLIBC__)
+        // What start-up allocated and freed (the schedule's first reads, the forms, the guide's first check)
+        // stays with the allocator; the program then idles for days, so hand it back once.
+        QTimer::singleShot(60000, [] { malloc_trim(0); });
+#endif
         status = QApplication::exec();
         // A start from here on waits for the lock instead of handing its request to a program that is ending.
         instance.stopAnswering();

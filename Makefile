@@ -67,6 +67,7 @@ package: build
 	cd $(BUILD) && cpack -G DEB
 
 bench: build
+	@scripts/bootstrap bench
 	bench/run-all $(BUILD)
 
 # The README's pictures of the windows, rendered headless on the sample database into docs/screenshots/.

@@ -23,7 +23,7 @@ void Exec(sqlite3* db, const char* sql)
 
 } // namespace
 
-void MakeBenchDatabase(const QString& path, int events, int channels)
+void MakeBenchDatabase(const QString& path, int events, int channels, bool freeNights)
 {
     QFile::remove(path);
     sqlite3* db = nullptr;
@@ -58,7 +58,7 @@ void MakeBenchDatabase(const QString& path, int events, int channels)
         const QByteArray name = QStringLiteral("Programa %1").arg(e).toUtf8();
         const QByteArray speech = QStringLiteral("programa %1").arg(e).toUtf8();
         const QByteArray canal = QStringLiteral("Canal %1").arg(int(random() % unsigned(channels))).toUtf8();
-        const int start = int(random() % 1440u) * 60;
+        const int start = freeNights ? (360 + int(random() % 1020u)) * 60 : int(random() % 1440u) * 60;
         const int duration = (15 + int(random() % 8u) * 15) * 60;
         sqlite3_bind_text(event, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
         sqlite3_bind_text(event, 2, speech.constData(), int(speech.size()), SQLITE_TRANSIENT);

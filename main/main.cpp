@@ -5,18 +5,17 @@
 #include "clock.h"
 #include "connection.h"
 #include "errordisplay.h"
-#include "espeakvoice.h"
 #include "guidedownload.h"
 #include "lockwaitdialog.h"
 #include "main_tv.h"
 #include "pageloader.h"
+#include "processvoice.h"
 #include "qtdialogs.h"
 #include "qtfilechooser.h"
 #include "services.h"
 #include "singleinstance.h"
 #include "sitesettings.h"
 #include "soundoutput.h"
-#include "startingvoice.h"
 #include "startoptions.h"
 #include "startupreport.h"
 #include "trayicon.h"
@@ -29,10 +28,15 @@
 #include <QLocale>
 #include <QSettings>
 #include <QTextStream>
+#include <QTimer>
 #include <QTranslator>
 
 #include <cstdio>
 #include <cstdlib>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 int main(int argc, char* argv[])
 {
@@ -89,7 +93,10 @@ int main(int argc, char* argv[])
     SystemClock clock;
     LockWaitDialog lockWait;
     const QString voiceName = ConfiguredVoiceName(settings);
-    StartingVoice voice([voiceName] { return std::make_unique<EspeakVoice>(voiceName); });
+    // The voice speaks from a helper beside the program, started now so that it readies while the windows are
+    // made, and let go after a few minutes of silence.
+    ProcessVoice voice(QCoreApplication::applicationDirPath() + QStringLiteral("/zelinto-voz"), {voiceName});
+    voice.start();
 
     int status = 1;
     {
@@ -107,7 +114,7 @@ int main(int argc, char* argv[])
         if (!windows)
             return 1;
         try {
-            voice.wait();
+            voice.waitUntilReady();
         } catch (const Error& e) {
             // Without a voice the program does not start.
             ShowError(dialogs, e.message());
@@ -124,13 +131,17 @@ int main(int argc, char* argv[])
             trayStart.start();
         else
             main_frm.show();
+#if defined(__GLIBC__)
+        // What start-up allocated and freed (the schedule's first reads, the forms, the guide's first check)
+        // stays with the allocator; the program then idles for days, so hand it back once.
+        QTimer::singleShot(60000, [] { malloc_trim(0); });
+#endif
         status = QApplication::exec();
         // A start from here on waits for the lock instead of handing its request to a program that is ending.
         instance.stopAnswering();
     } // the windows go here, writing what they keep
 
-    // Stopping the speech engine could keep the process for seconds after "Sair"; the exit ends it at once.
-    EspeakVoice::LeaveToProcessEnd(voice.take());
+    // The voice's helper is ended at once with the program: what it had still to say is dropped.
     // A guide read left running (a hostile or stalled file) may still be inside the libraries whose globals
     // the normal exit tears down; everything of ours is written and closed by now, so the process ends here.
     if (XmltvLoader::readsRunning() > 0) {

@@ -2,10 +2,8 @@
 
 #include "errors.h"
 #include "logging.h"
-#include "settingskeys.h"
 
 #include <QByteArray>
-#include <QSettings>
 #include <QtGlobal>
 
 #include <espeak-ng/espeak_ng.h>
@@ -63,17 +61,6 @@ void StopEngine(bool workerStarted)
 }
 
 } // namespace
-
-QString ConfiguredVoiceName(const QSettings& settings)
-{
-    const QString fromEnvironment = qEnvironmentVariable("ZELINTO_VOICE").trimmed();
-    if (!fromEnvironment.isEmpty())
-        return fromEnvironment;
-    const QString fromSettings = SettingKeys::voiceName.value(settings).toString().trimmed();
-    if (!fromSettings.isEmpty())
-        return fromSettings;
-    return SettingKeys::voiceName.defaultValue.toString();
-}
 
 struct EspeakVoice::Callbacks
 {
@@ -161,16 +148,6 @@ EspeakVoice::~EspeakVoice()
     m_stopping.store(true); // what Terminate cuts short is not reported as spoken
     StopEngine(true);
     s_current.store(nullptr);
-}
-
-void EspeakVoice::LeaveToProcessEnd(std::unique_ptr<Voice> voice)
-{
-    auto* espeak = dynamic_cast<EspeakVoice*>(voice.get());
-    if (!espeak)
-        return;
-    espeak->m_stopping.store(true);
-    // Still reachable through s_current, which espeak-ng's threads read until the process ends.
-    static_cast<void>(voice.release());
 }
 
 int EspeakVoice::Speak(const QString& text, int flags)

@@ -9,18 +9,13 @@
 #include <functional>
 #include <memory>
 
-class QSettings;
-
-// The voice name to use: the environment variable ZELINTO_VOICE, else the setting `voice/name`,
-// else "pt-br" (Brazilian Portuguese). Empty values count as unset.
-QString ConfiguredVoiceName(const QSettings& settings);
-
 // The system voice through espeak-ng: texts are queued behind the one being spoken, never purged.
 //
 // espeak-ng keeps its state in the process, so only one EspeakVoice may exist at a time; constructing a
 // second one while another is alive throws VoiceError. Destroying the voice stops espeak-ng and drops
-// whatever it had not yet said; such texts are not reported to the observer. The program makes its voice
-// once; making another after one has spoken through the sound card is refused (espeak-ng 1.51 would crash).
+// whatever it had not yet said; such texts are not reported to the observer. A process makes its voice
+// once; making another after one has spoken through the sound card is refused (espeak-ng 1.51 would crash),
+// which is why the program speaks through a helper process that it lets go between announcements.
 class EspeakVoice final : public Voice
 {
 public:
@@ -56,13 +51,6 @@ public:
 
     // Samples per second of what espeak-ng synthesises.
     int sampleRate() const { return m_sampleRate; }
-
-    // For the end of the program, just before the process exits: the voice is silenced but espeak-ng is
-    // not stopped. Stopping it waits for its worker, and a worker handing sound to the sound server waits
-    // there until the server has room again, which takes up to about two seconds after a text was queued;
-    // the process's exit ends the worker at once instead. The voice stays allocated (espeak-ng may still
-    // call back into it) and reports nothing more. A voice that is not an EspeakVoice is destroyed as usual.
-    static void LeaveToProcessEnd(std::unique_ptr<Voice> voice);
 
 private:
     struct Callbacks; // espeak-ng's synth callback, kept out of this header with espeak-ng's types

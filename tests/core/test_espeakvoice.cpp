@@ -1,5 +1,6 @@
 #include "errors.h"
 #include "espeakvoice.h"
+#include "processvoice.h"
 #include "testsettings.h"
 
 #include <QTemporaryDir>

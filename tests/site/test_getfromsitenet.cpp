@@ -325,6 +325,7 @@ private slots:
 
         search(u"cinema"_qs);
 
+        QVERIFY(held.answeredWhileParsing());
         QVERIFY(held.parsing()); // the window did not wait for the parse
         QCOMPARE(nameChoice.openings, series - 1);
         QCOMPARE(pageRequests(), 7 * series);

@@ -9,6 +9,13 @@
 // Search: one series of seven pages through the window's loader, one page alone for comparison, and the
 // import window's whole search (two series and the name choice). The "latencies" counter is the time of one
 // series in units of one page's latency: loading the seven pages one after another would give 7.
+//
+// Hostile pages: what the page reader spends on pages built to hold it (markup whose nesting a careless
+// estimate misses, 5,000 elements deep, then <b> and 1 MiB of text; 800,000 attributes; text under a
+// formatting element 500 deep, which the estimate lets through), with the budget of the page; then the
+// channel listing reading the 800,000 attributes, which only the parse budget stops, on the real loader: the
+// longest the window's thread went without answering a 10 ms timer, and how long Cancelar takes to end the
+// listing.
 
 #include "appwindows.h"
 #include "clock.h"
@@ -16,6 +23,7 @@
 #include "dialogs.h"
 #include "filechooser.h"
 #include "getfromsitenet.h"
+#include "getprogramacaocanal.h"
 #include "guidepageserver.h"
 #include "htmlserializer.h"
 #include "pageloader.h"
@@ -24,6 +32,7 @@
 #include "seleciona_nome_correto.h"
 #include "services.h"
 #include "ui_getfromsitenet.h"
+#include "ui_getprogramacaocanal.h"
 #include "ui_seleciona_nome_correto.h"
 #include "voice.h"
 
@@ -39,6 +48,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 
@@ -117,6 +127,44 @@ void BM_gumbo_parse_and_serialize(benchmark::State& state)
 {
     TextBenchmark(state,
                   [](const PageTexts& t) { return HtmlSerializer::pageText(QString::fromUtf8(t.html)); });
+}
+
+QByteArray HostilePage(int kind)
+{
+    const QByteArray start = "<html><body>";
+    const QByteArray text = "<b>" + QByteArray(1 << 20, 'x');
+    switch (kind) {
+    case 0:
+        return start + QByteArray("<div><object></div>").repeated(2500) + text;
+    case 1:
+        return start + QByteArray("<p><object>").repeated(2500) + text;
+    case 2:
+        return start + QByteArray("<div><math><mi></div>").repeated(1700) + text;
+    case 3:
+        return start + "<!-->" + QByteArray("<div>").repeated(5000) + text;
+    case 4: {
+        QByteArray page = start + "<p";
+        for (int i = 0; i < 800000; ++i)
+            page += " a" + QByteArray::number(i) + "=1";
+        return page + ">";
+    }
+    default:
+        return start + QByteArray("<div>").repeated(500) + "<b>" + QByteArray(7 << 20, 'x');
+    }
+}
+
+const char* const HostileNames[] = {"div_object",   "p_object",        "math_mi",
+                                    "comment_divs", "attributes_800k", "text_500_deep"};
+
+void BM_hostile_page(benchmark::State& state)
+{
+    const int kind = int(state.range(0));
+    const QString page = QString::fromLatin1(HostilePage(kind));
+    state.SetLabel(HostileNames[kind]);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(HtmlSerializer::pageText(page));
+    state.counters["page_MB"] = double(page.size()) / 1e6;
+    state.counters["budget_ms"] = double(HtmlSerializer::parseTimeBudget(page.size()).count());
 }
 
 // The guide on 127.0.0.1: every page of every channel is the same 60 KiB schedule, each answer 300 ms late.
@@ -259,6 +307,74 @@ void BM_whole_import_search(benchmark::State& state)
     QDir::setCurrent(previous);
 }
 
+// A listing of the 800,000-attribute page, which only the budget stops, through the real loader: the timer's
+// longest wait for the window's thread, and (with Cancelar pressed 300 ms into the listing) the time from the
+// press to the listing's end.
+void ListingOfHostilePage(benchmark::State& state, bool pressCancelar)
+{
+    static const QByteArray hostile = HostilePage(4);
+    static GuidePageServer* server = [] {
+        auto* s = new GuidePageServer([](int, const QDate&) { return std::optional<QByteArray>(hostile); });
+        if (!s->listen())
+            std::abort();
+        return s;
+    }();
+    QTemporaryDir dir;
+    MakeDatabase(dir.filePath(QStringLiteral("tv.mdb")));
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    FixedClock clock;
+    SilentVoice voice;
+    NoticeDialogs dialogs;
+    NoFileChooser files;
+    QSettings settings(dir.filePath(QStringLiteral("zelinto.ini")), QSettings::IniFormat);
+    Connection connection;
+    Services services{clock, voice, dialogs, files, settings, connection, networkPageLoaderFactory(), [] {
+                          return server->baseUrl();
+                      }};
+    {
+        const std::unique_ptr<AppWindows> windows = CreateWindows(services);
+        Tfrm_getprogramacaocanal& listing = *windows->frm_getprogramacaocanal;
+        listing.show();
+        qint64 longestWaitMs = 0;
+        qint64 cancelToEndMs = 0;
+        for (auto _ : state) {
+            QElapsedTimer sinceTick;
+            sinceTick.start();
+            QTimer ping;
+            ping.setInterval(10);
+            QObject::connect(&ping, &QTimer::timeout,
+                             [&] { longestWaitMs = std::max(longestWaitMs, sinceTick.restart()); });
+            ping.start();
+            QElapsedTimer sinceCancel;
+            QTimer cancel;
+            cancel.setSingleShot(true);
+            QObject::connect(&cancel, &QTimer::timeout, [&] {
+                sinceCancel.start();
+                listing.ui()->btn_cancelar->click();
+            });
+            if (pressCancelar)
+                cancel.start(300);
+            listing.ui()->btn_procurar->click();
+            if (sinceCancel.isValid())
+                cancelToEndMs = std::max(cancelToEndMs, sinceCancel.elapsed());
+        }
+        state.counters["longest_wait_ms"] = double(longestWaitMs);
+        if (pressCancelar)
+            state.counters["cancel_to_end_ms"] = double(cancelToEndMs);
+    }
+    QDir::setCurrent(previous);
+}
+
+void BM_listing_hostile_page(benchmark::State& state)
+{
+    ListingOfHostilePage(state, false);
+}
+void BM_listing_hostile_page_cancelled(benchmark::State& state)
+{
+    ListingOfHostilePage(state, true);
+}
+
 } // namespace
 
 BENCHMARK(BM_extrair_tabela)->RangeMultiplier(4)->Range(256, 4096)->Complexity(benchmark::oN);
@@ -266,6 +382,9 @@ BENCHMARK(BM_coletar_nomes)->RangeMultiplier(4)->Range(256, 4096)->Complexity(be
 BENCHMARK(BM_coletar_horarios)->RangeMultiplier(4)->Range(256, 4096)->Complexity(benchmark::oN);
 BENCHMARK(BM_listar_programas)->RangeMultiplier(4)->Range(256, 4096)->Complexity(benchmark::oN);
 BENCHMARK(BM_gumbo_parse_and_serialize)->RangeMultiplier(4)->Range(256, 4096)->Complexity(benchmark::oN);
+BENCHMARK(BM_hostile_page)->DenseRange(0, 5)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_listing_hostile_page)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_listing_hostile_page_cancelled)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_one_page)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_series_of_seven)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_whole_import_search)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -84,6 +84,7 @@ Tfrm_getfromsitenet::Tfrm_getfromsitenet(Services& services, AppWindows& windows
 
     connect(m_ui->btn_procura, &QPushButton::clicked, this, &Tfrm_getfromsitenet::Button1Click);
     connect(m_ui->btn_insere_grade, &QPushButton::clicked, this, &Tfrm_getfromsitenet::Button2Click);
+    connect(m_ui->btn_cancelar, &QPushButton::clicked, this, &Tfrm_getfromsitenet::btn_cancelarClick);
 }
 
 Tfrm_getfromsitenet::~Tfrm_getfromsitenet() = default;
@@ -190,17 +191,30 @@ void Tfrm_getfromsitenet::Button1Click()
             return;
 
         m_ui->btn_procura->setEnabled(false);
-        const auto reenable = qScopeGuard([this] { m_ui->btn_procura->setEnabled(true); });
+        m_ui->btn_cancelar->setEnabled(true);
+        const auto reenable = qScopeGuard([this] {
+            m_ui->btn_procura->setEnabled(true);
+            m_ui->btn_cancelar->setEnabled(false);
+        });
         // Everything below uses what was chosen now: the edit and the channel stay usable during the loads.
         const int idcanal = ids_canais.at(canal);
         const QString escolhido = procurar_nomes(*baseUrl, idcanal, nome);
         if (escolhido.isEmpty())
             return;
         m_ui->edt_nomepgm->setText(escolhido);
+        procurar_horarios(*baseUrl, idcanal, escolhido);
+        if (EmbeddedWB1->cancelled()) {
+            m_ui->edt_nomepgm->setText(nome);
+            return;
+        }
         m_chosenTitle = escolhido;
         m_searchedSite = *baseUrl;
-        procurar_horarios(*baseUrl, idcanal, escolhido);
     });
+}
+
+void Tfrm_getfromsitenet::btn_cancelarClick()
+{
+    EmbeddedWB1->cancel();
 }
 
 QString Tfrm_getfromsitenet::procurar_nomes(const QString& baseUrl, int idcanal, const QString& nome)
@@ -215,6 +229,11 @@ QString Tfrm_getfromsitenet::procurar_nomes(const QString& baseUrl, int idcanal,
             adicionar_nome(candidato);
         m_ui->ProgressBar1->setValue(k + 1);
     });
+    if (EmbeddedWB1->cancelled()) {
+        nomes_possiveis.clear();
+        m_ui->ProgressBar1->setValue(0);
+        return {};
+    }
 
     const QString escolhido = escolher_nome();
     m_ui->ProgressBar1->setValue(7);
@@ -256,6 +275,11 @@ void Tfrm_getfromsitenet::procurar_horarios(const QString& baseUrl, int idcanal,
         }
         m_ui->ProgressBar1->setValue(k + 1);
     });
+    if (EmbeddedWB1->cancelled()) {
+        horarios_encontrados.clear();
+        m_ui->ProgressBar1->setValue(0);
+        return;
+    }
 
     preencher_grade();
     m_ui->ProgressBar1->setValue(7);

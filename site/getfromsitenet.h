@@ -52,6 +52,9 @@ struct Tnomes_possiveis
 // events on the weekdays whose pages were read by one per time found, through the program editor's statement
 // queue and its OK.
 //
+// Cancelar (btn_cancelar, enabled only while a search loads its pages) ends the search at once: the times
+// of an earlier search stay forgotten and the name edit keeps what was typed.
+//
 // The channel day listing drives it as a user would: it sets edt_nomepgm and canal, the editor's novo_evento,
 // and presses btn_procura.
 class Tfrm_getfromsitenet : public QWidget
@@ -81,8 +84,9 @@ public:
 
 public slots:
     void FormShow();
-    void Button1Click(); // btn_procura: the search
-    void Button2Click(); // btn_insere_grade: the insert
+    void Button1Click();      // btn_procura: the search
+    void Button2Click();      // btn_insere_grade: the insert
+    void btn_cancelarClick(); // ends the search in progress: no more pages, no name choice, nothing found
 
 public:
     void limpar_grade();

@@ -61,6 +61,7 @@ Tfrm_getprogramacaocanal::Tfrm_getprogramacaocanal(Services& services, AppWindow
     connect(m_ui->btn_procurar, &QPushButton::clicked, this, &Tfrm_getprogramacaocanal::ProcurarClick);
     connect(m_ui->gridprogramas, &QTableWidget::cellDoubleClicked, this,
             &Tfrm_getprogramacaocanal::gridprogramasDblClick);
+    connect(m_ui->btn_cancelar, &QPushButton::clicked, this, &Tfrm_getprogramacaocanal::btn_cancelarClick);
     OpenOnEnter(*m_ui->gridprogramas, [this] { gridprogramasDblClick(); });
 }
 
@@ -142,10 +143,12 @@ void Tfrm_getprogramacaocanal::ProcurarClick()
         for (QWidget* control : {static_cast<QWidget*>(m_ui->canal), static_cast<QWidget*>(m_ui->combo_data),
                                  static_cast<QWidget*>(m_ui->btn_procurar)})
             control->setEnabled(false);
+        m_ui->btn_cancelar->setEnabled(true);
         const auto reenable = qScopeGuard([this] {
             m_ui->canal->setEnabled(true);
             m_ui->combo_data->setEnabled(true);
             m_ui->btn_procurar->setEnabled(true);
+            m_ui->btn_cancelar->setEnabled(false);
         });
 
         // The previous listing goes before the load, so that a day that cannot be read never shows another
@@ -156,6 +159,8 @@ void Tfrm_getprogramacaocanal::ProcurarClick()
 
         const QString pagina =
             EmbeddedWB1->pegar_pagina(montar_url(*baseUrl, ids_canais.at(canal), datas_url.at(day)));
+        if (EmbeddedWB1->cancelled())
+            return;
         // A page that was read always has text (at least its line end).
         if (pagina.isEmpty()) {
             m_services.dialogs.message(
@@ -172,6 +177,11 @@ void Tfrm_getprogramacaocanal::ProcurarClick()
             TextGrid::setCell(grade, 1, i, linhas[i].second);
         }
     });
+}
+
+void Tfrm_getprogramacaocanal::btn_cancelarClick()
+{
+    EmbeddedWB1->cancel();
 }
 
 void Tfrm_getprogramacaocanal::gridprogramasDblClick()

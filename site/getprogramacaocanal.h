@@ -43,6 +43,7 @@ public slots:
     void FormShow();
     void ProcurarClick();
     void gridprogramasDblClick();
+    void btn_cancelarClick(); // ends the listing's page load; the grid stays empty
 
 public:
     void limpar_grade();

@@ -170,23 +170,30 @@ bool appendInnerHtml(QByteArray& out, const GumboNode* root)
 
 namespace HtmlSerializer {
 
-QString pageText(const QString& html)
+PageRead readPage(const QString& html, const ParseClock* clock)
 {
     if (html.size() > MaxPageBytes)
-        return {};
+        return {{}, PageOutcome::TooLarge};
     const QByteArray utf8 = html.toUtf8();
-    if (utf8.size() > MaxPageBytes || estimatedNestingDepth(utf8, MaxNestingDepth) > MaxNestingDepth)
-        return {};
+    if (utf8.size() > MaxPageBytes)
+        return {{}, PageOutcome::TooLarge};
+    if (estimatedNestingDepth(utf8, MaxNestingDepth) > MaxNestingDepth)
+        return {{}, PageOutcome::TooDeep};
 
-    const BoundedParse document(utf8, ParseBudget{parseTimeBudget(utf8.size()), ParseByteBudget});
+    const BoundedParse document(utf8, ParseBudget{parseTimeBudget(utf8.size()), ParseByteBudget, clock});
     if (!document.root())
-        return {};
+        return {{}, PageOutcome::OverBudget};
     QByteArray out;
     out.reserve(utf8.size() + utf8.size() / 8 + 64);
     if (isElement(document.root()) && !appendInnerHtml(out, document.root()))
-        return {};
+        return {{}, PageOutcome::TooDeep};
     out += "\r\n";
-    return QString::fromUtf8(out);
+    return {QString::fromUtf8(out), PageOutcome::Read};
+}
+
+QString pageText(const QString& html)
+{
+    return readPage(html).text;
 }
 
 } // namespace HtmlSerializer

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "boundedparse.h"
+
 #include <QString>
 
 #include <chrono>
@@ -21,7 +23,7 @@ inline constexpr int MaxNestingDepth = 512;                // elements, the root
 // What the parse of one page may spend before it is abandoned (see BoundedParse). A schedule page takes a
 // few milliseconds and a few times its size, and an ordinary page about 0.1 s per MiB (0.4 s under the
 // sanitizers); the time allowed grows with the page so that only a parse slower than linear runs out of it.
-// A page the depth estimate misjudges would otherwise hold the window for minutes.
+// A page the depth estimate misjudges would otherwise hold its reader for minutes.
 inline constexpr std::chrono::milliseconds ParseTimeFloor{1000};
 inline constexpr std::chrono::milliseconds ParseTimePerMiB{500};
 inline constexpr std::size_t ParseByteBudget = 512 * 1024 * 1024;
@@ -32,7 +34,25 @@ constexpr std::chrono::milliseconds parseTimeBudget(qsizetype utf8Bytes)
     return ParseTimeFloor + ParseTimePerMiB * utf8Bytes / (1024 * 1024);
 }
 
-// The root element's inner markup followed by "\r\n"; empty when the page is over any cap or budget.
+// What became of a page: its text, or why it has none.
+enum class PageOutcome {
+    Read,
+    TooLarge,   // over MaxPageBytes
+    TooDeep,    // nested deeper than MaxNestingDepth, by the estimate or in the tree the parser built
+    OverBudget, // the parse was abandoned
+};
+
+struct PageRead
+{
+    QString text; // empty unless Read
+    PageOutcome outcome;
+};
+
+// The root element's inner markup followed by "\r\n", or why there is none; the parse's time is read on
+// clock (the steady clock when null).
+PageRead readPage(const QString& html, const ParseClock* clock = nullptr);
+
+// The page text alone: empty when the page is over any cap or budget.
 QString pageText(const QString& html);
 
 } // namespace HtmlSerializer

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+class QEventLoop;
 class QNetworkAccessManager;
 class QNetworkReply;
 
@@ -15,6 +16,11 @@ class QNetworkReply;
 // a nested event loop so that timers keep ticking and windows keep answering input meanwhile, and the
 // response turned into the page text (see HtmlSerializer). A page that fails, is not 2xx, is not HTML, is
 // larger than the parser's cap or does not complete before its deadline gives an empty page text.
+//
+// The page text is made on a worker thread (a page's parse may take its whole budget, seconds on a hostile
+// page), and the pages of a batch are parsed side by side; the calling window waits for them in the same
+// nested loop. cancel() ends the wait at once: the pages not done by then are empty, and a parse still
+// running is left to end on its budget with nobody waiting for it.
 //
 // Window tests hand in a loader that serves canned pages by overriding pegar_paginas, which pegar_pagina
 // goes through as well.
@@ -27,6 +33,9 @@ public:
 
     // Told of each page of a batch as soon as it and every page before it have completed.
     using PageDone = std::function<void(int index, const QString& pageText)>;
+    // Turns a response's body, with its Content-Type, into the page text; runs on a worker thread, so it
+    // must not touch the loader or any window.
+    using PageReader = std::function<QString(const QByteArray& body, const QByteArray& contentType)>;
 
     explicit PageLoader(QObject* parent = nullptr);
     ~PageLoader() override;
@@ -40,8 +49,18 @@ public:
     QString pegar_pagina(const QString& url);
 
     // The page texts of several addresses, requested all at once and returned in the order given; pageDone
-    // (when set) is called for each index in turn.
+    // (when set) is called for each index in turn, and not after a cancel.
     virtual QStringList pegar_paginas(const QStringList& urls, const PageDone& pageDone = {});
+
+    // Ends the wait of the batch in progress, if any: its requests are aborted and the pages not yet done
+    // come back empty.
+    void cancel();
+    // Whether the last batch ended by cancel().
+    bool cancelled() const { return m_cancelled; }
+
+    // What reads the responses' bodies; the default decodes the page and serialises its parse.
+    void setPageReader(PageReader reader);
+    static QString readPage(const QByteArray& body, const QByteArray& contentType);
 
 private:
     QNetworkAccessManager& manager(int slot);
@@ -52,6 +71,9 @@ private:
     // a batch are in flight at once.
     std::vector<std::unique_ptr<QNetworkAccessManager>> m_managers;
     int m_timeoutMs = DefaultTimeoutMs;
+    PageReader m_reader;
+    QEventLoop* m_waiting = nullptr; // the batch in progress
+    bool m_cancelled = false;
 };
 
 // Makes the loader of one window; windows are handed one, and tests hand in one that makes fakes.

@@ -5,12 +5,18 @@
 #include "schedulepage.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDate>
 #include <QFile>
+#include <QSemaphore>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTest>
+
+#include <atomic>
+#include <functional>
+#include <memory>
 
 // What the import and listing tests share: the fixture pages, the page addresses the windows ask for, and a
 // loader that ends the wait for pages of a server that never answers without waiting on the clock.
@@ -64,4 +70,71 @@ public:
 
 private:
     const QSet<QString>& m_stalled;
+};
+
+// A page reader for the real loader that holds the parse of one page, the n-th body read that contains a
+// marker: as that parse begins it queues a call to the windows' thread and waits until the call has run,
+// the proof that the window answers while a page is parsed; `onWindowThread` runs in that call (and may
+// press a window's buttons). With holdUntilReleased the parse then waits on, until release(), so that a
+// test can see what a window does while the parse is still going. Waits that nobody ends give up after
+// half a minute, so that a window that never answers fails its test instead of hanging it.
+class HeldParse
+{
+public:
+    HeldParse(QByteArray marker, int occurrence, std::function<void()> onWindowThread, bool holdUntilReleased)
+        : m_state(std::make_shared<State>())
+    {
+        m_state->marker = std::move(marker);
+        m_state->occurrence = occurrence;
+        m_state->onWindowThread = std::move(onWindowThread);
+        m_state->holdUntilReleased = holdUntilReleased;
+    }
+    ~HeldParse() { release(); }
+    HeldParse(const HeldParse&) = delete;
+    HeldParse& operator=(const HeldParse&) = delete;
+
+    PageLoader::PageReader reader() const
+    {
+        return [state = m_state](const QByteArray& body, const QByteArray& contentType) {
+            if (!body.contains(state->marker) || ++state->seen != state->occurrence)
+                return PageLoader::readPage(body, contentType);
+            state->parsing = true;
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [state] {
+                    state->answeredWhileParsing = state->parsing.load();
+                    if (state->onWindowThread)
+                        state->onWindowThread();
+                    state->answered.release();
+                },
+                Qt::QueuedConnection);
+            state->answered.tryAcquire(1, GiveUpMs);
+            if (state->holdUntilReleased)
+                state->released.tryAcquire(1, GiveUpMs);
+            const QString text = PageLoader::readPage(body, contentType);
+            state->parsing = false;
+            return text;
+        };
+    }
+
+    // Whether the queued call ran while the held parse was going on.
+    bool answeredWhileParsing() const { return m_state->answeredWhileParsing; }
+    bool parsing() const { return m_state->parsing; }
+    void release() { m_state->released.release(); }
+
+private:
+    static constexpr int GiveUpMs = 30000;
+    struct State
+    {
+        QByteArray marker;
+        int occurrence = 1;
+        std::function<void()> onWindowThread;
+        bool holdUntilReleased = false;
+        std::atomic<int> seen{0};
+        std::atomic<bool> parsing{false};
+        std::atomic<bool> answeredWhileParsing{false};
+        QSemaphore answered;
+        QSemaphore released;
+    };
+    std::shared_ptr<State> m_state;
 };

@@ -302,6 +302,44 @@ private slots:
         QCOMPARE(import().horarios_encontrados.total, 0);
     }
 
+    // Cancelar, pressed while a page of either series is still being parsed, ends the search at once:
+    // no further series and no name choice after the first, nothing found, the typed name kept.
+    void cancelarEndsASearchInProgress_data()
+    {
+        QTest::addColumn<int>("series");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("in the names' series") << 1 << QStringList();
+        QTest::newRow("in the times' series") << 2 << QStringList{kOneFound};
+    }
+    void cancelarEndsASearchInProgress()
+    {
+        QFETCH(int, series);
+        QFETCH(QStringList, messages);
+        serveWeek(kGlobo, {{0, u"grade_cinema_duas.html"_qs}});
+        showImport(true);
+        const HeldParse held(
+            "Cinema em Casa", series, [this] { ui().btn_cancelar->click(); }, true);
+        import().EmbeddedWB1->setPageReader(held.reader());
+        leaveDialog(Leave::Ok);
+        QVERIFY(!ui().btn_cancelar->isEnabled());
+
+        search(u"cinema"_qs);
+
+        QVERIFY(held.answeredWhileParsing());
+        QVERIFY(held.parsing()); // the window did not wait for the parse
+        QCOMPARE(nameChoice.openings, series - 1);
+        QCOMPARE(pageRequests(), 7 * series);
+        QCOMPARE(dialogs.texts(), messages);
+        QCOMPARE(ui().edt_nomepgm->text(), u"cinema"_qs);
+        QCOMPARE(import().horarios_encontrados.total, 0);
+        for (int d = 0; d < 7; ++d)
+            QVERIFY2(gridColumn(d).isEmpty(), qPrintable(QString::number(d)));
+        QCOMPARE(ui().ProgressBar1->value(), 0);
+        QVERIFY(!ui().btn_insere_grade->isEnabled());
+        QVERIFY(ui().btn_procura->isEnabled());
+        QVERIFY(!ui().btn_cancelar->isEnabled());
+    }
+
     // Edit mode: the old airings are found by the editor's name, channel and duration; the new ones go on
     // the channel chosen here with the editor's speech form and duration.
     void editModeMovesTheProgramToTheChannelChosenHere()

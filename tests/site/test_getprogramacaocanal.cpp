@@ -219,6 +219,50 @@ private slots:
                                           u"20h30|cinema em casa"_qs, u"23h45|jornal da noite"_qs}));
     }
 
+    // The page is parsed off the window's thread: a call queued to the window while the parse runs is
+    // answered before the parse ends, and the listing is the one the page gives.
+    void answersWhileThePageIsParsed()
+    {
+        start(kToday);
+        bool searchingWhenAnswered = false;
+        const HeldParse held(
+            "Cinema em Casa", 1,
+            [&] {
+                searchingWhenAnswered = !ui().btn_procurar->isEnabled() && ui().btn_cancelar->isEnabled();
+            },
+            false);
+        listing().EmbeddedWB1->setPageReader(held.reader());
+        QVERIFY(!ui().btn_cancelar->isEnabled());
+
+        listDay(kSbt, 2, SitePage(u"grade_cinema_duas.html"_qs));
+
+        QVERIFY(held.answeredWhileParsing());
+        QVERIFY(searchingWhenAnswered);
+        QCOMPARE(gridRows(), (QStringList{u"horário|programa"_qs, u"06h00|bom dia cidade"_qs,
+                                          u"14h00|cinema em casa"_qs, u"18h30|notícias da região"_qs,
+                                          u"20h30|cinema em casa"_qs, u"23h45|jornal da noite"_qs}));
+        QVERIFY(!ui().btn_cancelar->isEnabled());
+    }
+
+    // Cancelar ends the listing while its page is still being parsed: nothing listed, nothing said, the
+    // controls back for the next listing.
+    void cancelarEndsTheListing()
+    {
+        start(kToday);
+        listDay(kSbt, 0, Page("<tr><td>20h30</td><td>Jornal</td></tr>"));
+        const HeldParse held(
+            "Cinema em Casa", 1, [&] { ui().btn_cancelar->click(); }, true);
+        listing().EmbeddedWB1->setPageReader(held.reader());
+
+        listDay(kSbt, 1, SitePage(u"grade_cinema_duas.html"_qs));
+
+        QVERIFY(held.parsing()); // the window did not wait for the parse
+        QCOMPARE(gridRows(), (QStringList{u"|"_qs, u"|"_qs}));
+        QCOMPARE(dialogs.texts(), QStringList());
+        QVERIFY(ui().canal->isEnabled() && ui().combo_data->isEnabled() && ui().btn_procurar->isEnabled());
+        QVERIFY(!ui().btn_cancelar->isEnabled());
+    }
+
     void gridShape_data()
     {
         QTest::addColumn<QByteArray>("page");

@@ -99,31 +99,71 @@ private slots:
         QCOMPARE(HtmlSerializer::pageText(html), QString());
     }
 
-    // Markup that the parser reads as nesting while the estimate sees a comment or a title; the depth is
-    // that of the tree the parser built, checked against the cap on both sides of it.
+    // Markup whose nesting the parser keeps while a careless estimate would close it or take it for a comment
+    // or a title. Each page ends in 1 MiB of text under a formatting element, for which the parser walks its
+    // whole stack of open elements per character: parsed, such a page would run through its whole budget.
+    // The parser really nests it 2000 deep, and the estimate must refuse it before the parse.
+    void refusesWhatTheParserNests_data()
+    {
+        QTest::addColumn<QByteArray>("nesting");
+        const auto repeated = [](const char* piece, int times) { return QByteArray(piece).repeated(times); };
+        QTest::newRow("</div> after <object>") << repeated("<div><object></div>", 1000);
+        QTest::newRow("<p> after <object>") << repeated("<p><object>", 1000);
+        QTest::newRow("<li> after <object>") << repeated("<li><object>", 1000);
+        QTest::newRow("</div> after <marquee>") << repeated("<div><marquee></div>", 1000);
+        QTest::newRow("</div> after <applet>") << repeated("<div><applet></div>", 1000);
+        QTest::newRow("</div> after <math><mi>") << repeated("<div><math><mi></div>", 700);
+        QTest::newRow("</div> after a table cell") << repeated("<div><table><td></div>", 500);
+        QTest::newRow("</div> after a table caption") << repeated("<div><table><caption></div>", 700);
+        QTest::newRow("</span> after <div>") << repeated("<span><div></span>", 1000);
+        QTest::newRow("<option> after <b>") << repeated("<option><b>", 1000);
+        QTest::newRow("</body> after <div>") << repeated("<div></body>", 2000);
+        QTest::newRow("<div/>") << repeated("<div/>", 2000);
+        QTest::newRow("after <!-->") << "<!-->" + repeated("<div>", 2000);
+        QTest::newRow("after <!--->") << "<!--->" + repeated("<div>", 2000);
+        QTest::newRow("after <!-- --!>") << "<!-- --!>" + repeated("<div>", 2000);
+        QTest::newRow("inside svg title") << "<svg><title>" + repeated("<div>", 2000);
+        QTest::newRow("after > in a quoted value") << "<p title=\"><!--\">" + repeated("<div>", 2000);
+    }
+    void refusesWhatTheParserNests()
+    {
+        QFETCH(QByteArray, nesting);
+        const QByteArray page = "<html><body>" + nesting;
+        QVERIFY(parsedElementDepth(page) > 2000);
+        QVERIFY(estimatedNestingDepth(page, HtmlSerializer::MaxNestingDepth) >
+                HtmlSerializer::MaxNestingDepth);
+
+        const QByteArray hostile = page + "<b>" + QByteArray(1 << 20, 'x') + "-->";
+        const HtmlSerializer::PageRead read = HtmlSerializer::readPage(QString::fromLatin1(hostile));
+        QCOMPARE(read.outcome, HtmlSerializer::PageOutcome::TooDeep);
+        QCOMPARE(read.text, QString());
+    }
+
+    // The parser adds elements the estimate does not count (a cell's tbody and tr): the tree it built is
+    // measured against the cap on both sides of it.
     void refusesTreesDeeperThanTheCap_data()
     {
-        QTest::addColumn<QString>("html");
+        QTest::addColumn<int>("cells");
         QTest::addColumn<int>("treeDepth");
-        const auto hidden = [](const QString& opening, int divs) {
-            return u"<html><body>"_qs + opening + repeated(u"<div>"_qs, divs) + u"x"_qs;
-        };
-        QTest::newRow("after <!-->, at the cap") << hidden(u"<!-->"_qs, 510) << 512;
-        QTest::newRow("after <!-->, one past the cap") << hidden(u"<!-->"_qs, 511) << 513;
-        QTest::newRow("after <!-- --!>") << hidden(u"<!-- --!>"_qs, 2000) << 2002;
-        QTest::newRow("inside svg title") << hidden(u"<svg><title>"_qs, 2000) << 2004;
-        QTest::newRow("after > in a quoted value")
-            << hidden(u"<p title=\"><!--\">"_qs, 2000) << 2002; // a div closes the p
+        QTest::newRow("at the cap") << 127 << 512; // html body, then table tbody tr td per cell, then a div
+        QTest::newRow("one past the cap") << 127 << 513;
     }
     void refusesTreesDeeperThanTheCap()
     {
-        QFETCH(QString, html);
+        QFETCH(int, cells);
         QFETCH(int, treeDepth);
+        const int divs = treeDepth - 2 - 4 * cells;
+        const QString html =
+            u"<html><body>"_qs + repeated(u"<table><td>"_qs, cells) + repeated(u"<div>"_qs, divs);
         const QByteArray utf8 = html.toUtf8();
         QVERIFY(estimatedNestingDepth(utf8, HtmlSerializer::MaxNestingDepth) <=
                 HtmlSerializer::MaxNestingDepth);
         QCOMPARE(parsedElementDepth(utf8), treeDepth);
-        QCOMPARE(HtmlSerializer::pageText(html).isEmpty(), treeDepth > HtmlSerializer::MaxNestingDepth);
+        const HtmlSerializer::PageRead read = HtmlSerializer::readPage(html);
+        QCOMPARE(read.outcome, treeDepth > HtmlSerializer::MaxNestingDepth
+                                   ? HtmlSerializer::PageOutcome::TooDeep
+                                   : HtmlSerializer::PageOutcome::Read);
+        QCOMPARE(read.text.isEmpty(), treeDepth > HtmlSerializer::MaxNestingDepth);
     }
 
     void refusesPagesOverTheSizeCap()

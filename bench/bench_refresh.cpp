@@ -4,7 +4,7 @@
 
 #include "benchguide.h"
 #include "fakeclock.h"
-#include "guidedownload.h"
+#include "networkguidedownload.h"
 #include "guiderefresh.h"
 #include "keptguide.h"
 #include "localhttpserver.h"

@@ -26,7 +26,7 @@
 #include "getprogramacaocanal.h"
 #include "guidepageserver.h"
 #include "htmlserializer.h"
-#include "pageloader.h"
+#include "networkpageloader.h"
 #include "schedulepage.h"
 #include "schema.h"
 #include "seleciona_nome_correto.h"
@@ -200,7 +200,7 @@ void ReportLatencies(benchmark::State& state, qint64 totalMs, int series)
 
 void BM_one_page(benchmark::State& state)
 {
-    PageLoader loader;
+    NetworkPageLoader loader;
     const QString url = WeekUrls().constFirst();
     QElapsedTimer elapsed;
     elapsed.start();
@@ -211,7 +211,7 @@ void BM_one_page(benchmark::State& state)
 
 void BM_series_of_seven(benchmark::State& state)
 {
-    PageLoader loader;
+    NetworkPageLoader loader;
     const QStringList urls = WeekUrls();
     QElapsedTimer elapsed;
     elapsed.start();

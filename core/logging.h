@@ -8,3 +8,4 @@ Q_DECLARE_LOGGING_CATEGORY(lcStore)         // zelinto.store: the database file,
 Q_DECLARE_LOGGING_CATEGORY(lcVoice)         // zelinto.voice: the speech voice
 Q_DECLARE_LOGGING_CATEGORY(lcGuideRefresh)  // zelinto.guide.refresh: downloads and reads of the kept guide
 Q_DECLARE_LOGGING_CATEGORY(lcNotifications) // zelinto.notifications: desktop notices and the tray
+Q_DECLARE_LOGGING_CATEGORY(lcNetwork)       // zelinto.network: loading the module that downloads

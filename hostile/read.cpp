@@ -13,10 +13,10 @@
 // process held before the read), stall_ms (guides: the longest the calling thread went without turning its
 // event loop while the worker read) and detail. Time and memory are judged by hostile/run. A crash or an
 // abort ends the program without its line, which is how the runner tells it.
-#include "guidedownload.h"
+#include "networkguidedownload.h"
 #include "htmlserializer.h"
 #include "keptguide.h"
-#include "pageloader.h"
+#include "networkpageloader.h"
 #include "schedulepage.h"
 #include "xmltvloader.h"
 
@@ -201,7 +201,7 @@ private:
 void download(const QString& path, Report& report)
 {
     RawServer server(readWhole(path));
-    GuideDownload download;
+    NetworkGuideDownload download;
     QEventLoop loop;
     bool finished = false;
     bool notModified = false;
@@ -246,7 +246,7 @@ void download(const QString& path, Report& report)
 void loadPage(const QString& path, Report& report)
 {
     RawServer server(readWhole(path));
-    PageLoader loader;
+    NetworkPageLoader loader;
     QElapsedTimer clock;
     clock.start();
     const QString text = loader.pegar_pagina(server.url(QStringLiteral("/pagina.html")).toString());

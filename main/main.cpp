@@ -5,10 +5,9 @@
 #include "clock.h"
 #include "connection.h"
 #include "errordisplay.h"
-#include "guidedownload.h"
+#include "lazynetwork.h"
 #include "lockwaitdialog.h"
 #include "main_tv.h"
-#include "pageloader.h"
 #include "processvoice.h"
 #include "qtdialogs.h"
 #include "qtfilechooser.h"
@@ -98,6 +97,9 @@ int main(int argc, char* argv[])
     ProcessVoice voice(QCoreApplication::applicationDirPath() + QStringLiteral("/zelinto-voz"), {voiceName});
     voice.start();
 
+    // Downloads go through the network module, loaded on the first one.
+    const QString networkModule = QCoreApplication::applicationDirPath() + QStringLiteral("/zelinto-rede.so");
+
     int status = 1;
     {
         Services services{clock,
@@ -106,9 +108,9 @@ int main(int argc, char* argv[])
                           files,
                           settings,
                           store,
-                          networkPageLoaderFactory(sitePageTimeoutMs(settings)),
+                          lazyPageLoaderFactory(networkModule, sitePageTimeoutMs(settings)),
                           [&settings] { return siteBaseUrl(settings); },
-                          networkGuideDownloads(settings),
+                          lazyGuideDownloads(networkModule, settings),
                           &lockWait};
         const std::unique_ptr<AppWindows> windows = CreateWindows(services, WindowCreation::OnFirstUse);
         if (!windows)

@@ -27,7 +27,8 @@ struct Services
     QSettings& settings;
     // The one connection to tv.mdb (ADOConnectiontv), opened by the main window at start-up.
     Connection& connection;
-    // Makes the page loader (EmbeddedWB1) of each window that reads the operator's guide.
+    // Makes the page loader (EmbeddedWB1) of each window that reads the operator's guide; without one the
+    // windows read no pages (OfflinePageLoader).
     std::function<std::unique_ptr<PageLoader>()> pageLoaders = {};
     // The guide's base address (scheme and host); empty while the user has not set one.
     std::function<QString()> siteBaseUrl = {};

@@ -69,7 +69,7 @@ void Tnomes_possiveis::clear()
 Tfrm_getfromsitenet::Tfrm_getfromsitenet(Services& services, AppWindows& windows, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      EmbeddedWB1(services.pageLoaders ? services.pageLoaders() : std::make_unique<PageLoader>()),
+      EmbeddedWB1(services.pageLoaders ? services.pageLoaders() : std::make_unique<OfflinePageLoader>()),
       qry_canal(services.connection), m_services(services), m_windows(windows),
       m_ui(std::make_unique<Ui::Tfrm_getfromsitenet>())
 {

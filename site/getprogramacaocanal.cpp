@@ -43,7 +43,7 @@ int SelectedEntry(const QComboBox& combo, int entries)
 
 Tfrm_getprogramacaocanal::Tfrm_getprogramacaocanal(Services& services, AppWindows& windows, QWidget* parent)
     : QWidget(parent, Qt::Window),
-      EmbeddedWB1(services.pageLoaders ? services.pageLoaders() : std::make_unique<PageLoader>()),
+      EmbeddedWB1(services.pageLoaders ? services.pageLoaders() : std::make_unique<OfflinePageLoader>()),
       qry_canal(services.connection), m_services(services), m_windows(windows),
       m_ui(std::make_unique<Ui::Tfrm_getprogramacaocanal>())
 {

@@ -6,11 +6,8 @@
 
 #include <functional>
 #include <memory>
-#include <vector>
 
 class QEventLoop;
-class QNetworkAccessManager;
-class QNetworkReply;
 
 // What a window loads its schedule pages with (its EmbeddedWB1): a plain GET of each address, waited for in
 // a nested event loop so that timers keep ticking and windows keep answering input meanwhile, and the
@@ -22,8 +19,8 @@ class QNetworkReply;
 // nested loop. cancel() ends the wait at once: the pages not done by then are empty, and a parse still
 // running is left to end on its budget with nobody waiting for it.
 //
-// Window tests hand in a loader that serves canned pages by overriding pegar_paginas, which pegar_pagina
-// goes through as well.
+// The loader over the network is NetworkPageLoader; window tests hand in one that serves canned pages by
+// overriding pegar_paginas, which pegar_pagina goes through as well.
 class PageLoader : public QObject
 {
     Q_OBJECT
@@ -50,7 +47,7 @@ public:
 
     // The page texts of several addresses, requested all at once and returned in the order given; pageDone
     // (when set) is called for each index in turn, and not after a cancel.
-    virtual QStringList pegar_paginas(const QStringList& urls, const PageDone& pageDone = {});
+    virtual QStringList pegar_paginas(const QStringList& urls, const PageDone& pageDone = {}) = 0;
 
     // Ends the wait of the batch in progress, if any: its requests are aborted and the pages not yet done
     // come back empty.
@@ -62,22 +59,21 @@ public:
     void setPageReader(PageReader reader);
     static QString readPage(const QByteArray& body, const QByteArray& contentType);
 
-private:
-    QNetworkAccessManager& manager(int slot);
-    QNetworkReply* request(const QString& url, int slot);
-
-    // Made on first use, so fakes never make one. A manager opens at most six connections to a host and
-    // queues further requests behind them, so request i of a batch goes through manager i / 6: all pages of
-    // a batch are in flight at once.
-    std::vector<std::unique_ptr<QNetworkAccessManager>> m_managers;
+protected:
+    // The batch in progress waits in this loop; cancel() quits it.
+    QEventLoop* m_waiting = nullptr;
+    bool m_cancelled = false;
     int m_timeoutMs = DefaultTimeoutMs;
     PageReader m_reader;
-    QEventLoop* m_waiting = nullptr; // the batch in progress
-    bool m_cancelled = false;
+};
+
+// A loader without a network: every page of a batch comes back empty, as a page that could not be read.
+class OfflinePageLoader final : public PageLoader
+{
+public:
+    using PageLoader::PageLoader;
+    QStringList pegar_paginas(const QStringList& urls, const PageDone& pageDone = {}) override;
 };
 
 // Makes the loader of one window; windows are handed one, and tests hand in one that makes fakes.
 using PageLoaderFactory = std::function<std::unique_ptr<PageLoader>()>;
-
-// The factory of real loaders, each with the given page deadline.
-PageLoaderFactory networkPageLoaderFactory(int timeoutMs = PageLoader::DefaultTimeoutMs);

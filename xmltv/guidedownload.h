@@ -1,17 +1,13 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
-#include <QUrl>
 
 #include <functional>
 #include <memory>
 
-class QNetworkAccessManager;
-class QSettings;
-class QNetworkReply;
-class QTemporaryFile;
-class QTimer;
+class QUrl;
 
 // Downloads a guide into a temporary file. A download counts as finished only when the whole body is on
 // disk: one that passes the size limit, cannot be written, runs past its deadline, is cancelled, fails, or
@@ -25,67 +21,36 @@ class GuideDownload : public QObject
     Q_OBJECT
 
 public:
-    explicit GuideDownload(QObject* parent = nullptr);
-    ~GuideDownload() override; // aborts a running download
+    using QObject::QObject;
+    ~GuideDownload() override = default; // a download that goes is aborted
 
-    void setTimeoutMs(int ms) { m_timeoutMs = ms; }
-    void setMaxBytes(qint64 bytes) { m_maxBytes = bytes; }
+    virtual void setTimeoutMs(int ms) = 0;
+    virtual void setMaxBytes(qint64 bytes) = 0;
     // The ETag and Last-Modified the server gave for the copy at hand; empty ones are not sent.
-    void setValidators(const QByteArray& etag, const QByteArray& lastModified);
+    virtual void setValidators(const QByteArray& etag, const QByteArray& lastModified) = 0;
 
     // Ignored while a download is running.
-    void start(const QUrl& url);
-    void cancel();
-    bool running() const { return m_reply != nullptr; }
+    virtual void start(const QUrl& url) = 0;
+    virtual void cancel() = 0;
+    virtual bool running() const = 0;
 
     // The finished download's file, kept until discard() or the next start().
-    QString fileName() const;
-    void discard();
+    virtual QString fileName() const = 0;
+    virtual void discard() = 0;
     // The finished download's validators, for a conditional request next time.
-    QByteArray etag() const { return m_etag; }
-    QByteArray lastModified() const { return m_lastModified; }
+    virtual QByteArray etag() const = 0;
+    virtual QByteArray lastModified() const = 0;
 
     // What kind of failure the last one was, as a short key ("status 404", "deadline", ...): failures of one
     // kind repeat the same key, whatever their wording.
-    QString failureKind() const { return m_failureKind; }
+    virtual QString failureKind() const = 0;
 
 signals:
     void progress(qint64 bytesReceived, qint64 bytesTotal); // total is -1 when unknown
     void finished();
     void notModified();
     void failed(const QString& message);
-
-private:
-    void onMetaDataChanged();
-    void onReadyRead();
-    void onFinished();
-    QString store(const QByteArray& data); // empty, or why the download must not go on
-    QString refusalKind() const;
-    void stop(const QString& kind, const QString& message);
-    void fail(const QString& kind, const QString& message);
-    QString tooLargeMessage() const;
-
-    QNetworkAccessManager* m_network;
-    QTimer* m_deadline;
-    QNetworkReply* m_reply = nullptr;
-    std::unique_ptr<QTemporaryFile> m_file;
-    QString m_stopReason; // why this side stopped the transfer, if it did
-    QString m_stopKind;
-    QString m_failureKind;
-    QByteArray m_requestEtag;
-    QByteArray m_requestLastModified;
-    QUrl m_url;                 // as asked for, before any redirect
-    bool m_conditional = false; // the running request carries validators
-    QByteArray m_etag;
-    QByteArray m_lastModified;
-    qint64 m_received = 0;
-    qint64 m_maxBytes = 200LL << 20;
-    int m_timeoutMs = 60000;
 };
 
 // Makes the downloader of each guide download.
 using GuideDownloadFactory = std::function<std::unique_ptr<GuideDownload>()>;
-
-// The factory of real downloaders, each with the deadline and size cap the settings give at that moment.
-// settings must outlive the factory.
-GuideDownloadFactory networkGuideDownloads(const QSettings& settings);

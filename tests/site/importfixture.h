@@ -1,7 +1,7 @@
 #pragma once
 
 #include "localhttpserver.h"
-#include "pageloader.h"
+#include "networkpageloader.h"
 #include "schedulepage.h"
 
 #include <QByteArray>
@@ -40,7 +40,7 @@ inline const QByteArray kUtf8Html = "text/html; charset=utf-8";
 // The windows' loader, except that the addresses a test marks as stalled are fetched on their own with a
 // deadline of 0 ms. Their wait thus ends on the event loop's first turn, through the loader's own deadline,
 // instead of after a real-time deadline; the batch's other pages are still requested all at once.
-class StallEndingLoader final : public PageLoader
+class StallEndingLoader final : public NetworkPageLoader
 {
 public:
     explicit StallEndingLoader(const QSet<QString>& stalled) : m_stalled(stalled) {}
@@ -53,10 +53,10 @@ public:
                 others << url;
         }
         if (others.size() == urls.size())
-            return PageLoader::pegar_paginas(urls, pageDone);
+            return NetworkPageLoader::pegar_paginas(urls, pageDone);
 
-        const QStringList otherPages = PageLoader::pegar_paginas(others);
-        PageLoader deadlineNow;
+        const QStringList otherPages = NetworkPageLoader::pegar_paginas(others);
+        NetworkPageLoader deadlineNow;
         deadlineNow.setTimeoutMs(0);
         QStringList pages;
         qsizetype next = 0;

@@ -1,5 +1,5 @@
 #include "guidepageserver.h"
-#include "pageloader.h"
+#include "networkpageloader.h"
 #include "schedulepage.h"
 
 #include <QDir>
@@ -37,7 +37,7 @@ class TestGuideServer : public QObject
     // The programs the import would read from the page the server gives for this target.
     QStringList programsAt(const QString& target)
     {
-        PageLoader loader;
+        NetworkPageLoader loader;
         QStringList programs;
         for (const ListingRow& row :
              listar_programas(extrair_tabela(loader.pegar_pagina(server->baseUrl() + target), 30000)))

@@ -1,5 +1,5 @@
 #include "localhttpserver.h"
-#include "pageloader.h"
+#include "networkpageloader.h"
 #include "schedulepage.h"
 
 #include <QFile>
@@ -35,7 +35,7 @@ private slots:
     {
         m_server.serve("/NETServ/br/prog/canais_detalhes.jsp", "text/html; charset=utf-8",
                        fixture(u"programacao_utf8.html"_qs));
-        PageLoader loader;
+        NetworkPageLoader loader;
         const QString url = montar_url(m_server.baseUrl(), 12, parametro_data(QDate(2010, 1, 1)));
         const QString pageText = loader.pegar_pagina(url);
 
@@ -94,7 +94,7 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(QString, expected);
         m_server.serve("/page", contentType, body);
-        PageLoader loader;
+        NetworkPageLoader loader;
         const QString pageText = loader.pegar_pagina(m_server.url("/page"));
         QVERIFY2(pageText.contains(expected), qPrintable(pageText));
     }
@@ -114,7 +114,7 @@ private slots:
         QFETCH(int, status);
         QFETCH(QByteArray, contentType);
         m_server.serve("/page", contentType, page("<table><tr><td>Horário</td></tr></table>"), status);
-        PageLoader loader;
+        NetworkPageLoader loader;
         QCOMPARE(loader.pegar_pagina(m_server.url("/page")), QString());
     }
 
@@ -125,7 +125,7 @@ private slots:
             const LocalHttpServer gone;
             url = gone.url("/page");
         } // nothing listens on that port any more
-        PageLoader loader;
+        NetworkPageLoader loader;
         QCOMPARE(loader.pegar_pagina(url), QString());
     }
 
@@ -133,7 +133,7 @@ private slots:
     {
         m_server.redirect("/old", m_server.url("/new").toLatin1());
         m_server.serve("/new", "text/html; charset=utf-8", page("Horário"));
-        PageLoader loader;
+        NetworkPageLoader loader;
         QVERIFY(loader.pegar_pagina(m_server.url("/old")).contains(u"<body>Horário</body>"_qs));
         QCOMPARE(m_server.requests().constLast().target, QByteArray("/new"));
     }
@@ -142,7 +142,7 @@ private slots:
     void stalledPageEndsAtDeadline()
     {
         m_server.stall("/slow");
-        PageLoader loader;
+        NetworkPageLoader loader;
         loader.setTimeoutMs(0);
         QCOMPARE(loader.pegar_pagina(m_server.url("/slow")), QString());
     }
@@ -170,7 +170,7 @@ private slots:
         QStringList urls;
         for (const QByteArray& target : targets)
             urls << m_server.url(target);
-        PageLoader loader;
+        NetworkPageLoader loader;
         const QStringList pages = loader.pegar_paginas(urls, [&](int index, const QString& pageText) {
             reportedIndexes << index;
             reportedPages << pageText;
@@ -204,7 +204,7 @@ private slots:
         });
         ticker.start();
 
-        PageLoader loader;
+        NetworkPageLoader loader;
         const QString pageText = loader.pegar_pagina(m_server.url("/held"));
         ticker.stop();
         disconnect(&m_server, nullptr, this, nullptr);
@@ -213,7 +213,7 @@ private slots:
         QVERIFY(ticks >= 3);
     }
 
-    void emptyBatch() { QCOMPARE(PageLoader().pegar_paginas({}), QStringList()); }
+    void emptyBatch() { QCOMPARE(NetworkPageLoader().pegar_paginas({}), QStringList()); }
 
 private:
     LocalHttpServer m_server;

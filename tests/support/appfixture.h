@@ -3,9 +3,9 @@
 #include "appwindows.h"
 #include "connection.h"
 #include "fakeclock.h"
-#include "guidedownload.h"
 #include "main_tv.h"
-#include "pageloader.h"
+#include "networkguidedownload.h"
+#include "networkpageloader.h"
 #include "recordingvoice.h"
 #include "scripteddialogs.h"
 #include "scriptedfilechooser.h"
@@ -49,9 +49,9 @@ struct AppFixture
         dialogs = ScriptedDialogs();
         files = ScriptedFileChooser();
         settings.settings().clear();
-        services =
-            std::make_unique<Services>(Services{clock, voice, dialogs, files, settings, connection,
-                                                pageLoaders, siteBaseUrl, networkGuideDownloads(settings)});
+        services = std::make_unique<Services>(Services{clock, voice, dialogs, files, settings, connection,
+                                                       pageLoaders ? pageLoaders : networkPageLoaderFactory(),
+                                                       siteBaseUrl, networkGuideDownloads(settings)});
     }
 
     // The windows, created as at start-up; false when the program did not start.

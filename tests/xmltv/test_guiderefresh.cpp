@@ -1,6 +1,6 @@
 #include "connection.h"
 #include "fakeclock.h"
-#include "guidedownload.h"
+#include "networkguidedownload.h"
 #include "guiderefresh.h"
 #include "guidewatch.h"
 #include "keptguide.h"

@@ -4,7 +4,7 @@
 #include "errordisplay.h"
 #include "fakeclock.h"
 #include "guidechanneltable.h"
-#include "guidedownload.h"
+#include "networkguidedownload.h"
 #include "guideload.h"
 #include "importarxmltv.h"
 #include "importstatements.h"

@@ -1,4 +1,4 @@
-#include "guidedownload.h"
+#include "networkguidedownload.h"
 
 #include "logging.h"
 #include "xmltvsettings.h"
@@ -87,8 +87,8 @@ QString EngineTextAfter(const QString& text)
 
 } // namespace
 
-GuideDownload::GuideDownload(QObject* parent)
-    : QObject(parent), m_network(new QNetworkAccessManager(this)), m_deadline(new QTimer(this))
+NetworkGuideDownload::NetworkGuideDownload(QObject* parent)
+    : GuideDownload(parent), m_network(new QNetworkAccessManager(this)), m_deadline(new QTimer(this))
 {
     // The transfer time-out only watches for silence; a slow trickle needs a deadline of its own.
     m_deadline->setSingleShot(true);
@@ -99,7 +99,7 @@ GuideDownload::GuideDownload(QObject* parent)
     });
 }
 
-GuideDownload::~GuideDownload()
+NetworkGuideDownload::~NetworkGuideDownload()
 {
     if (m_reply) {
         m_reply->disconnect(this);
@@ -107,23 +107,23 @@ GuideDownload::~GuideDownload()
     }
 }
 
-QString GuideDownload::fileName() const
+QString NetworkGuideDownload::fileName() const
 {
     return m_file ? m_file->fileName() : QString();
 }
 
-void GuideDownload::discard()
+void NetworkGuideDownload::discard()
 {
     m_file.reset();
 }
 
-void GuideDownload::setValidators(const QByteArray& etag, const QByteArray& lastModified)
+void NetworkGuideDownload::setValidators(const QByteArray& etag, const QByteArray& lastModified)
 {
     m_requestEtag = UsableValidator(etag);
     m_requestLastModified = UsableValidator(lastModified);
 }
 
-void GuideDownload::start(const QUrl& url)
+void NetworkGuideDownload::start(const QUrl& url)
 {
     if (m_reply)
         return;
@@ -148,26 +148,26 @@ void GuideDownload::start(const QUrl& url)
         request.setRawHeader("If-Modified-Since", m_requestLastModified);
     m_conditional = !m_requestEtag.isEmpty() || !m_requestLastModified.isEmpty();
     m_reply = m_network->get(request);
-    connect(m_reply, &QNetworkReply::metaDataChanged, this, &GuideDownload::onMetaDataChanged);
-    connect(m_reply, &QNetworkReply::readyRead, this, &GuideDownload::onReadyRead);
+    connect(m_reply, &QNetworkReply::metaDataChanged, this, &NetworkGuideDownload::onMetaDataChanged);
+    connect(m_reply, &QNetworkReply::readyRead, this, &NetworkGuideDownload::onReadyRead);
     connect(m_reply, &QNetworkReply::downloadProgress, this, &GuideDownload::progress);
-    connect(m_reply, &QNetworkReply::finished, this, &GuideDownload::onFinished);
+    connect(m_reply, &QNetworkReply::finished, this, &NetworkGuideDownload::onFinished);
     m_deadline->start(m_timeoutMs);
 }
 
-void GuideDownload::cancel()
+void NetworkGuideDownload::cancel()
 {
     if (m_reply)
         stop(QStringLiteral("cancelled"), QStringLiteral("O download do guia foi cancelado."));
 }
 
-QString GuideDownload::tooLargeMessage() const
+QString NetworkGuideDownload::tooLargeMessage() const
 {
     return QStringLiteral("O guia foi recusado: o download passa do limite de %1 MB.")
         .arg((m_maxBytes + (1 << 20) - 1) >> 20);
 }
 
-void GuideDownload::onMetaDataChanged()
+void NetworkGuideDownload::onMetaDataChanged()
 {
     // A body announced as too large is refused before any of it is stored.
     bool known = false;
@@ -176,7 +176,7 @@ void GuideDownload::onMetaDataChanged()
         stop(QStringLiteral("size"), tooLargeMessage());
 }
 
-void GuideDownload::onReadyRead()
+void NetworkGuideDownload::onReadyRead()
 {
     if (!m_stopReason.isEmpty())
         return;
@@ -185,7 +185,7 @@ void GuideDownload::onReadyRead()
         stop(refusalKind(), refusal);
 }
 
-QString GuideDownload::store(const QByteArray& data)
+QString NetworkGuideDownload::store(const QByteArray& data)
 {
     m_received += data.size();
     if (m_received > m_maxBytes)
@@ -198,12 +198,12 @@ QString GuideDownload::store(const QByteArray& data)
 }
 
 // What store() refused: too many bytes, or a write that failed.
-QString GuideDownload::refusalKind() const
+QString NetworkGuideDownload::refusalKind() const
 {
     return m_received > m_maxBytes ? QStringLiteral("size") : QStringLiteral("write");
 }
 
-void GuideDownload::stop(const QString& kind, const QString& message)
+void NetworkGuideDownload::stop(const QString& kind, const QString& message)
 {
     if (m_stopReason.isEmpty()) {
         m_stopReason = message;
@@ -212,14 +212,14 @@ void GuideDownload::stop(const QString& kind, const QString& message)
     m_reply->abort(); // finishes the reply, and onFinished reports the reason
 }
 
-void GuideDownload::fail(const QString& kind, const QString& message)
+void NetworkGuideDownload::fail(const QString& kind, const QString& message)
 {
     m_file.reset();
     m_failureKind = kind;
     emit failed(message);
 }
 
-void GuideDownload::onFinished()
+void NetworkGuideDownload::onFinished()
 {
     m_deadline->stop();
     QNetworkReply* reply = std::exchange(m_reply, nullptr);
@@ -284,7 +284,7 @@ void GuideDownload::onFinished()
 GuideDownloadFactory networkGuideDownloads(const QSettings& settings)
 {
     return [&settings] {
-        auto download = std::make_unique<GuideDownload>();
+        auto download = std::make_unique<NetworkGuideDownload>();
         download->setTimeoutMs(xmltvDownloadTimeoutMs(settings));
         download->setMaxBytes(xmltvMaxDownloadBytes(settings));
         return download;

@@ -3,7 +3,9 @@
 #include "airings.h"
 #include "guidetitle.h"
 #include "regional.h"
+#include "weekdaynames.h"
 
+#include <QMap>
 #include <QSet>
 #include <QTime>
 
@@ -49,6 +51,7 @@ QString Minutes(const QString& clock)
 class Coverage
 {
 public:
+    Coverage() = default; // reaches nothing
     Coverage(qint64 firstMs, qint64 lastMs, const QTimeZone& local)
     {
         if (firstMs >= lastMs)
@@ -87,8 +90,10 @@ struct GuideIndex
     std::vector<QList<TimedProgramme>> airingLists;
     QHash<QString, QHash<QString, int>> listOfCanalAndTitle; // canal -> title key -> entry of airingLists
     QHash<QString, QList<QDateTime>> startsOfChannelsWithoutStop;
+    // What all the mapped channels together reach, and what each canal's do, in ms since the epoch.
     qint64 firstMs = std::numeric_limits<qint64>::max();
     qint64 lastMs = std::numeric_limits<qint64>::min();
+    QHash<QString, QPair<qint64, qint64>> spanOfCanal;
 
     const QList<TimedProgramme>* airingsOf(const QString& canal, const QString& titleKey) const
     {
@@ -137,8 +142,14 @@ GuideIndex IndexGuide(const XmltvGuide& guide, const QHash<QString, QString>& ma
             continue;
         const TimedProgramme timed = TimedProgramme::of(programme);
         const bool hasStop = timed.stopMs != TimedProgramme::kNoStop;
+        const qint64 endMs = hasStop ? timed.stopMs : timed.startMs;
         index.firstMs = std::min(index.firstMs, timed.startMs);
-        index.lastMs = std::max(index.lastMs, hasStop ? timed.stopMs : timed.startMs);
+        index.lastMs = std::max(index.lastMs, endMs);
+        auto span = index.spanOfCanal.find(channel->canal);
+        if (span == index.spanOfCanal.end())
+            span = index.spanOfCanal.insert(channel->canal, {timed.startMs, endMs});
+        span->first = std::min(span->first, timed.startMs);
+        span->second = std::max(span->second, endMs);
         if (!channel->wanted)
             continue;
         auto list = channel->listOfTitle.constFind(programme.title);
@@ -297,6 +308,19 @@ GuideCheckResult CheckScheduleAgainstGuide(const XmltvGuide& guide, const QHash<
 
     const GuideIndex index = IndexGuide(guide, mapping, wantedTitles, titleKeys);
     const Coverage coverage(index.firstMs, index.lastMs, local);
+    // Each canal's own: a channel whose data ends a day early is not "missing" its programs on that day.
+    QHash<QString, Coverage> coverageOfCanal;
+    auto canalCoverage = [&](const QString& canal) -> const Coverage& {
+        auto found = coverageOfCanal.constFind(canal);
+        if (found == coverageOfCanal.constEnd()) {
+            const auto span = index.spanOfCanal.constFind(canal);
+            found = coverageOfCanal.insert(canal, span == index.spanOfCanal.constEnd()
+                                                      ? Coverage()
+                                                      : Coverage(span->first, span->second, local));
+        }
+        return *found;
+    };
+    QMap<QString, QSet<int>> uncheckedWeekdaysOfCanal;
     const NextStart nextStart = [&index](const XmltvProgramme& programme) {
         const auto starts = index.startsOfChannelsWithoutStop.constFind(programme.channel);
         if (starts == index.startsOfChannelsWithoutStop.constEnd())
@@ -327,11 +351,17 @@ GuideCheckResult CheckScheduleAgainstGuide(const XmltvGuide& guide, const QHash<
         const QList<Airing> airings =
             programmes ? WeeklySlotsOf(*programmes, nextStart, offsets) : QList<Airing>();
         const QList<const ScheduledSlot*>& events = eventsOf.value(program);
+        const Coverage& ownCoverage = canalCoverage(program.canal);
         for (int weekday = 1; weekday <= 7; ++weekday) {
             QList<const ScheduledSlot*> checkable;
             for (const ScheduledSlot* event : events) {
-                if (event->diasemana == weekday && coverage.covers(weekday, secondsOf(event->hora)))
+                if (event->diasemana != weekday)
+                    continue;
+                const int seconds = secondsOf(event->hora);
+                if (ownCoverage.covers(weekday, seconds))
                     checkable.append(event);
+                else if (coverage.covers(weekday, seconds))
+                    uncheckedWeekdaysOfCanal[program.canal].insert(weekday);
             }
             QList<Airing> onWeekday;
             for (const Airing& airing : airings) {
@@ -352,5 +382,23 @@ GuideCheckResult CheckScheduleAgainstGuide(const XmltvGuide& guide, const QHash<
         if (!coverage.reaches(weekday))
             result.uncheckedWeekdays.append(weekday);
     }
+    for (auto it = uncheckedWeekdaysOfCanal.constBegin(); it != uncheckedWeekdaysOfCanal.constEnd(); ++it) {
+        QList<int> weekdays(it->begin(), it->end());
+        std::sort(weekdays.begin(), weekdays.end());
+        result.uncheckedChannels.append({it.key(), weekdays});
+    }
     return result;
+}
+
+QString UncheckedChannelsText(const QList<UncheckedChannel>& channels)
+{
+    QStringList lines;
+    for (const UncheckedChannel& channel : channels) {
+        lines.append((channel.weekdays.size() == 1
+                          ? QStringLiteral("No canal %1, o guia não cobre %2: esse dia não foi conferido.")
+                          : QStringLiteral("No canal %1, o guia não cobre %2: esses dias não foram "
+                                           "conferidos."))
+                         .arg(channel.canal, WeekdayNameList(channel.weekdays)));
+    }
+    return lines.join(u'\n');
 }

@@ -147,6 +147,80 @@ private slots:
         QCOMPARE(result.uncheckedWeekdays, (QList<int>{1, 2, 6, 7}));
     }
 
+    // Each channel is judged by its own data: past its last programme (or before its first), its events are
+    // named as not checked instead of missing, while the other channels' data still reach that time.
+    void eachChannelCoversItsOwnTime_data()
+    {
+        QTest::addColumn<QStringList>("sbtSpan"); // "day|HH:mm" of its first start and its last end
+        QTest::addColumn<QStringList>("events");
+        QTest::addColumn<QStringList>("programmes"); // on sbt.br; 13 December 2026 is a Sunday
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QList<int>>("sbtUnchecked");
+        const QStringList twoDays = {u"Novela|SBT|6|21:00:00|01:00:00"_qs,
+                                     u"Novela|SBT|7|21:00:00|01:00:00"_qs};
+
+        QTest::newRow("ends a day early")
+            << QStringList{u"13|00:00"_qs, u"19|00:00"_qs} << twoDays << QStringList{u"Novela|18|21:00|60"_qs}
+            << QStringList{} << QList<int>{7};
+        QTest::newRow("ends two hours early")
+            << QStringList{u"13|00:00"_qs, u"19|22:00"_qs}
+            << QStringList{u"Novela|SBT|7|21:00:00|01:00:00"_qs, u"Novela|SBT|7|23:00:00|01:00:00"_qs}
+            << QStringList{u"Novela|19|21:00|60"_qs} << QStringList{} << QList<int>{7};
+        QTest::newRow("starts a day late")
+            << QStringList{u"14|00:00"_qs, u"20|00:00"_qs}
+            << QStringList{u"Novela|SBT|1|21:00:00|01:00:00"_qs, u"Novela|SBT|2|21:00:00|01:00:00"_qs}
+            << QStringList{u"Novela|14|21:00|60"_qs} << QStringList{} << QList<int>{1};
+        QTest::newRow("within its data, what it lacks is missing")
+            << QStringList{u"13|00:00"_qs, u"19|00:00"_qs} << twoDays << QStringList{u"Novela|17|21:00|60"_qs}
+            << QStringList{u"Novela|5||21:00:00|01:00:00|Novo horário no guia"_qs,
+                           u"Novela|6|21:00:00|||Não passa nesta semana"_qs}
+            << QList<int>{7};
+        QTest::newRow("no data at all") << QStringList{} << QStringList{u"Novela|SBT|3|21:00:00|01:00:00"_qs}
+                                        << QStringList{} << QStringList{} << QList<int>{3};
+    }
+    void eachChannelCoversItsOwnTime()
+    {
+        QFETCH(QStringList, sbtSpan);
+        QFETCH(QStringList, events);
+        QFETCH(QStringList, programmes);
+        QFETCH(QStringList, rows);
+        QFETCH(QList<int>, sbtUnchecked);
+        QHash<QString, QString> mapping = kMapping;
+        mapping.insert(u"sbt.br"_qs, u"SBT"_qs);
+        // Globo's programmes reach the whole week, and a followed Globo program is checked all through it.
+        XmltvGuide guide = Guide({u"Jornal|18|20:00|60"_qs, u"Jornal|19|20:00|60"_qs});
+        auto at = [](const QString& text) {
+            const QStringList f = text.split(u'|');
+            return At(f[0].toInt(), f[1]);
+        };
+        if (!sbtSpan.isEmpty())
+            guide.programmes.append({u"sbt.br"_qs, u"Sinal"_qs, at(sbtSpan[0]), at(sbtSpan[1])});
+        for (const QString& text : programmes) {
+            const QStringList f = text.split(u'|');
+            const QDateTime start = At(f[1].toInt(), f[2]);
+            guide.programmes.append({u"sbt.br"_qs, f[0], start, start.addSecs(f[3].toInt() * 60)});
+        }
+        const QList<ScheduledSlot> schedule =
+            Schedule(events + QStringList{u"Jornal|Globo|6|20:00:00|01:00:00"_qs,
+                                          u"Jornal|Globo|7|20:00:00|01:00:00"_qs});
+        const QHash<ProgramKey, FollowedTitle> followed = {
+            {{u"Novela"_qs, u"SBT"_qs}, {u"Novela"_qs, GuideOrigin::Xmltv, u"/g.xml"_qs}}};
+        const GuideCheckResult result =
+            CheckScheduleAgainstGuide(guide, mapping, schedule, followed, kBrasilia);
+        QCOMPARE(Rows(result), rows);
+        QVERIFY(result.uncheckedWeekdays.isEmpty());
+        QCOMPARE(result.uncheckedChannels, (QList<UncheckedChannel>{{u"SBT"_qs, sbtUnchecked}}));
+    }
+
+    void uncheckedChannelsAreNamed()
+    {
+        QCOMPARE(UncheckedChannelsText({}), QString());
+        QCOMPARE(
+            UncheckedChannelsText({{u"SBT"_qs, {7}}, {u"Cultura"_qs, {1, 6, 7}}}),
+            u"No canal SBT, o guia não cobre sábado: esse dia não foi conferido.\n"
+            "No canal Cultura, o guia não cobre domingo, sexta, sábado: esses dias não foram conferidos."_qs);
+    }
+
     // Times are read in the zone given: the airing at 00:30 UTC on Wednesday is Tuesday 21:30 in Brasília.
     void airingsAreTakenInLocalTime()
     {

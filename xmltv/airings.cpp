@@ -33,6 +33,20 @@ QString ClockText(qint64 seconds)
     return QString::fromLatin1(text, sizeof text);
 }
 
+// How long a programme lasts on the wall clock of the offsets' zone, from its start to its end: what a weekly
+// slot stores, as the reminder counts a slot's end from its start on the clock, so the week the clocks change
+// gives the slot of every other week. Only across the hour repeated when the clocks go back can the end show
+// an earlier clock than the start; the time that passes is taken then. Not positive for an end not after the
+// start.
+qint64 WallClockSeconds(qint64 startMs, qint64 endMs, ZoneOffsets& offsets)
+{
+    const qint64 elapsed = (endMs - startMs) / 1000;
+    if (elapsed <= 0)
+        return elapsed;
+    const qint64 wall = elapsed + offsets.at(endMs) - offsets.at(startMs);
+    return wall > 0 ? wall : elapsed;
+}
+
 } // namespace
 
 QStringList CandidateTitles(const XmltvGuide& guide, const QSet<QString>& channelIds, const QString& text)
@@ -110,9 +124,9 @@ QList<Airing> WeeklySlotsOf(QList<TimedProgramme> timed, const NextStart& nextSt
     for (const TimedProgramme& entry : timed) {
         qint64 seconds = kFallbackSeconds;
         if (entry.stopMs != TimedProgramme::kNoStop) {
-            seconds = (entry.stopMs - entry.startMs) / 1000;
+            seconds = WallClockSeconds(entry.startMs, entry.stopMs, offsets);
         } else if (const QDateTime next = nextStart(*entry.programme); next.isValid()) {
-            seconds = (next.toMSecsSinceEpoch() - entry.startMs) / 1000;
+            seconds = WallClockSeconds(entry.startMs, next.toMSecsSinceEpoch(), offsets);
         }
         if (seconds <= 0 || seconds >= kDaySeconds)
             continue;

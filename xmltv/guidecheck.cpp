@@ -47,7 +47,7 @@ QString Minutes(const QString& clock)
     return clock.left(5);
 }
 
-// The clock-time spans of each weekday that the guide reaches, in local time.
+// The clock-time spans of each weekday that the guide reaches, in local time, with the date of each.
 class Coverage
 {
 public:
@@ -65,23 +65,60 @@ public:
             const int from = day == firstDay ? first.time().msecsSinceStartOfDay() / 1000 : 0;
             const int to = day == lastDay ? last.time().msecsSinceStartOfDay() / 1000 : kDaySeconds;
             if (from < to)
-                m_spans[std::size_t(WeekdayNumber(day))].append({from, to});
+                m_spans[std::size_t(WeekdayNumber(day))].append({from, to, day});
         }
     }
 
-    bool covers(int weekday, int seconds) const
+    // The date of that weekday on which the guide reaches the clock time; invalid when it reaches it on none.
+    QDate dateCovering(int weekday, int seconds) const
     {
         if (weekday < 1 || weekday > 7 || seconds < 0)
-            return false;
-        const auto& spans = m_spans[std::size_t(weekday)];
-        return std::any_of(spans.begin(), spans.end(), [seconds](const auto& span) {
-            return span.first <= seconds && seconds < span.second;
-        });
+            return QDate();
+        for (const Span& span : m_spans[std::size_t(weekday)]) {
+            if (span.from <= seconds && seconds < span.to)
+                return span.date;
+        }
+        return QDate();
     }
+    bool covers(int weekday, int seconds) const { return dateCovering(weekday, seconds).isValid(); }
     bool reaches(int weekday) const { return !m_spans[std::size_t(weekday)].isEmpty(); }
 
 private:
-    std::array<QList<QPair<int, int>>, 8> m_spans;
+    struct Span
+    {
+        int from = 0;
+        int to = 0;
+        QDate date;
+    };
+    std::array<QList<Span>, 8> m_spans;
+};
+
+// The clock time a slot starting at seconds past midnight has on that date: on the night the clocks jump
+// forward, a time inside the hour they skip does not exist, and the clocks show it moved on by the jump
+// (01:30 is 02:30 then); any other time is itself. A time moved past midnight stays as it is.
+int ClockOnTheNight(const QDate& date, int seconds, ZoneOffsets& offsets)
+{
+    constexpr qint64 kDayMs = qint64(kDaySeconds) * 1000;
+    // The date's clock time read as if it were UTC; a zone's offsets a day either side bracket any jump.
+    const qint64 wallMs = QDate(1970, 1, 1).daysTo(date) * kDayMs + qint64(seconds) * 1000;
+    const int before = offsets.at(wallMs - kDayMs);
+    const int after = offsets.at(wallMs + kDayMs);
+    if (after <= before)
+        return seconds;
+    // The time exists when the instant it names under one of the two offsets has that offset.
+    if (offsets.at(wallMs - qint64(before) * 1000) == before ||
+        offsets.at(wallMs - qint64(after) * 1000) == after)
+        return seconds;
+    const int moved = seconds + (after - before);
+    return moved < kDaySeconds ? moved : seconds;
+}
+
+// An event of the weekday being compared, and the second of the day it starts at on the night the guide
+// covers (see ClockOnTheNight).
+struct EventOnNight
+{
+    const ScheduledSlot* event = nullptr;
+    int start = 0;
 };
 
 // The airings found per channel and title key, and what the guide's mapped channels cover, from one pass.
@@ -197,13 +234,15 @@ GuideDifference Row(GuideChange change, const ScheduledSlot& program, int weekda
 }
 
 // One weekday of one program: events and airings at the same start first, then the rest in order of start.
-void CompareWeekday(QList<const ScheduledSlot*> events, QList<Airing> airings, const ScheduledSlot& program,
+void CompareWeekday(const QList<EventOnNight>& events, QList<Airing> airings, const ScheduledSlot& program,
                     int weekday, bool withConfirmed, QList<GuideDifference>& rows)
 {
     QList<const ScheduledSlot*> unmatched;
-    for (const ScheduledSlot* event : events) {
-        const auto same = std::find_if(airings.begin(), airings.end(),
-                                       [event](const Airing& a) { return a.hora == event->hora; });
+    for (const EventOnNight& onNight : events) {
+        const ScheduledSlot* event = onNight.event;
+        const auto same = std::find_if(airings.begin(), airings.end(), [&onNight](const Airing& a) {
+            return SecondsOf(a.hora) == onNight.start;
+        });
         if (same == airings.end()) {
             unmatched.append(event);
             continue;
@@ -353,13 +392,13 @@ GuideCheckResult CheckScheduleAgainstGuide(const XmltvGuide& guide, const QHash<
         const QList<const ScheduledSlot*>& events = eventsOf.value(program);
         const Coverage& ownCoverage = canalCoverage(program.canal);
         for (int weekday = 1; weekday <= 7; ++weekday) {
-            QList<const ScheduledSlot*> checkable;
+            QList<EventOnNight> checkable;
             for (const ScheduledSlot* event : events) {
                 if (event->diasemana != weekday)
                     continue;
                 const int seconds = secondsOf(event->hora);
-                if (ownCoverage.covers(weekday, seconds))
-                    checkable.append(event);
+                if (const QDate night = ownCoverage.dateCovering(weekday, seconds); night.isValid())
+                    checkable.append({event, ClockOnTheNight(night, seconds, offsets)});
                 else if (coverage.covers(weekday, seconds))
                     uncheckedWeekdaysOfCanal[program.canal].insert(weekday);
             }
@@ -369,8 +408,8 @@ GuideCheckResult CheckScheduleAgainstGuide(const XmltvGuide& guide, const QHash<
                     onWeekday.append(airing);
             }
             const qsizetype first = result.rows.size();
-            CompareWeekday(std::move(checkable), std::move(onWeekday), *events.first(), weekday,
-                           withConfirmed, result.rows);
+            CompareWeekday(checkable, std::move(onWeekday), *events.first(), weekday, withConfirmed,
+                           result.rows);
             std::stable_sort(result.rows.begin() + first, result.rows.end(),
                              [](const GuideDifference& a, const GuideDifference& b) {
                                  return (a.hora.isEmpty() ? a.guideHora : a.hora) <

@@ -75,7 +75,9 @@ QString UncheckedChannelsText(const QList<UncheckedChannel>& channels);
 // name; a program nobody chose a title for whose name the guide never shows on its channel is left out, as
 // it follows no guide title. Airings are taken in the given local zone, and only times the guide covers are
 // judged, on each channel by that channel's own data: an event on a weekday or at an hour its channel's
-// programmes do not reach is neither confirmed nor missing.
+// programmes do not reach is neither confirmed nor missing. Durations are wall-clock ones (see
+// WeeklyAirings), and an event whose start the clocks skip on the night checked (the hour lost when summer
+// time begins) is compared at the clock time it becomes that night.
 // On each weekday, events and airings at the same start pair first; the rest pair in order of start (moves),
 // and what is left is not airing, or new.
 GuideCheckResult CheckScheduleAgainstGuide(const XmltvGuide& guide, const QHash<QString, QString>& mapping,

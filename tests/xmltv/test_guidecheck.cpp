@@ -221,6 +221,66 @@ private slots:
             "No canal Cultura, o guia não cobre domingo, sexta, sábado: esses dias não foram conferidos."_qs);
     }
 
+    // The weeks the clocks change in London (Sunday 29 March and Sunday 25 October 2026): durations are
+    // wall-clock ones, so an unchanged line-up is confirmed; a slot in the hour skipped in March is the
+    // time the clocks show for it that night; a start in the hour repeated in October is one clock time.
+    void clocksChange_data()
+    {
+        QTest::addColumn<QString>("event");      // a Sunday event "HH:MM:SS|HH:MM:SS"
+        QTest::addColumn<QStringList>("airing"); // start and stop, "yyyy-MM-dd HH:mm +HHMM"
+        QTest::addColumn<QString>("row");
+        QTest::newRow("October: an hour on the clock, two passing")
+            << u"00:30:00|01:00:00"_qs
+            << QStringList{u"2026-10-25 00:30 +0100"_qs, u"2026-10-25 01:30 +0000"_qs}
+            << u"Novela|1|00:30:00|00:30:00|01:00:00|Confirmado"_qs;
+        QTest::newRow("March: 2:15 on the clock, 1:15 passing")
+            << u"00:00:00|02:15:00"_qs
+            << QStringList{u"2026-03-29 00:00 +0000"_qs, u"2026-03-29 02:15 +0100"_qs}
+            << u"Novela|1|00:00:00|00:00:00|02:15:00|Confirmado"_qs;
+        QTest::newRow("October: a real change is still told")
+            << u"00:30:00|01:00:00"_qs
+            << QStringList{u"2026-10-25 00:30 +0100"_qs, u"2026-10-25 02:00 +0000"_qs}
+            << u"Novela|1|00:30:00|00:30:00|01:30:00|Duração mudou (de 01:00 para 01:30)"_qs;
+        QTest::newRow("October: ends at an earlier clock than it starts")
+            << u"01:30:00|00:45:00"_qs
+            << QStringList{u"2026-10-25 01:30 +0100"_qs, u"2026-10-25 01:15 +0000"_qs}
+            << u"Novela|1|01:30:00|01:30:00|00:45:00|Confirmado"_qs;
+        QTest::newRow("October: the repeated hour's second pass")
+            << u"01:30:00|00:30:00"_qs
+            << QStringList{u"2026-10-25 01:30 +0000"_qs, u"2026-10-25 02:00 +0000"_qs}
+            << u"Novela|1|01:30:00|01:30:00|00:30:00|Confirmado"_qs;
+        QTest::newRow("March: a slot in the skipped hour, at the time it becomes")
+            << u"01:30:00|01:00:00"_qs
+            << QStringList{u"2026-03-29 02:30 +0100"_qs, u"2026-03-29 03:30 +0100"_qs}
+            << u"Novela|1|01:30:00|02:30:00|01:00:00|Confirmado"_qs;
+        QTest::newRow("March: a slot in the skipped hour, moved")
+            << u"01:30:00|01:00:00"_qs
+            << QStringList{u"2026-03-29 03:00 +0100"_qs, u"2026-03-29 04:00 +0100"_qs}
+            << u"Novela|1|01:30:00|03:00:00|01:00:00|Horário mudou (de 01:30 para 03:00)"_qs;
+        QTest::newRow("a week later the clocks skip nothing")
+            << u"01:30:00|01:00:00"_qs
+            << QStringList{u"2026-04-05 02:30 +0100"_qs, u"2026-04-05 03:30 +0100"_qs}
+            << u"Novela|1|01:30:00|02:30:00|01:00:00|Horário mudou (de 01:30 para 02:30)"_qs;
+    }
+    void clocksChange()
+    {
+        QFETCH(QString, event);
+        QFETCH(QStringList, airing);
+        QFETCH(QString, row);
+        const QTimeZone london("Europe/London");
+        QVERIFY(london.isValid());
+        auto at = [](const QString& text) {
+            return QDateTime::fromString(text, u"yyyy-MM-dd HH:mm t"_qs).toUTC();
+        };
+        const QDateTime start = at(airing[0]);
+        XmltvGuide guide;
+        guide.programmes.append({u"globo.hd"_qs, u"Sinal"_qs, start.addDays(-3), start.addDays(4)});
+        guide.programmes.append({u"globo.sd"_qs, u"Novela"_qs, start, at(airing[1])});
+        const GuideCheckResult result = CheckScheduleAgainstGuide(
+            guide, kMapping, Schedule({u"Novela|Globo|1|"_qs + event}), {}, london, true);
+        QCOMPARE(Rows(result), QStringList{row});
+    }
+
     // Times are read in the zone given: the airing at 00:30 UTC on Wednesday is Tuesday 21:30 in Brasília.
     void airingsAreTakenInLocalTime()
     {

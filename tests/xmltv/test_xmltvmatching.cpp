@@ -9,6 +9,7 @@
 #include "xmltvmapping.h"
 #include "xmltvreader.h"
 
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimeZone>
 
@@ -271,6 +272,27 @@ private slots:
         g.programmes.append({u"c"_qs, u"Maratona"_qs, at(18, 10), {}});         // last of the guide: 30 min
         QVERIFY2(WeeklyAirings(g, {u"c"_qs}, u"Maratona"_qs) == QList<Airing>{A(6, "10:00:00", "00:30:00")},
                  qPrintable(Show(WeeklyAirings(g, {u"c"_qs}, u"Maratona"_qs))));
+    }
+
+    // An import made the week the clocks change in the system's zone stores the slot of every other week:
+    // the programme from 00:30 to 01:30 on the night they go back, and from 00:00 to 02:15 on the night
+    // they jump forward, in London.
+    void importInTheWeekTheClocksChange()
+    {
+        qputenv("TZ", "Europe/London");
+        tzset();
+        const auto brazilAgain = qScopeGuard([] { UseBrazilianTime(); });
+        auto at = [](const char* text) {
+            return QDateTime::fromString(QString::fromLatin1(text), u"yyyy-MM-dd HH:mm t"_qs).toUTC();
+        };
+        XmltvGuide g;
+        g.programmes.append(
+            {u"c"_qs, u"Filme"_qs, at("2026-10-25 00:30 +0100"), at("2026-10-25 01:30 +0000")});
+        g.programmes.append(
+            {u"c"_qs, u"Filme"_qs, at("2026-03-29 00:00 +0000"), at("2026-03-29 02:15 +0100")});
+        const QList<Airing> airings = WeeklyAirings(g, {u"c"_qs}, u"Filme"_qs);
+        QVERIFY2(airings == (QList<Airing>{A(1, "00:00:00", "02:15:00"), A(1, "00:30:00", "01:00:00")}),
+                 qPrintable(Show(airings)));
     }
 
     void coveredWeekdays_data()

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <limits>
 #include <tuple>
 #include <vector>
@@ -233,18 +234,57 @@ GuideDifference Row(GuideChange change, const ScheduledSlot& program, int weekda
     return row;
 }
 
-// One weekday of one program: events and airings at the same start first, then the rest in order of start.
+// For each of the starts "from" (ascending), the index of the start of "to" (ascending) it pairs with, or
+// -1: as many pairs as the shorter list has, shifting the starts least in all. Two crossing pairs never
+// shift less than the same starts paired uncrossed, so the pairs keep the order of both lists, and a table
+// of the least shift of each pair of suffixes finds them; of equal shifts, the earlier start pairs.
+std::vector<int> LeastShiftPairs(const std::vector<int>& from, const std::vector<int>& to)
+{
+    const std::size_t n = from.size();
+    const std::size_t m = to.size();
+    const auto at = [m](std::size_t i, std::size_t j) { return i * (m + 1) + j; };
+    // least[at(i, j)]: the least shift pairing from[i..] with to[j..] as fully as the shorter allows.
+    std::vector<qint64> least((n + 1) * (m + 1), 0);
+    const auto pairShift = [&](std::size_t i, std::size_t j) {
+        return qint64(std::abs(from[i] - to[j])) + least[at(i + 1, j + 1)];
+    };
+    for (std::size_t i = n; i-- > 0;) {
+        for (std::size_t j = m; j-- > 0;) {
+            qint64 best = pairShift(i, j);
+            if (n - i > m - j)
+                best = std::min(best, least[at(i + 1, j)]); // this start may stay unpaired
+            if (m - j > n - i)
+                best = std::min(best, least[at(i, j + 1)]); // that one may
+            least[at(i, j)] = best;
+        }
+    }
+    std::vector<int> pairOf(n, -1);
+    for (std::size_t i = 0, j = 0; i < n && j < m;) {
+        if (pairShift(i, j) == least[at(i, j)]) {
+            pairOf[i++] = int(j++);
+        } else if (n - i > m - j && least[at(i + 1, j)] == least[at(i, j)]) {
+            ++i;
+        } else {
+            ++j;
+        }
+    }
+    return pairOf;
+}
+
+// One weekday of one program. Events and airings at the same start pair first; the rest pair as moves, as
+// many as both have, by least total shift: when the 14:30 repeat is gone and the 21:00 airing is at 21:15,
+// 21:00 moved and 14:30 does not air, rather than 14:30 moving to 21:15. What is left is not airing, or new.
 void CompareWeekday(const QList<EventOnNight>& events, QList<Airing> airings, const ScheduledSlot& program,
                     int weekday, bool withConfirmed, QList<GuideDifference>& rows)
 {
-    QList<const ScheduledSlot*> unmatched;
+    QList<EventOnNight> unmatched;
     for (const EventOnNight& onNight : events) {
         const ScheduledSlot* event = onNight.event;
         const auto same = std::find_if(airings.begin(), airings.end(), [&onNight](const Airing& a) {
             return SecondsOf(a.hora) == onNight.start;
         });
         if (same == airings.end()) {
-            unmatched.append(event);
+            unmatched.append(onNight);
             continue;
         }
         const GuideChange change =
@@ -259,21 +299,33 @@ void CompareWeekday(const QList<EventOnNight>& events, QList<Airing> airings, co
         }
         airings.erase(same);
     }
-    std::sort(unmatched.begin(), unmatched.end(),
-              [](const ScheduledSlot* a, const ScheduledSlot* b) { return a->hora < b->hora; });
-    const qsizetype moved = std::min(unmatched.size(), airings.size());
+    std::stable_sort(unmatched.begin(), unmatched.end(),
+                     [](const EventOnNight& a, const EventOnNight& b) { return a.start < b.start; });
+    std::vector<int> eventStarts;
+    for (const EventOnNight& onNight : unmatched)
+        eventStarts.push_back(onNight.start);
+    std::vector<int> airingStarts; // the airings of a weekday come in order of start
+    for (const Airing& airing : airings)
+        airingStarts.push_back(SecondsOf(airing.hora));
+    const std::vector<int> pairOf = LeastShiftPairs(eventStarts, airingStarts);
+
+    std::vector<bool> paired(std::size_t(airings.size()), false);
     for (qsizetype i = 0; i < unmatched.size(); ++i) {
-        const ScheduledSlot& event = *unmatched[i];
-        GuideDifference row = Row(i < moved ? GuideChange::Moved : GuideChange::NotAiring, event, weekday);
+        const ScheduledSlot& event = *unmatched[i].event;
+        const int airing = pairOf[std::size_t(i)];
+        GuideDifference row = Row(airing >= 0 ? GuideChange::Moved : GuideChange::NotAiring, event, weekday);
         row.hora = event.hora;
         row.duracao = event.duracao;
-        if (i < moved) {
-            row.guideHora = airings[i].hora;
-            row.guideDuracao = airings[i].duracao;
+        if (airing >= 0) {
+            row.guideHora = airings[airing].hora;
+            row.guideDuracao = airings[airing].duracao;
+            paired[std::size_t(airing)] = true;
         }
         rows.append(row);
     }
-    for (qsizetype i = moved; i < airings.size(); ++i) {
+    for (qsizetype i = 0; i < airings.size(); ++i) {
+        if (paired[std::size_t(i)])
+            continue;
         GuideDifference row = Row(GuideChange::NewAiring, program, weekday);
         row.guideHora = airings[i].hora;
         row.guideDuracao = airings[i].duracao;

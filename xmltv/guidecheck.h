@@ -78,8 +78,8 @@ QString UncheckedChannelsText(const QList<UncheckedChannel>& channels);
 // programmes do not reach is neither confirmed nor missing. Durations are wall-clock ones (see
 // WeeklyAirings), and an event whose start the clocks skip on the night checked (the hour lost when summer
 // time begins) is compared at the clock time it becomes that night.
-// On each weekday, events and airings at the same start pair first; the rest pair in order of start (moves),
-// and what is left is not airing, or new.
+// On each weekday, events and airings at the same start pair first; the rest pair as moves, as many as both
+// have, so that the starts shift least in all; what is left is not airing, or new.
 GuideCheckResult CheckScheduleAgainstGuide(const XmltvGuide& guide, const QHash<QString, QString>& mapping,
                                            const QList<ScheduledSlot>& schedule,
                                            const QHash<ProgramKey, FollowedTitle>& followed,

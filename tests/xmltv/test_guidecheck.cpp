@@ -93,6 +93,35 @@ private slots:
             << QStringList{u"Novela|Globo|3|14:00:00|01:00:00"_qs, u"Novela|Globo|3|21:00:00|01:00:00"_qs}
             << QStringList{u"Novela|15|14:00|60"_qs, u"Novela|15|22:00|60"_qs} << false
             << QStringList{u"Novela|3|21:00:00|22:00:00|01:00:00|Horário mudou (de 21:00 para 22:00)"_qs};
+        // The rest pair by least total shift, as many as both have.
+        const QStringList twiceTuesday = {u"Novela|Globo|3|14:30:00|01:00:00"_qs,
+                                          u"Novela|Globo|3|21:00:00|01:00:00"_qs};
+        QTest::newRow("the repeat cancelled, the evening airing later")
+            << twiceTuesday << QStringList{u"Novela|15|21:15|60"_qs} << false
+            << QStringList{u"Novela|3|14:30:00|||Não passa nesta semana"_qs,
+                           u"Novela|3|21:00:00|21:15:00|01:00:00|Horário mudou (de 21:00 para 21:15)"_qs};
+        QTest::newRow("the evening airing cancelled, the repeat later")
+            << twiceTuesday << QStringList{u"Novela|15|15:00|60"_qs} << false
+            << QStringList{u"Novela|3|14:30:00|15:00:00|01:00:00|Horário mudou (de 14:30 para 15:00)"_qs,
+                           u"Novela|3|21:00:00|||Não passa nesta semana"_qs};
+        QTest::newRow("one confirmed, an airing added before the one that moved")
+            << twiceTuesday
+            << QStringList{u"Novela|15|14:30|60"_qs, u"Novela|15|18:00|60"_qs, u"Novela|15|21:15|60"_qs}
+            << false
+            << QStringList{u"Novela|3||18:00:00|01:00:00|Novo horário no guia"_qs,
+                           u"Novela|3|21:00:00|21:15:00|01:00:00|Horário mudou (de 21:00 para 21:15)"_qs};
+        QTest::newRow("three a day, the middle one gone, the others shifted")
+            << QStringList{u"Novela|Globo|3|08:00:00|01:00:00"_qs, u"Novela|Globo|3|14:30:00|01:00:00"_qs,
+                           u"Novela|Globo|3|21:00:00|01:00:00"_qs}
+            << QStringList{u"Novela|15|08:10|60"_qs, u"Novela|15|21:10|60"_qs} << false
+            << QStringList{u"Novela|3|08:00:00|08:10:00|01:00:00|Horário mudou (de 08:00 para 08:10)"_qs,
+                           u"Novela|3|14:30:00|||Não passa nesta semana"_qs,
+                           u"Novela|3|21:00:00|21:10:00|01:00:00|Horário mudou (de 21:00 para 21:10)"_qs};
+        QTest::newRow("equal shifts: the earlier slot moves")
+            << QStringList{u"Novela|Globo|3|20:00:00|01:00:00"_qs, u"Novela|Globo|3|22:00:00|01:00:00"_qs}
+            << QStringList{u"Novela|15|21:00|60"_qs} << false
+            << QStringList{u"Novela|3|20:00:00|21:00:00|01:00:00|Horário mudou (de 20:00 para 21:00)"_qs,
+                           u"Novela|3|22:00:00|||Não passa nesta semana"_qs};
         QTest::newRow("the whole title, whatever its spelling")
             << QStringList{u"Cinema em casa|Globo|3|21:00:00|02:00:00"_qs}
             << QStringList{u"Cinema em Casa Especial|15|21:00|120"_qs, u"CINEMA  EM CASA|15|23:00|120"_qs}

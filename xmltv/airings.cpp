@@ -83,15 +83,18 @@ QList<Airing> WeeklyAirings(const XmltvGuide& guide, const QSet<QString>& channe
         if (channelIds.contains(programme.channel) && GuideTitleKey(programme.title) == wanted)
             chosen.append(TimedProgramme::of(programme));
     }
-    const NextStart nextStart = [&starts](const XmltvProgramme& programme) {
+    const Following following = [&starts](const XmltvProgramme& programme) {
         const auto list = starts.constFind(programme.channel);
-        if (list == starts.constEnd())
-            return QDateTime();
-        const auto next = std::upper_bound(list->begin(), list->end(), programme.start);
-        return next != list->end() ? *next : QDateTime();
+        return list != starts.constEnd() ? FollowingIn(*list, programme.start) : FollowingProgramme();
     };
     ZoneOffsets offsets(QTimeZone::systemTimeZone());
-    return WeeklySlotsOf(chosen, nextStart, offsets);
+    return WeeklySlotsOf(chosen, following, offsets);
+}
+
+FollowingProgramme FollowingIn(const QList<QDateTime>& channelStarts, const QDateTime& start)
+{
+    const auto [first, next] = std::equal_range(channelStarts.begin(), channelStarts.end(), start);
+    return {next != channelStarts.end() ? *next : QDateTime(), next - first > 1};
 }
 
 TimedProgramme TimedProgramme::of(const XmltvProgramme& programme)
@@ -110,7 +113,7 @@ int ZoneOffsets::at(qint64 ms)
     return *found;
 }
 
-QList<Airing> WeeklySlotsOf(QList<TimedProgramme> timed, const NextStart& nextStart, ZoneOffsets& offsets)
+QList<Airing> WeeklySlotsOf(QList<TimedProgramme> timed, const Following& following, ZoneOffsets& offsets)
 {
     // Guides list a channel's programmes in time order, so the (copying) sort is seldom needed.
     const auto byStart = [](const TimedProgramme& a, const TimedProgramme& b) {
@@ -123,9 +126,16 @@ QList<Airing> WeeklySlotsOf(QList<TimedProgramme> timed, const NextStart& nextSt
     QSet<qint64> seenSlots; // weekday and start, as seconds into the week
     for (const TimedProgramme& entry : timed) {
         qint64 seconds = kFallbackSeconds;
-        if (entry.stopMs != TimedProgramme::kNoStop) {
+        if (entry.stopMs == entry.startMs) {
+            // Of no length: a mark in the guide, or a programme given the start of one sharing it, not an
+            // airing of its own; only a later start of its channel can end it.
+            const FollowingProgramme next = following(*entry.programme);
+            if (next.startShared || !next.nextStart.isValid())
+                continue;
+            seconds = WallClockSeconds(entry.startMs, next.nextStart.toMSecsSinceEpoch(), offsets);
+        } else if (entry.stopMs != TimedProgramme::kNoStop) {
             seconds = WallClockSeconds(entry.startMs, entry.stopMs, offsets);
-        } else if (const QDateTime next = nextStart(*entry.programme); next.isValid()) {
+        } else if (const QDateTime next = following(*entry.programme).nextStart; next.isValid()) {
             seconds = WallClockSeconds(entry.startMs, next.toMSecsSinceEpoch(), offsets);
         }
         if (seconds <= 0 || seconds >= kDaySeconds)

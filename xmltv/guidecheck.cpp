@@ -127,6 +127,8 @@ struct GuideIndex
 {
     std::vector<QList<TimedProgramme>> airingLists;
     QHash<QString, QHash<QString, int>> listOfCanalAndTitle; // canal -> title key -> entry of airingLists
+    // The programme starts, in time order, of the guide channels with a wanted airing of no stop or no
+    // length.
     QHash<QString, QList<QDateTime>> startsOfChannelsWithoutStop;
     // What all the mapped channels together reach, and what each canal's do, in ms since the epoch.
     qint64 firstMs = std::numeric_limits<qint64>::max();
@@ -208,10 +210,10 @@ GuideIndex IndexGuide(const XmltvGuide& guide, const QHash<QString, QString>& ma
         if (*list < 0)
             continue;
         index.airingLists[std::size_t(*list)].append(timed);
-        if (!hasStop)
+        if (!hasStop || timed.stopMs == timed.startMs)
             channelsWithoutStop.insert(programme.channel);
     }
-    // Only the channels with an airing of no stop need the next start of each programme.
+    // Only the channels with such an airing need what follows each programme.
     if (!channelsWithoutStop.isEmpty()) {
         for (const XmltvProgramme& programme : guide.programmes) {
             if (channelsWithoutStop.contains(programme.channel))
@@ -412,12 +414,10 @@ GuideCheckResult CheckScheduleAgainstGuide(const XmltvGuide& guide, const QHash<
         return *found;
     };
     QMap<QString, QSet<int>> uncheckedWeekdaysOfCanal;
-    const NextStart nextStart = [&index](const XmltvProgramme& programme) {
+    const Following following = [&index](const XmltvProgramme& programme) {
         const auto starts = index.startsOfChannelsWithoutStop.constFind(programme.channel);
-        if (starts == index.startsOfChannelsWithoutStop.constEnd())
-            return QDateTime();
-        const auto next = std::upper_bound(starts->begin(), starts->end(), programme.start);
-        return next != starts->end() ? *next : QDateTime();
+        return starts != index.startsOfChannelsWithoutStop.constEnd() ? FollowingIn(*starts, programme.start)
+                                                                      : FollowingProgramme();
     };
 
     // Rows come out by program and weekday as they are made; only each weekday's few need ordering by start.
@@ -440,7 +440,7 @@ GuideCheckResult CheckScheduleAgainstGuide(const XmltvGuide& guide, const QHash<
         if (!programmes && !followed.contains(program))
             continue;
         const QList<Airing> airings =
-            programmes ? WeeklySlotsOf(*programmes, nextStart, offsets) : QList<Airing>();
+            programmes ? WeeklySlotsOf(*programmes, following, offsets) : QList<Airing>();
         const QList<const ScheduledSlot*>& events = eventsOf.value(program);
         const Coverage& ownCoverage = canalCoverage(program.canal);
         for (int weekday = 1; weekday <= 7; ++weekday) {

@@ -16,7 +16,7 @@ struct XmltvChannel
 
 // One programme of a guide. start and stop are in UTC (the guide's offsets say nothing the instants do
 // not, and a time in UTC takes no memory of its own); stop is invalid when the guide gives none, an empty
-// one, or one that is not after start.
+// one, or one before start, and equal to start for a programme of no length.
 struct XmltvProgramme
 {
     QString channel;

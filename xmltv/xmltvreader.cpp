@@ -310,8 +310,8 @@ private:
             ++m_guide.skippedProgrammes;
             return;
         }
-        // An empty stop is a missing one; so is a stop not after the start (a grabber's slip at midnight),
-        // which would give no duration.
+        // An empty stop is a missing one; so is a stop before the start (a grabber's slip at midnight),
+        // which would give no duration. A stop at the start is kept: a programme of no length.
         const QString stop = attributes.value(QLatin1String("stop")).toString();
         if (!stop.trimmed().isEmpty()) {
             const QDateTime parsed = ParseXmltvTime(stop);
@@ -319,7 +319,7 @@ private:
                 ++m_guide.skippedProgrammes;
                 return;
             }
-            if (parsed > m_programme.start)
+            if (parsed >= m_programme.start)
                 m_programme.stop = parsed.toUTC();
         }
         if (m_programme.channel.isEmpty()) {

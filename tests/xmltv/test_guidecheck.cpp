@@ -122,6 +122,13 @@ private slots:
             << QStringList{u"Novela|15|21:00|60"_qs} << false
             << QStringList{u"Novela|3|20:00:00|21:00:00|01:00:00|Horário mudou (de 20:00 para 21:00)"_qs,
                            u"Novela|3|22:00:00|||Não passa nesta semana"_qs};
+        // A programme of no length airs only when a later programme of its channel ends it.
+        QTest::newRow("of no length, the last of its channel")
+            << novelaTuesday << QStringList{u"Novela|15|21:00|0"_qs} << false
+            << QStringList{u"Novela|3|21:00:00|||Não passa nesta semana"_qs};
+        QTest::newRow("of no length, ended by the next programme")
+            << novelaTuesday << QStringList{u"Novela|15|21:00|0"_qs, u"Outro|15|22:00|30"_qs} << true
+            << QStringList{u"Novela|3|21:00:00|21:00:00|01:00:00|Confirmado"_qs};
         QTest::newRow("the whole title, whatever its spelling")
             << QStringList{u"Cinema em casa|Globo|3|21:00:00|02:00:00"_qs}
             << QStringList{u"Cinema em Casa Especial|15|21:00|120"_qs, u"CINEMA  EM CASA|15|23:00|120"_qs}

@@ -10,6 +10,7 @@
 #include "xmltvreader.h"
 
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
 
@@ -293,6 +294,42 @@ private slots:
         const QList<Airing> airings = WeeklyAirings(g, {u"c"_qs}, u"Filme"_qs);
         QVERIFY2(airings == (QList<Airing>{A(1, "00:00:00", "02:15:00"), A(1, "00:30:00", "01:00:00")}),
                  qPrintable(Show(airings)));
+    }
+
+    // A programme whose stop is its start is no airing, unless a later programme of its channel ends it;
+    // one sharing its start with the next is a mark in the guide, not the next programme's length.
+    void programmesOfNoLength_data()
+    {
+        QTest::addColumn<QStringList>("programmes"); // "title start stop", HHmm on Tuesday 15 December 2026
+        QTest::addColumn<QList<Airing>>("expected");
+        QTest::newRow("the last of its channel") << QStringList{u"Filme 2000 2000"_qs} << QList<Airing>{};
+        QTest::newRow("sharing its start with the next programme")
+            << QStringList{u"Filme 2000 2000"_qs, u"Outro 2000 2030"_qs, u"Mais 2030 2100"_qs}
+            << QList<Airing>{};
+        QTest::newRow("ended by the next programme")
+            << QStringList{u"Filme 2000 2000"_qs, u"Outro 2045 2130"_qs}
+            << QList<Airing>{A(3, "20:00:00", "00:45:00")};
+        QTest::newRow("a stop before the start still lasts until the next")
+            << QStringList{u"Filme 2000 1900"_qs, u"Outro 2000 2030"_qs, u"Mais 2030 2100"_qs}
+            << QList<Airing>{A(3, "20:00:00", "00:30:00")};
+    }
+    void programmesOfNoLength()
+    {
+        QFETCH(QStringList, programmes);
+        QFETCH(QList<Airing>, expected);
+        QList<QByteArray> elements;
+        for (const QString& text : programmes) {
+            const QStringList f = text.split(u' ');
+            elements << ProgrammeElement("c", "20261215" + f[1].toLatin1() + "00 -0300",
+                                         "20261215" + f[2].toLatin1() + "00 -0300", f[0].toUtf8());
+        }
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"guia.xml"_qs);
+        WriteFile(path, OneChannelGuide("c", "C", elements));
+        const XmltvGuide read = XmltvReader().readFile(path);
+        QCOMPARE(read.programmes.size(), programmes.size());
+        const QList<Airing> airings = WeeklyAirings(read, {u"c"_qs}, u"Filme"_qs);
+        QVERIFY2(airings == expected, qPrintable(Show(airings)));
     }
 
     void coveredWeekdays_data()

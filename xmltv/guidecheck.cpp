@@ -279,36 +279,37 @@ std::vector<int> LeastShiftPairs(const std::vector<int>& from, const std::vector
 void CompareWeekday(const QList<EventOnNight>& events, QList<Airing> airings, const ScheduledSlot& program,
                     int weekday, bool withConfirmed, QList<GuideDifference>& rows)
 {
+    std::vector<int> airingStarts; // the airings of a weekday come in order of start
+    for (const Airing& airing : airings)
+        airingStarts.push_back(SecondsOf(airing.hora));
     QList<EventOnNight> unmatched;
     for (const EventOnNight& onNight : events) {
         const ScheduledSlot* event = onNight.event;
-        const auto same = std::find_if(airings.begin(), airings.end(), [&onNight](const Airing& a) {
-            return SecondsOf(a.hora) == onNight.start;
-        });
-        if (same == airings.end()) {
+        const auto sameStart = std::find(airingStarts.begin(), airingStarts.end(), onNight.start);
+        if (sameStart == airingStarts.end()) {
             unmatched.append(onNight);
             continue;
         }
+        const qsizetype same = sameStart - airingStarts.begin();
+        const Airing& airing = airings[same];
         const GuideChange change =
-            same->duracao == event->duracao ? GuideChange::Confirmed : GuideChange::DurationChanged;
+            airing.duracao == event->duracao ? GuideChange::Confirmed : GuideChange::DurationChanged;
         if (change != GuideChange::Confirmed || withConfirmed) {
             GuideDifference row = Row(change, *event, weekday);
             row.hora = event->hora;
             row.duracao = event->duracao;
-            row.guideHora = same->hora;
-            row.guideDuracao = same->duracao;
+            row.guideHora = airing.hora;
+            row.guideDuracao = airing.duracao;
             rows.append(row);
         }
-        airings.erase(same);
+        airings.removeAt(same);
+        airingStarts.erase(sameStart);
     }
     std::stable_sort(unmatched.begin(), unmatched.end(),
                      [](const EventOnNight& a, const EventOnNight& b) { return a.start < b.start; });
     std::vector<int> eventStarts;
     for (const EventOnNight& onNight : unmatched)
         eventStarts.push_back(onNight.start);
-    std::vector<int> airingStarts; // the airings of a weekday come in order of start
-    for (const Airing& airing : airings)
-        airingStarts.push_back(SecondsOf(airing.hora));
     const std::vector<int> pairOf = LeastShiftPairs(eventStarts, airingStarts);
 
     std::vector<bool> paired(std::size_t(airings.size()), false);

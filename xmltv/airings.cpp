@@ -33,6 +33,20 @@ QString ClockText(qint64 seconds)
     return QString::fromLatin1(text, sizeof text);
 }
 
+// How long a programme lasts on the wall clock of the offsets' zone, from its start to its end: what a weekly
+// slot stores, as the reminder counts a slot's end from its start on the clock, so the week the clocks change
+// gives the slot of every other week. Only across the hour repeated when the clocks go back can the end show
+// an earlier clock than the start; the time that passes is taken then. Not positive for an end not after the
+// start.
+qint64 WallClockSeconds(qint64 startMs, qint64 endMs, ZoneOffsets& offsets)
+{
+    const qint64 elapsed = (endMs - startMs) / 1000;
+    if (elapsed <= 0)
+        return elapsed;
+    const qint64 wall = elapsed + offsets.at(endMs) - offsets.at(startMs);
+    return wall > 0 ? wall : elapsed;
+}
+
 } // namespace
 
 QStringList CandidateTitles(const XmltvGuide& guide, const QSet<QString>& channelIds, const QString& text)
@@ -69,15 +83,18 @@ QList<Airing> WeeklyAirings(const XmltvGuide& guide, const QSet<QString>& channe
         if (channelIds.contains(programme.channel) && GuideTitleKey(programme.title) == wanted)
             chosen.append(TimedProgramme::of(programme));
     }
-    const NextStart nextStart = [&starts](const XmltvProgramme& programme) {
+    const Following following = [&starts](const XmltvProgramme& programme) {
         const auto list = starts.constFind(programme.channel);
-        if (list == starts.constEnd())
-            return QDateTime();
-        const auto next = std::upper_bound(list->begin(), list->end(), programme.start);
-        return next != list->end() ? *next : QDateTime();
+        return list != starts.constEnd() ? FollowingIn(*list, programme.start) : FollowingProgramme();
     };
     ZoneOffsets offsets(QTimeZone::systemTimeZone());
-    return WeeklySlotsOf(chosen, nextStart, offsets);
+    return WeeklySlotsOf(chosen, following, offsets);
+}
+
+FollowingProgramme FollowingIn(const QList<QDateTime>& channelStarts, const QDateTime& start)
+{
+    const auto [first, next] = std::equal_range(channelStarts.begin(), channelStarts.end(), start);
+    return {next != channelStarts.end() ? *next : QDateTime(), next - first > 1};
 }
 
 TimedProgramme TimedProgramme::of(const XmltvProgramme& programme)
@@ -96,7 +113,7 @@ int ZoneOffsets::at(qint64 ms)
     return *found;
 }
 
-QList<Airing> WeeklySlotsOf(QList<TimedProgramme> timed, const NextStart& nextStart, ZoneOffsets& offsets)
+QList<Airing> WeeklySlotsOf(QList<TimedProgramme> timed, const Following& following, ZoneOffsets& offsets)
 {
     // Guides list a channel's programmes in time order, so the (copying) sort is seldom needed.
     const auto byStart = [](const TimedProgramme& a, const TimedProgramme& b) {
@@ -109,10 +126,17 @@ QList<Airing> WeeklySlotsOf(QList<TimedProgramme> timed, const NextStart& nextSt
     QSet<qint64> seenSlots; // weekday and start, as seconds into the week
     for (const TimedProgramme& entry : timed) {
         qint64 seconds = kFallbackSeconds;
-        if (entry.stopMs != TimedProgramme::kNoStop) {
-            seconds = (entry.stopMs - entry.startMs) / 1000;
-        } else if (const QDateTime next = nextStart(*entry.programme); next.isValid()) {
-            seconds = (next.toMSecsSinceEpoch() - entry.startMs) / 1000;
+        if (entry.stopMs == entry.startMs) {
+            // Of no length: a mark in the guide, or a programme given the start of one sharing it, not an
+            // airing of its own; only a later start of its channel can end it.
+            const FollowingProgramme next = following(*entry.programme);
+            if (next.startShared || !next.nextStart.isValid())
+                continue;
+            seconds = WallClockSeconds(entry.startMs, next.nextStart.toMSecsSinceEpoch(), offsets);
+        } else if (entry.stopMs != TimedProgramme::kNoStop) {
+            seconds = WallClockSeconds(entry.startMs, entry.stopMs, offsets);
+        } else if (const QDateTime next = following(*entry.programme).nextStart; next.isValid()) {
+            seconds = WallClockSeconds(entry.startMs, next.toMSecsSinceEpoch(), offsets);
         }
         if (seconds <= 0 || seconds >= kDaySeconds)
             continue;

@@ -32,11 +32,15 @@ struct Airing
 QStringList CandidateTitles(const XmltvGuide& guide, const QSet<QString>& channelIds, const QString& text);
 
 // The weekly slots of the programmes with this title (as a whole, see SameGuideTitle) on the given channels,
-// in local time of the system's time zone, ordered by weekday and start. The duration is stop - start or,
-// without a stop, the time until the channel's next programme (30 minutes when none follows). A slot met
-// again in a later week, or on a second channel of the set, counts once, with the duration of its first
-// airing. Airings whose duration is not under a day (or not positive) give no slot: they cannot be stored as
-// a time of day.
+// in local time of the system's time zone, ordered by weekday and start. The duration runs from start to
+// stop or, without a stop, to the channel's next programme (30 minutes when none follows), on the local
+// wall clock: a programme from 00:30 to 01:30 the night the clocks go back lasts one hour, as in every other
+// week, though two pass (only when the end shows an earlier clock than the start is the time that passes
+// taken). A programme of no length (its stop at its start) is no airing, as when it shares its start with
+// the programme that follows or none follows, unless a later start of its channel ends it. A slot met again
+// in a later week, or on a second channel of the set, counts once, with the duration of its first airing.
+// Airings whose duration is not under a day (or not positive) give no slot: they cannot be stored as a time
+// of day.
 QList<Airing> WeeklyAirings(const XmltvGuide& guide, const QSet<QString>& channelIds, const QString& title);
 
 // A programme with its times in milliseconds since the epoch, read once: a large guide's check reads them
@@ -67,8 +71,21 @@ private:
     QHash<qint64, int> m_offsetOfQuarter;
 };
 
+// What follows a programme on its channel: the next later start (invalid when none follows), and whether
+// another programme of the channel starts at the same instant.
+struct FollowingProgramme
+{
+    QDateTime nextStart;
+    bool startShared = false;
+};
+
+// FollowingProgramme of a programme starting at start, from its channel's programme starts in time order
+// (its own among them).
+FollowingProgramme FollowingIn(const QList<QDateTime>& channelStarts, const QDateTime& start);
+
 // The weekly slots of the given programmes of one title, by WeeklyAirings' rules, in the offsets' zone.
-// nextStart gives the start of the programme that follows one on its channel (invalid when none follows).
-using NextStart = std::function<QDateTime(const XmltvProgramme&)>;
-QList<Airing> WeeklySlotsOf(QList<TimedProgramme> programmes, const NextStart& nextStart,
+// following tells what follows one on its channel; it is asked only of programmes without a stop or of no
+// length.
+using Following = std::function<FollowingProgramme(const XmltvProgramme&)>;
+QList<Airing> WeeklySlotsOf(QList<TimedProgramme> programmes, const Following& following,
                             ZoneOffsets& offsets);

@@ -231,6 +231,12 @@ void Tfrm_conferirgrade::checkAgainst(const XmltvGuide& guide, const QString& so
     }
     fillGrid(marks);
     showSummary(source, result.uncheckedWeekdays);
+    const QString channels = UncheckedChannelsText(result.uncheckedChannels);
+    if (!channels.isEmpty()) {
+        const QString weekdays = m_ui->uncheckedWeekdaysLabel->text();
+        m_ui->uncheckedWeekdaysLabel->setText(weekdays.isEmpty() ? channels : weekdays + u'\n' + channels);
+        m_ui->uncheckedWeekdaysLabel->show();
+    }
     emit checkShown();
 }
 

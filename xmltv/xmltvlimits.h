@@ -9,8 +9,11 @@ struct XmltvLimits
 {
     // A programme's title, kept to this many characters: longer ones are cut, the programme kept.
     int titleChars = 500;
-    // The text of a title or channel name as the guide gives it, in bytes in memory: past this the guide is
-    // refused, as no guide has such names.
+    // A programme's description, cut likewise; its sub-title, categories, episode numbers and rating are
+    // kept to titleChars.
+    int descriptionChars = 4000;
+    // The text of a title, a programme's detail or a channel name as the guide gives it, in bytes in
+    // memory: past this the guide is refused, as no guide has such texts.
     qint64 elementTextBytes = qint64(1) << 20;
     // A channel's id or display name: a guide with a longer one is refused, since a name cut short could
     // pair the wrong channels.

@@ -14,6 +14,7 @@
 #include <zlib.h>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -68,6 +69,9 @@ void ThrowIfCancelled(const std::atomic_bool* cancel)
         throw XmltvError(QStringLiteral("A leitura do guia foi cancelada."));
 }
 
+// The texts the reader keeps.
+enum class Field { DisplayName, Title, SubTitle, Description, Category, EpisodeNs, EpisodeOnscreen, Rating };
+
 // Builds the guide from the reader's tokens as the chunks arrive.
 class GuideBuilder
 {
@@ -118,7 +122,7 @@ private:
         // Collected up to a few times what may be kept, so that blanks around a name cannot push it out;
         // endElement cuts or refuses what is longer.
         const qsizetype room = collectedChars() - m_text->size();
-        if (m_inChannel && text.size() > room)
+        if (m_field == Field::DisplayName && text.size() > room)
             throw ChannelNameTooLong();
         m_textChars += text.size();
         m_budget.textRead(text.size(), m_textElement, m_textChars);
@@ -164,38 +168,133 @@ private:
             m_inChannel = true;
         } else if (m_depth == 2 && name == u"programme") {
             startProgramme();
-        } else if ((m_depth == 3 && m_inChannel && name == u"display-name") ||
-                   (m_depth == 3 && m_inProgramme && name == u"title")) {
-            m_collected.clear();
-            m_text = &m_collected;
-            m_textElement = name.toString();
-            m_textChars = 0;
-            m_textLimit = m_inChannel ? m_budget.limits().channelNameChars : m_budget.limits().titleChars;
+        } else if (m_depth == 3 && m_inChannel && name == u"display-name") {
+            collect(Field::DisplayName, m_budget.limits().channelNameChars);
+        } else if (m_depth == 3 && m_inProgramme) {
+            startProgrammeDetail(name);
+        } else if (m_depth == 4 && m_inRating && name == u"value" && m_programme.rating.isEmpty()) {
+            collect(Field::Rating, m_budget.limits().titleChars);
         }
+    }
+
+    // The children of <programme> that are kept; the rest (credits, icons, video...) is passed over.
+    void startProgrammeDetail(QStringView name)
+    {
+        const int shortText = m_budget.limits().titleChars;
+        if (name == u"title") {
+            // The first title is the programme's name; later ones are translations.
+            if (!m_haveTitle)
+                collect(Field::Title, shortText);
+        } else if (name == u"sub-title") {
+            if (m_programme.subTitle.isEmpty())
+                collect(Field::SubTitle, shortText);
+        } else if (name == u"desc") {
+            // The first description, unless a later one is in Portuguese and the kept one is not.
+            const bool portuguese = IsPortuguese(m_xml.attributes().value(QLatin1String("lang")));
+            if (!m_haveDescription || (portuguese && !m_descriptionInPortuguese)) {
+                m_descriptionIsPortuguese = portuguese;
+                collect(Field::Description, m_budget.limits().descriptionChars);
+            }
+        } else if (name == u"category") {
+            collect(Field::Category, shortText);
+        } else if (name == u"episode-num") {
+            // A number without a system is an onscreen one; other systems (dd_progid...) are not kept.
+            const QStringView system = m_xml.attributes().value(QLatin1String("system"));
+            if (system == u"xmltv_ns" && m_programme.episodeNs.isEmpty())
+                collect(Field::EpisodeNs, shortText);
+            else if ((system.isEmpty() || system == u"onscreen") && m_programme.episodeOnscreen.isEmpty())
+                collect(Field::EpisodeOnscreen, shortText);
+        } else if (name == u"rating") {
+            m_inRating = true;
+        } else if (name == u"new") {
+            m_programme.isNew = true;
+        } else if (name == u"premiere") {
+            m_programme.premiere = true;
+        } else if (name == u"previously-shown") {
+            m_programme.previouslyShown = true;
+        }
+    }
+
+    // "pt", "pt-BR", "pt_BR", "PT": any Portuguese.
+    static bool IsPortuguese(QStringView lang)
+    {
+        return lang.startsWith(u"pt", Qt::CaseInsensitive) &&
+               (lang.size() == 2 || lang[2] == u'-' || lang[2] == u'_');
+    }
+
+    // The next text of the current element goes to field, up to limit characters of it.
+    void collect(Field field, int limit)
+    {
+        m_collected.clear();
+        m_text = &m_collected;
+        m_field = field;
+        m_textElement = m_xml.name().toString();
+        m_textDepth = m_depth;
+        m_textChars = 0;
+        m_textLimit = limit;
     }
 
     void endElement()
     {
-        if (m_text && m_depth == 3) {
+        if (m_text && m_depth == m_textDepth) {
             const QString text = m_collected.trimmed();
-            if (m_inChannel) {
+            if (m_field == Field::DisplayName) {
                 if (text.size() > m_textLimit)
                     throw ChannelNameTooLong();
                 m_guide.channels.last().displayNames.append(text);
-            } else if (m_inProgramme && !m_haveTitle) {
-                // The first title is the programme's name; later ones are translations.
-                m_programme.title = shared(text.left(m_textLimit).trimmed());
-                m_haveTitle = true;
+            } else {
+                keep(text.left(m_textLimit).trimmed());
             }
             m_text = nullptr;
         }
+        if (m_depth == 3)
+            m_inRating = false;
         if (m_depth == 2) {
-            if (m_inProgramme)
+            if (m_inProgramme) {
+                if (!m_categories.isEmpty())
+                    m_programme.categories = sharedList(std::exchange(m_categories, {}));
                 m_guide.programmes.append(std::move(m_programme));
+            }
             m_inProgramme = false;
             m_inChannel = false;
         }
         --m_depth;
+    }
+
+    // A programme's text, once read in full.
+    void keep(const QString& text)
+    {
+        switch (m_field) {
+        case Field::Title:
+            m_programme.title = shared(text);
+            m_haveTitle = true;
+            break;
+        case Field::SubTitle:
+            m_programme.subTitle = shared(text);
+            break;
+        case Field::Description:
+            if (text.isEmpty())
+                break;
+            m_programme.description = shared(text);
+            m_haveDescription = true;
+            m_descriptionInPortuguese = m_descriptionIsPortuguese;
+            break;
+        case Field::Category:
+            if (!text.isEmpty())
+                m_categories.append(shared(text));
+            break;
+        case Field::EpisodeNs:
+            m_programme.episodeNs = shared(text);
+            break;
+        case Field::EpisodeOnscreen:
+            m_programme.episodeOnscreen = shared(text);
+            break;
+        case Field::Rating:
+            m_programme.rating = shared(text);
+            break;
+        case Field::DisplayName:
+            break;
+        }
     }
 
     // A programme whose start, or whose stop when it gives one, cannot be read is left out and counted, and
@@ -206,13 +305,13 @@ private:
         const QXmlStreamAttributes attributes = m_xml.attributes();
         m_programme = XmltvProgramme{};
         m_programme.channel = shared(channelId(attributes.value(QLatin1String("channel"))));
-        m_programme.start = ParseXmltvTime(attributes.value(QLatin1String("start")).toString());
+        m_programme.start = ParseXmltvTime(attributes.value(QLatin1String("start")).toString()).toUTC();
         if (!m_programme.start.isValid()) {
             ++m_guide.skippedProgrammes;
             return;
         }
-        // An empty stop is a missing one; so is a stop not after the start (a grabber's slip at midnight),
-        // which would give no duration.
+        // An empty stop is a missing one; so is a stop before the start (a grabber's slip at midnight),
+        // which would give no duration. A stop at the start is kept: a programme of no length.
         const QString stop = attributes.value(QLatin1String("stop")).toString();
         if (!stop.trimmed().isEmpty()) {
             const QDateTime parsed = ParseXmltvTime(stop);
@@ -220,8 +319,8 @@ private:
                 ++m_guide.skippedProgrammes;
                 return;
             }
-            if (parsed > m_programme.start)
-                m_programme.stop = parsed;
+            if (parsed >= m_programme.start)
+                m_programme.stop = parsed.toUTC();
         }
         if (m_programme.channel.isEmpty()) {
             ++m_guide.programmesWithoutChannel;
@@ -229,17 +328,30 @@ private:
         }
         m_inProgramme = true;
         m_haveTitle = false;
+        m_haveDescription = false;
+        m_descriptionInPortuguese = false;
     }
 
-    // One copy of each channel id and title for all the programmes that carry it: a guide repeats a few
-    // hundred of them over hundreds of thousands of programmes.
+    // One copy of each channel id, title and detail for all the programmes that carry it: a guide repeats a
+    // few hundred channels and titles over hundreds of thousands of programmes, and each description,
+    // sub-title and category on every airing of the episode and on every feed of its channel.
     QString shared(const QString& text)
     {
+        if (text.isEmpty())
+            return {};
         const auto found = m_shared.constFind(text);
         if (found != m_shared.constEnd())
             return *found;
-        m_shared.insert(text);
-        return text;
+        // A copy of its own size: the text may still share the collecting buffer and its spare room.
+        return *m_shared.insert(QString(text.constData(), text.size()));
+    }
+    QStringList sharedList(const QStringList& list)
+    {
+        const auto found = m_sharedLists.constFind(list);
+        if (found != m_sharedLists.constEnd())
+            return *found;
+        m_sharedLists.insert(list);
+        return list;
     }
 
     QXmlStreamReader& m_xml;
@@ -247,17 +359,25 @@ private:
     const std::atomic_bool* m_cancel;
     XmltvGuide m_guide;
     XmltvProgramme m_programme;
+    QStringList m_categories; // the programme's so far
     QString m_collected;
     QString* m_text = nullptr;
-    QString m_textElement;  // the name of the element m_text collects
-    qint64 m_textChars = 0; // the length of its text so far, collected or not
-    int m_textLimit = 0;    // what may be kept of it
+    Field m_field = Field::Title; // where m_text goes
+    QString m_textElement;        // the name of the element m_text collects
+    int m_textDepth = 0;          // and its depth
+    qint64 m_textChars = 0;       // the length of its text so far, collected or not
+    int m_textLimit = 0;          // what may be kept of it
     QSet<QString> m_shared;
+    QSet<QStringList> m_sharedLists;
     int m_depth = 0;
     bool m_sawRoot = false;
     bool m_inChannel = false;
     bool m_inProgramme = false;
     bool m_haveTitle = false;
+    bool m_haveDescription = false;
+    bool m_descriptionInPortuguese = false; // of the kept one
+    bool m_descriptionIsPortuguese = false; // of the one being read
+    bool m_inRating = false;
 };
 
 } // namespace

@@ -315,6 +315,23 @@ private slots:
         QCOMPARE(dialogs.texts(), QStringList{u"Nenhuma alteração marcada para aplicar."_qs});
     }
 
+    // With the marks it starts with, Aplicar moves the evening slot to where its airing went and keeps the
+    // cancelled repeat's, which may be back next week.
+    void aplicarWithTheFirstMarksWhenTheRepeatIsCancelled()
+    {
+        AddEvents(*db, {u"Novela|Globo|3|14:30|60"_qs, u"Novela|Globo|3|21:00|60"_qs});
+        QVERIFY(loadGuide(Guide({u"Novela|15|21:15|60"_qs})));
+        window().show();
+        QCOMPARE(shownRows(),
+                 (QStringList{u"[ ]|Novela|Globo|Terça|14:30|01:00|Não passa nesta semana"_qs,
+                              u"[x]|Novela|Globo|Terça|21:00|01:00|Horário mudou (de 21:00 para 21:15)"_qs}));
+        ui().applyButton->click();
+        QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.texts().join(u'\n')));
+        QCOMPARE(tvRows(), (QStringList{u"Novela|novela|Globo|52200|3|terça|3600"_qs,
+                                        u"Novela|novela|Globo|76500|3|terça|3600"_qs}));
+        QCOMPARE(shownRows(), QStringList{u"[ ]|Novela|Globo|Terça|14:30|01:00|Não passa nesta semana"_qs});
+    }
+
     void cancelarChangesNothing()
     {
         openOnTheFixture();

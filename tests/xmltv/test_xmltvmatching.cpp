@@ -9,6 +9,8 @@
 #include "xmltvmapping.h"
 #include "xmltvreader.h"
 
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
 
@@ -271,6 +273,63 @@ private slots:
         g.programmes.append({u"c"_qs, u"Maratona"_qs, at(18, 10), {}});         // last of the guide: 30 min
         QVERIFY2(WeeklyAirings(g, {u"c"_qs}, u"Maratona"_qs) == QList<Airing>{A(6, "10:00:00", "00:30:00")},
                  qPrintable(Show(WeeklyAirings(g, {u"c"_qs}, u"Maratona"_qs))));
+    }
+
+    // An import made the week the clocks change in the system's zone stores the slot of every other week:
+    // the programme from 00:30 to 01:30 on the night they go back, and from 00:00 to 02:15 on the night
+    // they jump forward, in London.
+    void importInTheWeekTheClocksChange()
+    {
+        qputenv("TZ", "Europe/London");
+        tzset();
+        const auto brazilAgain = qScopeGuard([] { UseBrazilianTime(); });
+        auto at = [](const char* text) {
+            return QDateTime::fromString(QString::fromLatin1(text), u"yyyy-MM-dd HH:mm t"_qs).toUTC();
+        };
+        XmltvGuide g;
+        g.programmes.append(
+            {u"c"_qs, u"Filme"_qs, at("2026-10-25 00:30 +0100"), at("2026-10-25 01:30 +0000")});
+        g.programmes.append(
+            {u"c"_qs, u"Filme"_qs, at("2026-03-29 00:00 +0000"), at("2026-03-29 02:15 +0100")});
+        const QList<Airing> airings = WeeklyAirings(g, {u"c"_qs}, u"Filme"_qs);
+        QVERIFY2(airings == (QList<Airing>{A(1, "00:00:00", "02:15:00"), A(1, "00:30:00", "01:00:00")}),
+                 qPrintable(Show(airings)));
+    }
+
+    // A programme whose stop is its start is no airing, unless a later programme of its channel ends it;
+    // one sharing its start with the next is a mark in the guide, not the next programme's length.
+    void programmesOfNoLength_data()
+    {
+        QTest::addColumn<QStringList>("programmes"); // "title start stop", HHmm on Tuesday 15 December 2026
+        QTest::addColumn<QList<Airing>>("expected");
+        QTest::newRow("the last of its channel") << QStringList{u"Filme 2000 2000"_qs} << QList<Airing>{};
+        QTest::newRow("sharing its start with the next programme")
+            << QStringList{u"Filme 2000 2000"_qs, u"Outro 2000 2030"_qs, u"Mais 2030 2100"_qs}
+            << QList<Airing>{};
+        QTest::newRow("ended by the next programme")
+            << QStringList{u"Filme 2000 2000"_qs, u"Outro 2045 2130"_qs}
+            << QList<Airing>{A(3, "20:00:00", "00:45:00")};
+        QTest::newRow("a stop before the start still lasts until the next")
+            << QStringList{u"Filme 2000 1900"_qs, u"Outro 2000 2030"_qs, u"Mais 2030 2100"_qs}
+            << QList<Airing>{A(3, "20:00:00", "00:30:00")};
+    }
+    void programmesOfNoLength()
+    {
+        QFETCH(QStringList, programmes);
+        QFETCH(QList<Airing>, expected);
+        QList<QByteArray> elements;
+        for (const QString& text : programmes) {
+            const QStringList f = text.split(u' ');
+            elements << ProgrammeElement("c", "20261215" + f[1].toLatin1() + "00 -0300",
+                                         "20261215" + f[2].toLatin1() + "00 -0300", f[0].toUtf8());
+        }
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"guia.xml"_qs);
+        WriteFile(path, OneChannelGuide("c", "C", elements));
+        const XmltvGuide read = XmltvReader().readFile(path);
+        QCOMPARE(read.programmes.size(), programmes.size());
+        const QList<Airing> airings = WeeklyAirings(read, {u"c"_qs}, u"Filme"_qs);
+        QVERIFY2(airings == expected, qPrintable(Show(airings)));
     }
 
     void coveredWeekdays_data()

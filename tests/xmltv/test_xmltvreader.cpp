@@ -244,6 +244,119 @@ private slots:
         QCOMPARE(guide.programmes[12].title, u"Ação & Cia"_qs);
     }
 
+    // What the guide tells of a programme is kept: the first of each text (every category, in order), both
+    // episode numbers as written, the flags, the first rating's value; entities come out as characters,
+    // blanks around texts go, and elements the reader does not know, nested or not, change nothing.
+    void keepsProgrammeDetails()
+    {
+        const QString path = writeTemp(
+            u"detalhes.xml"_qs,
+            "<tv><channel id=\"a\"><display-name>A</display-name><display-name>A "
+            "HD</display-name></channel>\n"
+            "<programme start=\"20261215210000 -0300\" stop=\"20261215220000 -0300\" channel=\"a\">"
+            "<title>Novela</title><title lang=\"en\">Soap</title>"
+            "<sub-title lang=\"pt\">  Capítulo 12 </sub-title><sub-title lang=\"en\">Chapter 12</sub-title>"
+            "<desc>Helena descobre o segredo &amp; foge.</desc>"
+            "<credits><actor>Fulano</actor></credits>"
+            "<category lang=\"pt\">Novela</category><category lang=\"en\">Soap</category>"
+            "<category>Drama</category>"
+            "<episode-num system=\"dd_progid\">EP0001</episode-num>"
+            "<episode-num system=\"xmltv_ns\"> 2 . 11 . 0/1 </episode-num>"
+            "<episode-num system=\"onscreen\">T3E12</episode-num>"
+            "<video><quality>HDTV</quality></video>"
+            "<previously-shown start=\"20261201\"/><premiere>Estreia</premiere><new/>"
+            "<rating system=\"ClassInd\"><value>14</value><icon src=\"x.png\"/></rating>"
+            "<rating system=\"MPAA\"><value>PG-13</value></rating>"
+            "<star-rating><value>3/5</value></star-rating>"
+            "</programme>\n"
+            "<programme start=\"20261215220000 -0300\" channel=\"a\"><title>Jornal</title>"
+            "<episode-num>Edição 5</episode-num></programme></tv>");
+        const XmltvGuide guide = XmltvReader().readFile(path);
+        QCOMPARE(guide.channels[0].displayNames, (QStringList{u"A"_qs, u"A HD"_qs}));
+        QCOMPARE(guide.programmes.size(), 2);
+        const XmltvProgramme& novela = guide.programmes[0];
+        QCOMPARE(novela.title, u"Novela"_qs);
+        QCOMPARE(novela.subTitle, u"Capítulo 12"_qs);
+        QCOMPARE(novela.description, u"Helena descobre o segredo & foge."_qs);
+        QCOMPARE(novela.categories, (QStringList{u"Novela"_qs, u"Soap"_qs, u"Drama"_qs}));
+        QCOMPARE(novela.episodeNs, u"2 . 11 . 0/1"_qs);
+        QCOMPARE(novela.episodeOnscreen, u"T3E12"_qs);
+        QCOMPARE(novela.rating, u"14"_qs);
+        QVERIFY(novela.isNew);
+        QVERIFY(novela.premiere);
+        QVERIFY(novela.previouslyShown);
+
+        // Nothing of one programme carries over to the next; a number without a system is an onscreen one.
+        const XmltvProgramme& jornal = guide.programmes[1];
+        QCOMPARE(jornal.title, u"Jornal"_qs);
+        QCOMPARE(jornal.episodeOnscreen, u"Edição 5"_qs);
+        QVERIFY(jornal.subTitle.isEmpty() && jornal.description.isEmpty() && jornal.rating.isEmpty());
+        QVERIFY(jornal.episodeNs.isEmpty() && jornal.categories.isEmpty());
+        QVERIFY(!jornal.isNew && !jornal.premiere && !jornal.previouslyShown);
+    }
+
+    // The description kept: the first, unless the guide gives one in Portuguese after one in another
+    // language; an empty one does not count.
+    void descriptionPrefersPortuguese_data()
+    {
+        QTest::addColumn<QByteArray>("descs");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("one, no language") << QByteArray("<desc>Um</desc>") << u"Um"_qs;
+        QTest::newRow("first of two without language")
+            << QByteArray("<desc>Um</desc><desc>Dois</desc>") << u"Um"_qs;
+        QTest::newRow("Portuguese after English")
+            << QByteArray("<desc lang=\"en\">One</desc><desc lang=\"pt\">Um</desc>") << u"Um"_qs;
+        QTest::newRow("pt-BR after Spanish")
+            << QByteArray("<desc lang=\"es\">Uno</desc><desc lang=\"pt-BR\">Um</desc>") << u"Um"_qs;
+        QTest::newRow("pt_BR after none")
+            << QByteArray("<desc>One</desc><desc lang=\"pt_BR\">Um</desc>") << u"Um"_qs;
+        QTest::newRow("first Portuguese kept")
+            << QByteArray("<desc lang=\"PT\">Um</desc><desc lang=\"pt-PT\">Outro</desc>") << u"Um"_qs;
+        QTest::newRow("English after Portuguese")
+            << QByteArray("<desc lang=\"pt\">Um</desc><desc lang=\"en\">One</desc>") << u"Um"_qs;
+        QTest::newRow("no Portuguese: the first")
+            << QByteArray("<desc lang=\"en\">One</desc><desc lang=\"es\">Uno</desc>") << u"One"_qs;
+        QTest::newRow("ptx is no Portuguese")
+            << QByteArray("<desc lang=\"en\">One</desc><desc lang=\"ptx\">Xx</desc>") << u"One"_qs;
+        QTest::newRow("an empty one passed over")
+            << QByteArray("<desc lang=\"pt\"> </desc><desc lang=\"en\">One</desc>") << u"One"_qs;
+    }
+    void descriptionPrefersPortuguese()
+    {
+        QFETCH(QByteArray, descs);
+        QFETCH(QString, kept);
+        const XmltvGuide guide = XmltvReader().readFile(writeTemp(
+            u"descricao.xml"_qs, "<tv><programme start=\"20261215\" channel=\"a\"><title>X</title>" + descs +
+                                     "</programme></tv>"));
+        QCOMPARE(guide.programmes.value(0).description, kept);
+    }
+
+    // Details are cut like titles (descriptions to their own, longer limit) and count in the read's
+    // budget: one of a megabyte refuses the guide, as a title of a megabyte does.
+    void longDetailsAreCut()
+    {
+        const QByteArray programme =
+            "<programme start=\"20261215\" channel=\"a\"><title>X</title><sub-title>" + QByteArray(900, 's') +
+            "</sub-title><desc>" + QByteArray(9000, 'd') + "</desc><category>" + QByteArray(900, 'c') +
+            "</category><rating><value>" + QByteArray(900, 'r') + "</value></rating></programme>\n";
+        const XmltvGuide guide =
+            XmltvReader().readFile(writeTemp(u"longos.xml"_qs, "<tv>" + programme + programme + "</tv>"));
+        QCOMPARE(guide.programmes.size(), 2);
+        const XmltvProgramme& p = guide.programmes[1];
+        QCOMPARE(p.subTitle, QString(500, u's'));
+        QCOMPARE(p.description, QString(4000, u'd'));
+        QCOMPARE(p.categories, QStringList{QString(500, u'c')});
+        QCOMPARE(p.rating, QString(500, u'r'));
+        try {
+            XmltvReader().readFile(writeTemp(
+                u"enorme.xml"_qs, "<tv><programme start=\"20261215\" channel=\"a\"><title>X</title><desc>" +
+                                      QByteArray(600000, 'd') + "</desc></programme></tv>"));
+            QFAIL("a description of a megabyte was read");
+        } catch (const XmltvError& e) {
+            QVERIFY2(e.message().contains(u"<desc> passa de 1 MB"_qs), qPrintable(e.message()));
+        }
+    }
+
     void gzipReadsAsPlainAndReportsProgress()
     {
         const QByteArray plain = ReadAll(XmltvFixture(u"guia.xml"_qs));

@@ -42,6 +42,7 @@ ProcessVoice::ProcessVoice(QString helperPath, QStringList helperArguments, QObj
         m_ready = false;
         m_lettingGo = false;
         m_unsaid = 0;
+        m_saidAhead = 0;
         m_stuck = 0;
         m_buffered.clear();
         m_replies.clear();
@@ -109,8 +110,6 @@ int ProcessVoice::Speak(const QString& text, int flags)
     m_process.write(line + '\n');
     const QByteArray reply = nextReply();
     if (reply.startsWith("queued ")) {
-        ++m_unsaid;
-        m_stuck = 0;
         m_silence.start();
         return reply.mid(7).toInt();
     }
@@ -177,11 +176,22 @@ void ProcessVoice::readSpoken()
 void ProcessVoice::handleLine(const QByteArray& line)
 {
     if (!line.startsWith("spoken ")) {
+        // Counted as the line comes. The engine's thread may report a short text said before the reading
+        // loop has answered that it was queued: that text is then said already.
+        if (line.startsWith("queued ")) {
+            if (m_saidAhead > 0)
+                --m_saidAhead;
+            else
+                ++m_unsaid;
+            m_stuck = 0;
+        }
         m_replies.append(line);
         return;
     }
     if (m_unsaid > 0)
         --m_unsaid;
+    else
+        ++m_saidAhead;
     m_stuck = 0;
     m_silence.start();
     emit spoken(line.mid(7).toInt());

@@ -67,5 +67,6 @@ private:
     bool m_ready = false;
     bool m_lettingGo = false; // its input closed after a silence; it is ending
     int m_unsaid = 0;         // texts queued and not yet reported said
+    int m_saidAhead = 0;      // texts reported said before the answer that queued them came
     int m_stuck = 0;          // silences in a row with texts unsaid
 };

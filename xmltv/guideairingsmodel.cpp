@@ -108,7 +108,7 @@ void GuideAiringsModel::setAirings(std::shared_ptr<const GuideBrowser> browser,
     endResetModel();
 }
 
-void GuideAiringsModel::setReminders(GuideReminders reminders)
+void GuideAiringsModel::setReminders(ReminderCoverage reminders)
 {
     m_reminders = std::move(reminders);
     if (!m_airings.isEmpty())

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "guidebrowser.h"
-#include "guidereminders.h"
+#include "remindercoverage.h"
 
 #include <QAbstractTableModel>
 #include <QVector>
@@ -33,8 +33,8 @@ public:
 
     void setAirings(std::shared_ptr<const GuideBrowser> browser, QVector<BrowsedAiring> airings);
     // The reminders the rows are checked against; every row is shown again.
-    void setReminders(GuideReminders reminders);
-    const GuideReminders& reminders() const { return m_reminders; }
+    void setReminders(ReminderCoverage reminders);
+    const ReminderCoverage& reminders() const { return m_reminders; }
 
     const BrowsedAiring* airingAt(int row) const;
     int rowOf(const BrowsedAiring& airing) const; // -1 when not listed
@@ -51,7 +51,7 @@ private:
 
     std::shared_ptr<const GuideBrowser> m_browser;
     QVector<BrowsedAiring> m_airings;
-    GuideReminders m_reminders;
+    ReminderCoverage m_reminders;
 };
 
 // A programme's episode as the list shows it: the guide's on-screen text, else the season and episode of

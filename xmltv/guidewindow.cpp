@@ -222,9 +222,9 @@ qint64 GuideWindow::nowMs() const
 void GuideWindow::readReminders()
 {
     Connection& connection = m_services.connection;
-    m_airings->setReminders(GuideReminders(ReadWeeklySlots(connection).weeklySlots,
-                                           TitleRules(connection).all(), OneOffReminders(connection).all(),
-                                           QTimeZone::systemTimeZone()));
+    m_airings->setReminders(ReminderCoverage(ReadWeeklySlots(connection).weeklySlots,
+                                             TitleRules(connection).all(), OneOffReminders(connection).all(),
+                                             QTimeZone::systemTimeZone()));
     showDetails();
 }
 

@@ -1,4 +1,4 @@
-#include "guidereminders.h"
+#include "remindercoverage.h"
 
 #include "guidetitle.h"
 #include "xmltvguide.h"
@@ -17,8 +17,8 @@ int WeeklyMinute(const QDateTime& local)
 
 } // namespace
 
-GuideReminders::GuideReminders(const QVector<WeeklySlot>& weeklySlots, QList<TitleRule> rules,
-                               const QList<OneOffReminder>& oneOffs, const QTimeZone& zone)
+ReminderCoverage::ReminderCoverage(const QVector<WeeklySlot>& weeklySlots, QList<TitleRule> rules,
+                                   const QList<OneOffReminder>& oneOffs, const QTimeZone& zone)
     : m_zone(zone), m_rules(std::move(rules))
 {
     for (const WeeklySlot& slot : weeklySlots)
@@ -28,7 +28,7 @@ GuideReminders::GuideReminders(const QVector<WeeklySlot>& weeklySlots, QList<Tit
         m_oneOffMinutes[reminder.channel].append(reminder.start.toMSecsSinceEpoch() / 60000);
 }
 
-int GuideReminders::covering(const XmltvProgramme& programme, qint64 startMs, const QString& canal) const
+int ReminderCoverage::covering(const XmltvProgramme& programme, qint64 startMs, const QString& canal) const
 {
     if (canal.isEmpty())
         return NoReminder;
@@ -49,7 +49,7 @@ int GuideReminders::covering(const XmltvProgramme& programme, qint64 startMs, co
     return kinds;
 }
 
-bool GuideReminders::hasRule(const TitleRule& rule) const
+bool ReminderCoverage::hasRule(const TitleRule& rule) const
 {
     const QString key = GuideTitleKey(rule.title);
     for (const TitleRule& kept : m_rules) {

@@ -22,12 +22,12 @@ enum ReminderKind : int {
 
 // The reminders an airing of the guide is checked against: the weekly schedule, the title rules and the
 // one-off reminders, each read once and looked up per airing by the registered channel it airs on.
-class GuideReminders
+class ReminderCoverage
 {
 public:
-    GuideReminders() = default;
-    GuideReminders(const QVector<WeeklySlot>& weeklySlots, QList<TitleRule> rules,
-                   const QList<OneOffReminder>& oneOffs, const QTimeZone& zone);
+    ReminderCoverage() = default;
+    ReminderCoverage(const QVector<WeeklySlot>& weeklySlots, QList<TitleRule> rules,
+                     const QList<OneOffReminder>& oneOffs, const QTimeZone& zone);
 
     // The kinds that cover the programme starting at startMs on registered channel canal; none when the
     // channel is no registered one.

@@ -100,11 +100,12 @@ QString DurationText(int seconds)
 }
 
 void GuideAiringsModel::setAirings(std::shared_ptr<const GuideBrowser> browser,
-                                   QVector<BrowsedAiring> airings)
+                                   QVector<BrowsedAiring> airings, const QDate& day)
 {
     beginResetModel();
     m_browser = std::move(browser);
     m_airings = std::move(airings);
+    m_day = day;
     endResetModel();
 }
 
@@ -156,6 +157,8 @@ QString GuideAiringsModel::text(const BrowsedAiring& airing, int column) const
     case ColumnDia:
         return start.toString(QStringLiteral("dd/MM"));
     case ColumnHora:
+        if (m_day.isValid() && start.date() != m_day)
+            return start.toString(QStringLiteral("dd/MM HH:mm"));
         return start.toString(QStringLiteral("HH:mm"));
     case ColumnCanal: {
         const BrowsedChannel& channel = m_browser->channels().at(airing.channel);

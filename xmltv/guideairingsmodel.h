@@ -4,6 +4,7 @@
 #include "remindercoverage.h"
 
 #include <QAbstractTableModel>
+#include <QDate>
 #include <QVector>
 
 #include <memory>
@@ -31,7 +32,10 @@ public:
 
     using QAbstractTableModel::QAbstractTableModel;
 
-    void setAirings(std::shared_ptr<const GuideBrowser> browser, QVector<BrowsedAiring> airings);
+    // The airings to list; day is the one a channel's day is listed for, and an airing begun before it shows
+    // its date beside its time. Without a day (a search's finds) the Dia column tells the date.
+    void setAirings(std::shared_ptr<const GuideBrowser> browser, QVector<BrowsedAiring> airings,
+                    const QDate& day = QDate());
     // The reminders the rows are checked against; every row is shown again.
     void setReminders(ReminderCoverage reminders);
     const ReminderCoverage& reminders() const { return m_reminders; }
@@ -51,6 +55,7 @@ private:
 
     std::shared_ptr<const GuideBrowser> m_browser;
     QVector<BrowsedAiring> m_airings;
+    QDate m_day;
     ReminderCoverage m_reminders;
 };
 

@@ -171,8 +171,11 @@ QVector<BrowsedAiring> GuideBrowser::airingsOn(int channel, const QDate& day) co
     from.startMs = day.startOfDay(m_zone).toMSecsSinceEpoch();
     BrowsedAiring until;
     until.startMs = day.addDays(1).startOfDay(m_zone).toMSecsSinceEpoch();
-    const auto begin = std::lower_bound(channelBegin(channel), channelEnd(channel), from, EarlierStart);
+    auto begin = std::lower_bound(channelBegin(channel), channelEnd(channel), from, EarlierStart);
     const auto end = std::lower_bound(begin, channelEnd(channel), until, EarlierStart);
+    // A film begun late the night before belongs to the night the user is looking at too.
+    if (begin != channelBegin(channel) && (begin - 1)->endMs > from.startMs)
+        --begin;
     return QVector<BrowsedAiring>(begin, end);
 }
 

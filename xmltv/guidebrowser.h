@@ -70,7 +70,8 @@ public:
     // channel has a programme on; empty when the guide ends before today.
     QList<QDate> days(const QDate& today, bool all) const;
 
-    // The programmes of a channel that start on a local date, in start order.
+    // The programmes of a channel that start on a local date, in start order, after the one begun the day
+    // before that is still on the air at the date's first instant, when there is one.
     QVector<BrowsedAiring> airingsOn(int channel, const QDate& day) const;
 
     // The programme of a channel on the air at nowMs or, when none is, the next one to start; nullopt when

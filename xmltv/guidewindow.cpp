@@ -45,6 +45,18 @@ QString ClockText(qint64 ms, const QTimeZone& zone)
     return QDateTime::fromMSecsSinceEpoch(ms, zone).toString(QStringLiteral("HH:mm"));
 }
 
+// When an airing starts, told from today: "às 21:30", "amanhã às 08:00", "em 27/12 às 10:00".
+QString StartText(qint64 ms, const QDate& today, const QTimeZone& zone)
+{
+    const QDateTime start = QDateTime::fromMSecsSinceEpoch(ms, zone);
+    const QString clock = start.toString(QStringLiteral("HH:mm"));
+    if (start.date() == today)
+        return QStringLiteral("às %1").arg(clock);
+    if (start.date() == today.addDays(1))
+        return QStringLiteral("amanhã às %1").arg(clock);
+    return QStringLiteral("em %1 às %2").arg(start.toString(QStringLiteral("dd/MM")), clock);
+}
+
 // A channel as the list names it: a registered one by its number and name, with the guide's name when that
 // says more; the others by the guide's name.
 QString ChannelText(const BrowsedChannel& channel)
@@ -256,6 +268,7 @@ void GuideWindow::readKeptCopy(const QDateTime& keptAt)
     if (m_reader->running())
         return;
     m_readingKeptAt = keptAt;
+    m_ui->progressBar->setRange(0, 1000);
     m_ui->progressBar->setValue(0);
     m_ui->progressBar->show();
     m_ui->statusLabel->setText(QStringLiteral("Lendo a cópia guardada do guia..."));
@@ -277,7 +290,8 @@ void GuideWindow::indexGuide(const XmltvGuide& guide, const QString& source, con
     request.zone = QTimeZone::systemTimeZone();
     m_indexingSource = source;
     m_indexingStamp = stamp;
-    m_ui->progressBar->setValue(1000);
+    // The pass over the guide tells no share done: the bar only shows that work goes on.
+    m_ui->progressBar->setRange(0, 0);
     m_ui->progressBar->show();
     m_ui->statusLabel->setText(QStringLiteral("Preparando a lista de programas..."));
     m_indexTicket = m_indexer->start(std::move(request));
@@ -392,7 +406,7 @@ void GuideWindow::showDay()
     view.setColumnHidden(GuideAiringsModel::ColumnDia, true);
     view.setColumnHidden(GuideAiringsModel::ColumnCanal, true);
     const int channel = channelRow();
-    m_airings->setAirings(m_browser, m_browser->airingsOn(channel, m_day));
+    m_airings->setAirings(m_browser, m_browser->airingsOn(channel, m_day), m_day);
     // Today opens at what is on the air.
     int row = m_airings->rowCount() > 0 ? 0 : -1;
     if (m_day == m_services.clock.now().date()) {
@@ -469,6 +483,7 @@ void GuideWindow::showDetails()
     };
     line(QStringLiteral("Episódio"), EpisodeWords(programme));
     line(QStringLiteral("Categoria"), programme.categories.join(QStringLiteral(", ")));
+    line(QStringLiteral("Elenco"), programme.cast.join(QStringLiteral(", ")));
     line(QStringLiteral("Classificação"), programme.rating);
     line(QStringLiteral("Exibição"), AiringMarks(programme));
     line(QStringLiteral("Lembrete"),
@@ -499,8 +514,9 @@ void GuideWindow::nowButtonClick()
             m_ui->statusLabel->setText(QStringLiteral("O guia não tem mais programas deste canal."));
             return;
         }
-        // One that began before today (late last night) is listed under its own day, which the chooser
-        // does not offer: today's list then opens at what follows it.
+        // The window may have stayed open past midnight: "Hoje" is named anew.
+        fillDays();
+        // One that began late last night heads today's list, the chooser offering no yesterday.
         const QDate today = m_services.clock.now().date();
         const QDate day =
             std::max(today, QDateTime::fromMSecsSinceEpoch(onAir->startMs, m_browser->zone()).date());
@@ -524,11 +540,11 @@ void GuideWindow::nowButtonClick()
             text = QStringLiteral("Agora: %1 (até %2).")
                        .arg(onAir->programme->title, ClockText(onAir->endMs, zone));
             if (const std::optional<BrowsedAiring> next = m_browser->following(*onAir))
-                text += QStringLiteral(" A seguir: %1 às %2.")
-                            .arg(next->programme->title, ClockText(next->startMs, zone));
+                text += QStringLiteral(" A seguir: %1 %2.")
+                            .arg(next->programme->title, StartText(next->startMs, today, zone));
         } else {
-            text = QStringLiteral("Nada no ar agora. A seguir: %1 às %2.")
-                       .arg(onAir->programme->title, ClockText(onAir->startMs, zone));
+            text = QStringLiteral("Nada no ar agora. A seguir: %1 %2.")
+                       .arg(onAir->programme->title, StartText(onAir->startMs, today, zone));
         }
         m_ui->statusLabel->setText(text);
     });
@@ -609,17 +625,22 @@ void GuideWindow::remindAlwaysClick()
 void GuideWindow::addTitleRule()
 {
     const TitleRule rule = titleRuleDialog().rule();
-    if (rule.title.isEmpty() || rule.channel.isEmpty())
+    if (rule.title.isEmpty())
         return;
     if (m_airings->reminders().hasRule(rule)) {
-        m_services.dialogs.message(QStringLiteral("Já existe uma regra igual para este título neste canal."),
-                                   kAtencao, Dialogs::Icon::Information);
+        m_services.dialogs.message(
+            rule.channel.isEmpty()
+                ? QStringLiteral("Já existe uma regra igual para este título.")
+                : QStringLiteral("Já existe uma regra igual para este título neste canal."),
+            kAtencao, Dialogs::Icon::Information);
         return;
     }
     TitleRules(m_services.connection).add(rule);
     readReminders();
     m_ui->statusLabel->setText(
-        QStringLiteral("Regra criada: lembrar de \"%1\" no canal %2.").arg(rule.title, rule.channel));
+        rule.channel.isEmpty()
+            ? QStringLiteral("Regra criada: lembrar de \"%1\" em qualquer canal associado.").arg(rule.title)
+            : QStringLiteral("Regra criada: lembrar de \"%1\" no canal %2.").arg(rule.title, rule.channel));
 }
 
 void GuideWindow::followWeeklyClick()

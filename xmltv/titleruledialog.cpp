@@ -20,11 +20,15 @@ TitleRuleDialog::~TitleRuleDialog() = default;
 void TitleRuleDialog::prepare(const QString& title, const QString& canal)
 {
     m_canal = canal;
-    m_ui->channelLabel->setText(
-        QStringLiteral("Lembrar sempre que este título passar no canal %1.").arg(canal));
+    m_ui->channelLabel->setText(QStringLiteral("Lembrar sempre que este título passar."));
+    m_ui->thisChannelButton->setText(
+        QStringLiteral("só no ca&nal %1")
+            .arg(QString(canal).replace(QStringLiteral("&"), QStringLiteral("&&"))));
+    m_ui->thisChannelButton->setChecked(true);
     m_ui->titleEdit->setText(title.simplified());
     m_ui->prefixBox->setChecked(false);
     m_ui->newOnlyBox->setChecked(false);
+    m_ui->speechEdit->clear();
     m_ui->titleEdit->setFocus();
 }
 
@@ -33,7 +37,8 @@ TitleRule TitleRuleDialog::rule() const
     TitleRule rule;
     rule.title = m_ui->titleEdit->text().simplified();
     rule.prefix = m_ui->prefixBox->isChecked();
-    rule.channel = m_canal;
+    rule.channel = m_ui->anyChannelButton->isChecked() ? QString() : m_canal;
     rule.newOnly = m_ui->newOnlyBox->isChecked();
+    rule.speechForm = m_ui->speechEdit->text().simplified();
     return rule;
 }

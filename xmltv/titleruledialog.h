@@ -10,8 +10,9 @@ namespace Ui {
 class TitleRuleDialog;
 }
 
-// Asks how a title is to be reminded of whenever it airs on a channel: the whole title or its beginning
-// ("o título começa com"), and every airing or new episodes only.
+// Asks how a title is to be reminded of whenever it airs: the whole title or its beginning ("o título
+// começa com"), on the airing's channel or on any mapped one, every airing or new episodes only, and how
+// the voice is to say it.
 class TitleRuleDialog : public QDialog
 {
     Q_OBJECT
@@ -24,7 +25,7 @@ public:
 
     // Fills the dialog for a title on a registered channel, its choices at their defaults.
     void prepare(const QString& title, const QString& canal);
-    // The rule as the dialog says it; no id, no speech form.
+    // The rule as the dialog says it; no id. An empty channel stands for any mapped one.
     TitleRule rule() const;
 
 private:

@@ -198,8 +198,9 @@ private slots:
         // Today opens at what is on the air.
         QCOMPARE(selectedTitle(), u"Novela das Nove"_qs);
         const QString details = ui().detailsPane->toPlainText();
-        for (const QString& part : {u"Capítulo 12"_qs, u"Episódio: temporada 1, episódio 12 de 160"_qs,
-                                    u"Classificação: 12"_qs, u"A família se reúne para o casamento."_qs})
+        for (const QString& part :
+             {u"Capítulo 12"_qs, u"Episódio: temporada 1, episódio 12 de 160"_qs, u"Classificação: 12"_qs,
+              u"Elenco: Ana Paula, João Silva"_qs, u"A família se reúne para o casamento."_qs})
             QVERIFY2(details.contains(part), qPrintable(details));
 
         chooseDay(u"Amanhã"_qs);
@@ -214,32 +215,48 @@ private slots:
         chooseDay(u"Domingo, 27/12"_qs);
         QCOMPARE(listed({GuideAiringsModel::ColumnHora, GuideAiringsModel::ColumnDuracao}),
                  QStringList{u"10:00|30 min"_qs});
+        // A film begun late at night heads the next day too, with its date.
+        chooseDay(u"Amanhã"_qs);
+        QCOMPARE(listed({GuideAiringsModel::ColumnHora, GuideAiringsModel::ColumnTitulo}),
+                 QStringList{u"21/12 23:30|Filme da Madrugada"_qs});
     }
 
     void nowJumpsToWhatIsOn_data()
     {
-        QTest::addColumn<QTime>("now");
+        QTest::addColumn<QString>("channel");
+        QTest::addColumn<QDateTime>("now");
         QTest::addColumn<QString>("day");
         QTest::addColumn<QString>("selected");
         QTest::addColumn<QString>("status");
-        QTest::newRow("no ar") << QTime(20, 40) << u"Hoje"_qs << u"Novela das Nove"_qs
+        const QString globo = u"5 Globo"_qs;
+        QTest::newRow("no ar") << globo << QDateTime(kMonday, QTime(20, 40)) << u"Hoje"_qs
+                               << u"Novela das Nove"_qs
                                << u"Agora: Novela das Nove (até 21:30). A seguir: Futebol às 21:30."_qs;
-        QTest::newRow("no último") << QTime(22, 0) << u"Hoje"_qs << u"Futebol"_qs
-                                   << u"Agora: Futebol (até 22:30). A seguir: Novela das Nove às 20:30."_qs;
-        QTest::newRow("nada no ar") << QTime(23, 0) << u"Amanhã"_qs << u"Novela das Nove"_qs
-                                    << u"Nada no ar agora. A seguir: Novela das Nove às 20:30."_qs;
+        QTest::newRow("no último")
+            << globo << QDateTime(kMonday, QTime(22, 0)) << u"Hoje"_qs << u"Futebol"_qs
+            << u"Agora: Futebol (até 22:30). A seguir: Novela das Nove amanhã às 20:30."_qs;
+        QTest::newRow("nada no ar") << globo << QDateTime(kMonday, QTime(23, 0)) << u"Amanhã"_qs
+                                    << u"Novela das Nove"_qs
+                                    << u"Nada no ar agora. A seguir: Novela das Nove amanhã às 20:30."_qs;
+        // Past midnight the film begun the day before is on the air, in today's list.
+        QTest::newRow("madrugada")
+            << u"TV Cultura"_qs << QDateTime(kMonday.addDays(1), QTime(0, 30)) << u"Hoje"_qs
+            << u"Filme da Madrugada"_qs
+            << u"Agora: Filme da Madrugada (até 01:30). A seguir: Vila Sésamo em 27/12 às 10:00."_qs;
     }
     void nowJumpsToWhatIsOn()
     {
-        QFETCH(QTime, now);
+        QFETCH(QString, channel);
+        QFETCH(QDateTime, now);
         QFETCH(QString, day);
         QFETCH(QString, selected);
         QFETCH(QString, status);
         QVERIFY(openOnImportedGuide());
-        chooseChannel(u"5 Globo"_qs);
+        ui().showAllChannels->setChecked(true);
+        chooseChannel(channel);
         chooseDay(u"Sexta, 25/12"_qs);
         ui().searchEdit->setText(u"cinema"_qs);
-        clock.set(kMonday, now);
+        clock.set(now.date(), now.time());
         ui().nowButton->click();
         QVERIFY(ui().searchEdit->text().isEmpty());
         QCOMPARE(ui().dayChooser->currentText(), day);
@@ -396,6 +413,27 @@ private slots:
         ui().remindAlwaysButton->click();
         form.buttonBox->button(QDialogButtonBox::Cancel)->click();
         QCOMPARE(TitleRules(connection).all().size(), 1);
+
+        // On any mapped channel, with the words the voice is to say: the dialog opens at its defaults again.
+        chooseChannel(u"4 SBT"_qs);
+        selectAt(u"20:00"_qs);
+        ui().remindAlwaysButton->click();
+        QVERIFY(form.thisChannelButton->isChecked());
+        QVERIFY(form.thisChannelButton->text().contains(u"SBT"_qs));
+        QVERIFY(form.speechEdit->text().isEmpty());
+        form.titleEdit->setText(u"sessão de cinema"_qs);
+        form.prefixBox->setChecked(true);
+        form.anyChannelButton->setChecked(true);
+        form.speechEdit->setText(u" sessão  de cinema do SBT "_qs);
+        form.buttonBox->button(QDialogButtonBox::Ok)->click();
+        const TitleRule any = TitleRules(connection).all().value(1);
+        QCOMPARE(any.title, u"sessão de cinema"_qs);
+        QVERIFY(any.channel.isEmpty());
+        QCOMPARE(any.speechForm, u"sessão de cinema do SBT"_qs);
+        QCOMPARE(ui().statusLabel->text(),
+                 u"Regra criada: lembrar de \"sessão de cinema\" em qualquer canal associado."_qs);
+        chooseDay(u"Sexta, 25/12"_qs);
+        QCOMPARE(reminderAt(u"21:00"_qs), u"regra"_qs); // "SESSÃO DE CINEMA Especial"
     }
 
     // The import opens for the title and channel and searches: at once with its guide, after reading the

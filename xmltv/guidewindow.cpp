@@ -218,6 +218,15 @@ void GuideWindow::hideEvent(QHideEvent* event)
         m_titleRuleDialog->reject();
 }
 
+// Reminders added or deleted elsewhere while this window stayed open are marked when the user comes back to
+// it.
+void GuideWindow::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && isVisible())
+        RunGuarded(m_services.dialogs, [this] { readReminders(); });
+}
+
 void GuideWindow::FormShow()
 {
     RunGuarded(m_services.dialogs, [this] {

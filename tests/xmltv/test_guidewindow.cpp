@@ -19,6 +19,7 @@
 #include "xmltvfixture.h"
 #include "xmltvmapping.h"
 
+#include <QApplication>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -335,6 +336,14 @@ private slots:
         QCOMPARE(reminderAt(u"20:30"_qs), u"avulso"_qs);
         chooseDay(u"Quarta, 23/12"_qs);
         QCOMPARE(reminderAt(u"20:30"_qs), QString());
+
+        // One added elsewhere while the window stays open is marked when the user comes back to it.
+        once.start = QDateTime(kMonday.addDays(2), QTime(20, 30));
+        OneOffReminders(connection).add(once);
+        QApplication::setActiveWindow(windows->main_frm.get());
+        QCOMPARE(reminderAt(u"20:30"_qs), QString());
+        QApplication::setActiveWindow(&window());
+        QCOMPARE(reminderAt(u"20:30"_qs), u"avulso"_qs);
     }
 
     void remindOfThisAiring()

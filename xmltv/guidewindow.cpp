@@ -25,7 +25,10 @@
 #include "xmltvloader.h"
 #include "xmltvmapping.h"
 
+#include <QApplication>
 #include <QFileInfo>
+#include <QFont>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QHideEvent>
 #include <QItemSelectionModel>
@@ -92,12 +95,37 @@ GuideWindow::GuideWindow(Services& services, AppWindows& windows, QWidget* paren
     m_ui->airingsView->setModel(m_airings);
     m_ui->airingsView->verticalHeader()->hide();
     // Rows of one height the view need not measure: a search may list hundreds.
-    m_ui->airingsView->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_ui->airingsView->horizontalHeader()->setStretchLastSection(true);
-    m_ui->airingsView->horizontalHeader()->resizeSection(GuideAiringsModel::ColumnTitulo, 260);
-    m_ui->airingsView->horizontalHeader()->resizeSection(GuideAiringsModel::ColumnEpisodio, 200);
-    m_ui->channelSplitter->setSizes({220, 760});
-    m_ui->detailsSplitter->setSizes({400, 160});
+    QHeaderView& rows = *m_ui->airingsView->verticalHeader();
+    rows.setSectionResizeMode(QHeaderView::Fixed);
+    rows.setDefaultSectionSize(fontMetrics().height() + 6);
+    // Columns as wide as their usual texts in the window's font, so that a day's list fits without
+    // scrolling sideways; the reminder column takes what is left.
+    QHeaderView& columns = *m_ui->airingsView->horizontalHeader();
+    columns.setStretchLastSection(true);
+    // The wider of a column's usual text and its title, which the header may draw in a bolder font.
+    QFont headerFont = columns.font();
+    headerFont.setBold(true);
+    const QFontMetrics headerMetrics(headerFont);
+    const auto fit = [&](int column, const QString& sample) {
+        const QString title = m_airings->headerData(column, Qt::Horizontal).toString();
+        columns.resizeSection(
+            column,
+            std::max(fontMetrics().horizontalAdvance(sample), headerMetrics.horizontalAdvance(title)) + 16);
+    };
+    fit(GuideAiringsModel::ColumnDia, QStringLiteral("00/00"));
+    fit(GuideAiringsModel::ColumnHora, QStringLiteral("00:00"));
+    m_searchHourWidth = columns.sectionSize(GuideAiringsModel::ColumnHora);
+    // A day's list writes the date beside the time of a programme begun the night before.
+    fit(GuideAiringsModel::ColumnHora, QStringLiteral("00/00 00:00"));
+    m_dayHourWidth = columns.sectionSize(GuideAiringsModel::ColumnHora);
+    fit(GuideAiringsModel::ColumnCanal, QStringLiteral("Discovery Chan"));
+    fit(GuideAiringsModel::ColumnTitulo, QStringLiteral("Sessão de Cinema Especial"));
+    fit(GuideAiringsModel::ColumnEpisodio, QStringLiteral("Capítulo 120 (T1)"));
+    fit(GuideAiringsModel::ColumnDuracao, QStringLiteral("00h00"));
+    fit(GuideAiringsModel::ColumnCategoria, QStringLiteral("Documentário"));
+    fit(GuideAiringsModel::ColumnExibicao, QStringLiteral("inédito"));
+    m_ui->channelSplitter->setSizes({150, 850});
+    m_ui->detailsSplitter->setSizes({330, 200});
     m_ui->progressBar->hide();
     ShowHintWhileEmpty(*m_ui->airingsView, QStringLiteral("Nenhum programa para mostrar."));
 
@@ -321,14 +349,30 @@ void GuideWindow::guideIndexed(std::shared_ptr<const GuideBrowser> browser, quin
                                        QStringLiteral("Erro!"), Dialogs::Icon::Error);
             return;
         }
+        // A guide read anew (a refresh, the import reading it) keeps the airing the user had chosen.
+        const BrowsedAiring* chosen = m_airings->airingAt(m_ui->airingsView->currentIndex().row());
+        const qint64 chosenStart = chosen ? chosen->startMs : -1;
         m_browser = std::move(browser);
         m_source = m_indexingSource;
         m_stamp = m_indexingStamp;
         fillChannels();
         fillDays();
         showAirings();
+        selectAiringAt(chosenStart);
         emit guideShown();
     });
+}
+
+// Selects the listed airing of the chosen channel that starts at startMs, when one does.
+void GuideWindow::selectAiringAt(qint64 startMs)
+{
+    for (int row = 0; row < m_airings->rowCount(); ++row) {
+        const BrowsedAiring* airing = m_airings->airingAt(row);
+        if (airing->startMs == startMs && m_browser->channels()[airing->channel].id == m_channelId) {
+            m_ui->airingsView->setCurrentIndex(m_airings->index(row, GuideAiringsModel::ColumnTitulo));
+            return;
+        }
+    }
 }
 
 void GuideWindow::showNoGuide()
@@ -414,6 +458,7 @@ void GuideWindow::showDay()
     QTableView& view = *m_ui->airingsView;
     view.setColumnHidden(GuideAiringsModel::ColumnDia, true);
     view.setColumnHidden(GuideAiringsModel::ColumnCanal, true);
+    view.horizontalHeader()->resizeSection(GuideAiringsModel::ColumnHora, m_dayHourWidth);
     const int channel = channelRow();
     m_airings->setAirings(m_browser, m_browser->airingsOn(channel, m_day), m_day);
     // Today opens at what is on the air.
@@ -446,6 +491,7 @@ void GuideWindow::showSearch(const QString& text)
     QTableView& view = *m_ui->airingsView;
     view.setColumnHidden(GuideAiringsModel::ColumnDia, false);
     view.setColumnHidden(GuideAiringsModel::ColumnCanal, false);
+    view.horizontalHeader()->resizeSection(GuideAiringsModel::ColumnHora, m_searchHourWidth);
     const GuideSearchResult found =
         m_browser->search(text, nowMs(), m_ui->showAllChannels->isChecked(), kSearchLimit);
     m_airings->setAirings(m_browser, found.airings);
@@ -486,6 +532,13 @@ void GuideWindow::showDetails()
                  QDateTime::fromMSecsSinceEpoch(airing->startMs, zone).toString(QStringLiteral("dd/MM/yyyy")),
                  ClockText(airing->startMs, zone), ClockText(airing->endMs, zone),
                  DurationText(airing->durationSecs())));
+    // What the programme is about comes first; the facts about it follow.
+    QString html = lines.join(QStringLiteral("<br>"));
+    if (!programme.description.trimmed().isEmpty())
+        html += QStringLiteral("<p>%1</p>").arg(Escaped(programme.description.trimmed()));
+    else
+        html += QStringLiteral("<br>");
+    lines.clear();
     const auto line = [&lines](const QString& label, const QString& value) {
         if (!value.trimmed().isEmpty())
             lines << QStringLiteral("%1: %2").arg(label, Escaped(value.trimmed()));
@@ -497,9 +550,7 @@ void GuideWindow::showDetails()
     line(QStringLiteral("Exibição"), AiringMarks(programme));
     line(QStringLiteral("Lembrete"),
          ReminderKindsText(m_airings->coveringAt(m_ui->airingsView->currentIndex().row())));
-    QString html = lines.join(QStringLiteral("<br>"));
-    if (!programme.description.trimmed().isEmpty())
-        html += QStringLiteral("<p>%1</p>").arg(Escaped(programme.description.trimmed()));
+    html += lines.join(QStringLiteral("<br>"));
     m_ui->detailsPane->setHtml(html);
 }
 
@@ -670,6 +721,9 @@ void GuideWindow::followWeeklyClick()
         }
         const QString title = airing->programme->title;
         import.showForOwnProgram();
+        // The window manager activates the import only later; until it does, the search's message boxes
+        // would take this window as their parent and bring it back over the import.
+        QApplication::setActiveWindow(&import);
         import.setProgramName(title);
         import.selectChannel(canal);
         if (import.loadedGuide()) {

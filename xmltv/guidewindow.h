@@ -68,6 +68,7 @@ private:
     void indexGuide(const XmltvGuide& guide, const QString& source, const QDateTime& stamp);
     void guideIndexed(std::shared_ptr<const GuideBrowser> browser, quint64 ticket);
     void showNoGuide();
+    void selectAiringAt(qint64 startMs);
     void readReminders();
     void fillChannels();
     void fillDays();
@@ -102,4 +103,6 @@ private:
     QDate m_day;                // the day chosen
     BrowsedAiring m_ruleAiring; // the airing the rule dialog was opened for
     QMetaObject::Connection m_searchAfterLoad;
+    int m_dayHourWidth = 0; // the time column's, in a day's list and among a search's finds
+    int m_searchHourWidth = 0;
 };

@@ -456,13 +456,17 @@ private slots:
     void followEveryWeek()
     {
         QFETCH(bool, importHasGuide);
+        clock.set(kMonday, QTime(19, 10)); // the day's list opens at Jornal Nacional
         QVERIFY(importHasGuide ? openOnImportedGuide() : openOnKeptCopy());
         chooseChannel(u"5 Globo"_qs);
         selectAt(u"20:30"_qs);
         QSignalSpy loaded(&import(), &Tfrm_importarxmltv::guideLoaded);
+        QSignalSpy shownAgain(&window(), &GuideWindow::guideShown);
         nameChoice.answerNextOpening(NameChoicePoll::pressOk);
         ui().followWeeklyButton->click();
         QVERIFY(import().isVisible());
+        // The import's messages stand over it, not over this window.
+        QVERIFY(QApplication::activeWindow() != &window());
         QVERIFY(import().namesItsOwnProgram());
         QCOMPARE(import().ui()->canal->currentText(), u"Globo"_qs);
         if (!importHasGuide)
@@ -472,6 +476,11 @@ private slots:
         QCOMPARE(import().ui()->edt_nomepgm->text(), u"Novela das Nove"_qs);
         QCOMPARE(import().ui()->canal->currentText(), u"Globo"_qs);
         QCOMPARE(import().foundAirings.size(), 3); // Monday, Tuesday, Wednesday at 20:30
+        // The guide the import read is shown anew, the airing chosen still chosen.
+        if (!importHasGuide) {
+            QVERIFY(shownAgain.size() == 1 || shownAgain.wait(60000));
+            QCOMPARE(selectedTitle(), u"Novela das Nove"_qs);
+        }
     }
 
     void actionsNeedAnAiring()

@@ -126,6 +126,9 @@ GuideWindow::GuideWindow(Services& services, AppWindows& windows, QWidget* paren
     fit(GuideAiringsModel::ColumnExibicao, QStringLiteral("inédito"));
     m_ui->channelSplitter->setSizes({150, 850});
     m_ui->detailsSplitter->setSizes({330, 200});
+    // Until a guide shows, the list is laid out as a channel's day.
+    m_ui->airingsView->setColumnHidden(GuideAiringsModel::ColumnDia, true);
+    m_ui->airingsView->setColumnHidden(GuideAiringsModel::ColumnCanal, true);
     m_ui->progressBar->hide();
     ShowHintWhileEmpty(*m_ui->airingsView, QStringLiteral("Nenhum programa para mostrar."));
 

@@ -94,36 +94,6 @@ GuideWindow::GuideWindow(Services& services, AppWindows& windows, QWidget* paren
     m_ui->channelList->setModel(m_channelNames);
     m_ui->airingsView->setModel(m_airings);
     m_ui->airingsView->verticalHeader()->hide();
-    // Rows of one height the view need not measure: a search may list hundreds.
-    QHeaderView& rows = *m_ui->airingsView->verticalHeader();
-    rows.setSectionResizeMode(QHeaderView::Fixed);
-    rows.setDefaultSectionSize(fontMetrics().height() + 6);
-    // Columns as wide as their usual texts in the window's font, so that a day's list fits without
-    // scrolling sideways; the reminder column takes what is left.
-    QHeaderView& columns = *m_ui->airingsView->horizontalHeader();
-    columns.setStretchLastSection(true);
-    // The wider of a column's usual text and its title, which the header may draw in a bolder font.
-    QFont headerFont = columns.font();
-    headerFont.setBold(true);
-    const QFontMetrics headerMetrics(headerFont);
-    const auto fit = [&](int column, const QString& sample) {
-        const QString title = m_airings->headerData(column, Qt::Horizontal).toString();
-        columns.resizeSection(
-            column,
-            std::max(fontMetrics().horizontalAdvance(sample), headerMetrics.horizontalAdvance(title)) + 16);
-    };
-    fit(GuideAiringsModel::ColumnDia, QStringLiteral("00/00"));
-    fit(GuideAiringsModel::ColumnHora, QStringLiteral("00:00"));
-    m_searchHourWidth = columns.sectionSize(GuideAiringsModel::ColumnHora);
-    // A day's list writes the date beside the time of a programme begun the night before.
-    fit(GuideAiringsModel::ColumnHora, QStringLiteral("00/00 00:00"));
-    m_dayHourWidth = columns.sectionSize(GuideAiringsModel::ColumnHora);
-    fit(GuideAiringsModel::ColumnCanal, QStringLiteral("Discovery Chan"));
-    fit(GuideAiringsModel::ColumnTitulo, QStringLiteral("Sessão de Cinema Especial"));
-    fit(GuideAiringsModel::ColumnEpisodio, QStringLiteral("Capítulo 120 (T1)"));
-    fit(GuideAiringsModel::ColumnDuracao, QStringLiteral("00h00"));
-    fit(GuideAiringsModel::ColumnCategoria, QStringLiteral("Documentário"));
-    fit(GuideAiringsModel::ColumnExibicao, QStringLiteral("inédito"));
     m_ui->channelSplitter->setSizes({150, 850});
     m_ui->detailsSplitter->setSizes({330, 200});
     // Until a guide shows, the list is laid out as a channel's day.
@@ -222,9 +192,49 @@ bool GuideWindow::reading() const
     return m_reader->running() || m_indexTicket != 0;
 }
 
+// Rows and columns sized for the window's font, once the forms have grown with a larger desktop font.
+void GuideWindow::fitListToFont()
+{
+    // Rows of one height the view need not measure: a search may list hundreds.
+    QHeaderView& rows = *m_ui->airingsView->verticalHeader();
+    rows.setSectionResizeMode(QHeaderView::Fixed);
+    rows.setDefaultSectionSize(fontMetrics().height() + 6);
+    // Columns as wide as their usual texts in the window's font, so that a day's list fits without
+    // scrolling sideways; the reminder column takes what is left.
+    QHeaderView& columns = *m_ui->airingsView->horizontalHeader();
+    columns.setStretchLastSection(true);
+    // The wider of a column's usual text and its title, which the header may draw in a bolder font.
+    QFont headerFont = columns.font();
+    headerFont.setBold(true);
+    const QFontMetrics headerMetrics(headerFont);
+    const auto fit = [&](int column, const QString& sample) {
+        const QString title = m_airings->headerData(column, Qt::Horizontal).toString();
+        columns.resizeSection(
+            column,
+            std::max(fontMetrics().horizontalAdvance(sample), headerMetrics.horizontalAdvance(title)) + 16);
+    };
+    fit(GuideAiringsModel::ColumnDia, QStringLiteral("00/00"));
+    fit(GuideAiringsModel::ColumnHora, QStringLiteral("00:00"));
+    m_searchHourWidth = columns.sectionSize(GuideAiringsModel::ColumnHora);
+    // A day's list writes the date beside the time of a programme begun the night before.
+    fit(GuideAiringsModel::ColumnHora, QStringLiteral("00/00 00:00"));
+    m_dayHourWidth = columns.sectionSize(GuideAiringsModel::ColumnHora);
+    fit(GuideAiringsModel::ColumnCanal, QStringLiteral("Discovery Chan"));
+    fit(GuideAiringsModel::ColumnTitulo, QStringLiteral("Sessão de Cinema Especial"));
+    fit(GuideAiringsModel::ColumnEpisodio, QStringLiteral("Capítulo 120 (T1)"));
+    fit(GuideAiringsModel::ColumnDuracao, QStringLiteral("00h00"));
+    fit(GuideAiringsModel::ColumnCategoria, QStringLiteral("Documentário"));
+    fit(GuideAiringsModel::ColumnExibicao, QStringLiteral("inédito"));
+    m_ui->airingsView->horizontalHeader()->resizeSection(
+        GuideAiringsModel::ColumnHora,
+        m_ui->airingsView->isColumnHidden(GuideAiringsModel::ColumnDia) ? m_dayHourWidth : m_searchHourWidth);
+}
+
 void GuideWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    if (!std::exchange(m_listFitted, true))
+        fitListToFont();
     if (!event->spontaneous())
         FormShow();
 }

@@ -69,6 +69,7 @@ private:
     void guideIndexed(std::shared_ptr<const GuideBrowser> browser, quint64 ticket);
     void showNoGuide();
     void selectAiringAt(qint64 startMs);
+    void fitListToFont();
     void readReminders();
     void fillChannels();
     void fillDays();
@@ -105,4 +106,5 @@ private:
     QMetaObject::Connection m_searchAfterLoad;
     int m_dayHourWidth = 0; // the time column's, in a day's list and among a search's finds
     int m_searchHourWidth = 0;
+    bool m_listFitted = false;
 };

@@ -166,6 +166,9 @@ private slots:
         QSignalSpy shown(&window(), &GuideWindow::guideShown);
         window().show();
         QVERIFY(window().reading());
+        // The read goes on off the window's thread, told in the status line.
+        QVERIFY(ui().progressBar->isVisible());
+        QCOMPARE(ui().statusLabel->text(), u"Lendo a cópia guardada do guia..."_qs);
         window().close();
         window().show();
         QVERIFY(shown.wait(60000));

@@ -4,6 +4,9 @@
 #include "guidetitle.h"
 #include "weekdaynames.h"
 
+#include <QCollator>
+#include <QLocale>
+
 #include <algorithm>
 #include <limits>
 #include <numeric>
@@ -17,8 +20,9 @@ bool EarlierStart(const BrowsedAiring& a, const BrowsedAiring& b)
     return a.startMs < b.startMs;
 }
 
-// Where the channels tied to a registered one stand: by its number, then its name, then the guide's name.
-bool ListedBefore(const BrowsedChannel& a, const BrowsedChannel& b)
+// Where the channels tied to a registered one stand: by its number, then its name, then the guide's name,
+// numbers within names by their value ("Canal 2" before "Canal 10").
+bool ListedBefore(const BrowsedChannel& a, const BrowsedChannel& b, const QCollator& names)
 {
     const bool aMapped = !a.canal.isEmpty();
     const bool bMapped = !b.canal.isEmpty();
@@ -28,9 +32,9 @@ bool ListedBefore(const BrowsedChannel& a, const BrowsedChannel& b)
         if (a.numero != b.numero)
             return a.numero < b.numero;
         if (a.canal != b.canal)
-            return a.canal.localeAwareCompare(b.canal) < 0;
+            return names.compare(a.canal, b.canal) < 0;
     }
-    const int byName = NameKey(a.name).localeAwareCompare(NameKey(b.name));
+    const int byName = names.compare(NameKey(a.name), NameKey(b.name));
     return byName != 0 ? byName < 0 : a.id < b.id;
 }
 
@@ -95,8 +99,12 @@ GuideBrowser::GuideBrowser(XmltvGuide guide, const QHash<QString, QString>& stor
     }
     QVector<int> order(m_channels.size());
     std::iota(order.begin(), order.end(), 0);
+    // The program's own language, whatever the system's: a "C" locale's collation has no numeric order.
+    QCollator names(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    names.setNumericMode(true);
+    names.setCaseSensitivity(Qt::CaseInsensitive);
     std::stable_sort(order.begin(), order.end(),
-                     [this](int a, int b) { return ListedBefore(m_channels[a], m_channels[b]); });
+                     [&](int a, int b) { return ListedBefore(m_channels[a], m_channels[b], names); });
     QList<BrowsedChannel> listed;
     listed.reserve(m_channels.size());
     for (int i : std::as_const(order))

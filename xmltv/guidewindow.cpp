@@ -94,7 +94,7 @@ GuideWindow::GuideWindow(Services& services, AppWindows& windows, QWidget* paren
     m_ui->channelList->setModel(m_channelNames);
     m_ui->airingsView->setModel(m_airings);
     m_ui->airingsView->verticalHeader()->hide();
-    m_ui->channelSplitter->setSizes({150, 850});
+    m_ui->channelSplitter->setSizes({185, 815});
     m_ui->detailsSplitter->setSizes({330, 200});
     // Until a guide shows, the list is laid out as a channel's day.
     m_ui->airingsView->setColumnHidden(GuideAiringsModel::ColumnDia, true);

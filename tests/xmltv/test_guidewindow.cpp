@@ -154,6 +154,25 @@ private slots:
         QCOMPARE(daysOffered().last(), u"Domingo, 27/12"_qs);
     }
 
+    // Registered channels by number; the others by name, the numbers in names by their value.
+    void ordersChannels()
+    {
+        XmltvGuide guide;
+        const QStringList names = {u"Canal 10"_qs, u"Futura"_qs, u"canal 2"_qs, u"Band"_qs, u"Canal 1"_qs};
+        for (const QString& name : names) {
+            guide.channels.append({name, {name}});
+            guide.programmes.append({name, u"X"_qs, QDateTime(kMonday, QTime(20, 0)), QDateTime()});
+        }
+        const GuideBrowser browser(guide, {}, {{u"Futura"_qs, 12}, {u"Band"_qs, 7}},
+                                   QTimeZone::systemTimeZone());
+        QStringList listed;
+        for (const BrowsedChannel& channel : browser.channels())
+            listed << channel.name;
+        QCOMPARE(listed,
+                 (QStringList{u"Band"_qs, u"Futura"_qs, u"Canal 1"_qs, u"canal 2"_qs, u"Canal 10"_qs}));
+        QCOMPARE(browser.mappedChannels(), 2);
+    }
+
     // Closed, the window lets the guide go; closed while it reads, it reads again when opened, with no
     // failure told.
     void closedWindowLetsTheGuideGo()

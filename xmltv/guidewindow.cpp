@@ -505,14 +505,23 @@ void GuideWindow::showSearch(const QString& text)
     view.setColumnHidden(GuideAiringsModel::ColumnDia, false);
     view.setColumnHidden(GuideAiringsModel::ColumnCanal, false);
     view.horizontalHeader()->resizeSection(GuideAiringsModel::ColumnHora, m_searchHourWidth);
-    const GuideSearchResult found =
-        m_browser->search(text, nowMs(), m_ui->showAllChannels->isChecked(), kSearchLimit);
+    const bool all = m_ui->showAllChannels->isChecked();
+    const GuideSearchResult found = m_browser->search(text, nowMs(), all, kSearchLimit);
     m_airings->setAirings(m_browser, found.airings);
     if (!found.airings.isEmpty())
         view.setCurrentIndex(m_airings->index(0, GuideAiringsModel::ColumnTitulo));
     showDetails();
     QString summary;
-    if (found.total == 0)
+    // Nothing on the listed channels: the others are counted, so that the user knows where to look.
+    const qsizetype elsewhere =
+        found.total == 0 && !all ? m_browser->search(text, nowMs(), true, 0).total : 0;
+    if (elsewhere > 0)
+        summary =
+            QStringLiteral("Nenhuma exibição de \"%1\" nos canais associados; %2 nos outros canais "
+                           "(marque \"Mostrar todos os canais\").")
+                .arg(text.simplified(), elsewhere == 1 ? QStringLiteral("há 1 exibição")
+                                                       : QStringLiteral("há %1 exibições").arg(elsewhere));
+    else if (found.total == 0)
         summary = QStringLiteral("Nenhuma exibição de \"%1\" no guia.").arg(text.simplified());
     else if (found.total == 1)
         summary = QStringLiteral("1 exibição encontrada.");

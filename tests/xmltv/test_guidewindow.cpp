@@ -309,6 +309,7 @@ private slots:
                                                        u"25/12|21:00|SBT|SESSÃO DE CINEMA Especial"_qs};
         QTest::newRow("nada") << u"jornal"_qs << false << QStringList();
     }
+
     void searchFindsTitlesOverTheGuide()
     {
         QFETCH(QString, typed);
@@ -332,6 +333,20 @@ private slots:
         QCOMPARE(airings().rowCount(), 1); // SBT's Monday
     }
 
+    // Nothing on the listed channels, something on the others: the status line says where.
+    void searchTellsOfOtherChannels()
+    {
+        QVERIFY(openOnImportedGuide());
+        ui().searchEdit->setText(u"vila sesamo"_qs);
+        QCOMPARE(airings().rowCount(), 0);
+        QCOMPARE(
+            ui().statusLabel->text(),
+            u"Nenhuma exibição de \"vila sesamo\" nos canais associados; há 1 exibição nos outros canais "
+            "(marque \"Mostrar todos os canais\")."_qs);
+        ui().showAllChannels->click();
+        QCOMPARE(listed({GuideAiringsModel::ColumnCanal, GuideAiringsModel::ColumnTitulo}),
+                 QStringList{u"TV Cultura|Vila Sésamo"_qs});
+    }
     // A weekly slot at that weekday and minute, a title rule, a one-off at that start; each on its channel.
     void marksTheAiringsRemindersCover()
     {

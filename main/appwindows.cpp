@@ -6,6 +6,7 @@
 #include "editpgm.h"
 #include "getfromsitenet.h"
 #include "getprogramacaocanal.h"
+#include "guidewindow.h"
 #include "importarxmltv.h"
 #include "keptguide.h"
 #include "main_tv.h"

@@ -15,6 +15,7 @@
 #include "getprogramacaocanal.h"
 #include "guideaddress.h"
 #include "guidewatch.h"
+#include "guidewindow.h"
 #include "icsexport.h"
 #include "importarxmltv.h"
 #include "liveregion.h"
@@ -117,6 +118,7 @@ Tmain_frm::Tmain_frm(Services& services, AppWindows& windows, QWidget* parent)
     connect(m_ui->EnderecoGuia1, &QAction::triggered, this, &Tmain_frm::askGuideAddress);
     connect(m_ui->ImportarXmltv1, &QAction::triggered, this, &Tmain_frm::showXmltvImport);
     connect(m_ui->ConferirGrade1, &QAction::triggered, this, &Tmain_frm::showGuideCheck);
+    connect(m_ui->GuiaProgramacao1, &QAction::triggered, this, &Tmain_frm::showGuideWindow);
     connect(m_ui->AvisoAntes1, &QAction::triggered, this, &Tmain_frm::askAdvanceWarning);
     connect(m_ui->Silencio1, &QAction::triggered, this, &Tmain_frm::askQuietHours);
     connect(m_ui->ExportarAgenda1, &QAction::triggered, this, &Tmain_frm::exportCalendar);
@@ -144,6 +146,9 @@ void Tmain_frm::buildTrayIcon()
     QAction* teste1 = PopupSystray->addAction(QStringLiteral("&Mostrar programação"));
     teste1->setObjectName(QStringLiteral("teste1"));
     teste1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    QAction* guideWindow = PopupSystray->addAction(QStringLiteral("&Guia de programação"));
+    guideWindow->setObjectName(QStringLiteral("GuiaProgramacaoBandeja"));
+    connect(guideWindow, &QAction::triggered, this, &Tmain_frm::showGuideWindow);
     m_guideCheckTrayAction = PopupSystray->addAction(kGuideCheckCaption);
     m_guideCheckTrayAction->setObjectName(QStringLiteral("ConferirGradeBandeja"));
     connect(m_guideCheckTrayAction, &QAction::triggered, this, &Tmain_frm::showGuideCheck);
@@ -435,6 +440,11 @@ void Tmain_frm::showGuideCheck()
         monitor->guideWatch().markSeen();
         ShowWindow(*m_windows.frm_conferirgrade);
     });
+}
+
+void Tmain_frm::showGuideWindow()
+{
+    RunGuarded(m_services.dialogs, [this] { ShowWindow(*m_windows.guideWindow); });
 }
 
 void Tmain_frm::Sobreoprograma1Click()

@@ -78,7 +78,8 @@ public slots:
     void Sobreoprograma1Click();
     void askGuideAddress();
     void showXmltvImport();
-    void showGuideCheck(); // the Evento and tray menus' "Conferir grade com o guia"
+    void showGuideCheck();  // the Evento and tray menus' "Conferir grade com o guia"
+    void showGuideWindow(); // the Evento and tray menus' "Guia de programação"
     void askAdvanceWarning();
     void askQuietHours(); // "Silêncio...": the hours in which nothing is spoken
     void exportCalendar();

@@ -24,6 +24,8 @@
 #include "filechooser.h"
 #include "getfromsitenet.h"
 #include "getprogramacaocanal.h"
+#include "guideairingsmodel.h"
+#include "guidewindow.h"
 #include "htmlserializer.h"
 #include "importarxmltv.h"
 #include "main_tv.h"
@@ -35,13 +37,16 @@
 #include "seleciona_nome_correto.h"
 #include "seletorcanal.h"
 #include "services.h"
+#include "titleruledialog.h"
 #include "ui_getprogramacaocanal.h"
+#include "ui_guidewindow.h"
 #include "ui_main_tv.h"
 #include "verificar_eventos.h"
 #include "voice.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QInputDialog>
 #include <QLibraryInfo>
@@ -51,6 +56,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QTimer>
 #include <QTranslator>
 #include <QUrl>
 #include <QUrlQuery>
@@ -66,6 +72,9 @@ const QString kImportedProgram = QStringLiteral("Novela das Nove");
 const QString kListedChannel = QStringLiteral("Globo");
 const int kImportedChannelId = 21; // Globo's identifier at the operator, in the sample database
 const QString kGuideBase = QStringLiteral("http://127.0.0.1:1");
+// The XMLTV guide the programme guide window shows, and the day it is shown at.
+const QString kXmltvGuide = QStringLiteral(ZELINTO_SOURCE_DIR "/tests/data/xmltv/guia_janela.xml");
+const QDate kXmltvGuideDay(2026, 12, 21);
 
 QTextStream& err()
 {
@@ -221,6 +230,60 @@ private:
     int m_windows = 0;
 };
 
+// Runs start and turns the event loop until object emits signal: the guide is read and indexed on worker
+// threads. A minute at most, so that a broken read cannot hang the tool.
+template <typename Object, typename Signal, typename Start>
+bool WaitFor(Object& object, Signal signal, Start start)
+{
+    QEventLoop loop;
+    bool emitted = false;
+    QObject::connect(&object, signal, &loop, [&] {
+        emitted = true;
+        loop.quit();
+    });
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    start();
+    if (!emitted)
+        loop.exec();
+    return emitted;
+}
+
+// The programme guide on the guide the XMLTV import read, at an airing with its details, and its title rule
+// dialog.
+bool DrawGuideWindow(AppWindows& windows, Pass& pass)
+{
+    Tfrm_importarxmltv& import = *windows.frm_importarxmltv;
+    if (!WaitFor(import, &Tfrm_importarxmltv::guideLoaded, [&] { import.loadGuideFrom(kXmltvGuide); })) {
+        pass.fail(QStringLiteral("o guia XMLTV de exemplo não foi lido"));
+        return false;
+    }
+    import.hide();
+    GuideWindow& guide = *windows.guideWindow;
+    if (!WaitFor(guide, &GuideWindow::guideShown, [&] { guide.show(); })) {
+        pass.fail(QStringLiteral("a janela do guia não mostrou o guia"));
+        return false;
+    }
+    Ui::GuideWindow& form = *guide.ui();
+    form.dayChooser->setCurrentIndex(form.dayChooser->findData(kXmltvGuideDay));
+    const QAbstractItemModel& channels = *form.channelList->model();
+    for (int row = 0; row < channels.rowCount(); ++row) {
+        if (channels.index(row, 0).data().toString().endsWith(kListedChannel))
+            form.channelList->setCurrentIndex(channels.index(row, 0));
+    }
+    const GuideAiringsModel& airings = guide.airings();
+    for (int row = 0; row < airings.rowCount(); ++row) {
+        if (airings.index(row, GuideAiringsModel::ColumnTitulo).data().toString() == kImportedProgram)
+            form.airingsView->setCurrentIndex(airings.index(row, GuideAiringsModel::ColumnTitulo));
+    }
+    pass.take(guide, QStringLiteral("guia"));
+    TitleRuleDialog& rule = guide.titleRuleDialog();
+    rule.prepare(kImportedProgram, kListedChannel);
+    pass.take(rule, QStringLiteral("regra"));
+    rule.hide();
+    guide.hide();
+    return true;
+}
+
 bool DrawWindows(Services& services, Pass& pass)
 {
     const std::unique_ptr<AppWindows> windows = CreateWindows(services);
@@ -270,6 +333,8 @@ bool DrawWindows(Services& services, Pass& pass)
 
     pass.take(*windows->frm_importarxmltv, QStringLiteral("xmltv"));
     windows->frm_importarxmltv->hide();
+    if (!DrawGuideWindow(*windows, pass))
+        return false;
     // No guide is read here: the window shows its texts for that case.
     pass.take(*windows->frm_conferirgrade, QStringLiteral("conferir"));
     windows->frm_conferirgrade->hide();

@@ -152,6 +152,32 @@ void Tfrm_importarxmltv::showForOwnProgram()
     ShowWindow(*this);
 }
 
+void Tfrm_importarxmltv::setProgramName(const QString& name)
+{
+    m_ui->edt_nomepgm->setText(name);
+}
+
+bool Tfrm_importarxmltv::selectChannel(const QString& canal)
+{
+    const int entry = m_ui->canal->findText(canal, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (entry < 0)
+        return false;
+    m_ui->canal->setCurrentIndex(entry);
+    m_channelSettled = true; // a guide read next keeps it
+    return true;
+}
+
+void Tfrm_importarxmltv::pressProcura()
+{
+    m_ui->btn_procura->click();
+}
+
+void Tfrm_importarxmltv::loadGuideFrom(const QString& source)
+{
+    m_ui->edt_arquivo->setText(source);
+    btn_carregarClick();
+}
+
 QStringList Tfrm_importarxmltv::registeredChannels()
 {
     QStringList canais;

@@ -55,6 +55,13 @@ public:
     void showForOwnProgram();
     bool namesItsOwnProgram() const { return m_ownProgram; }
 
+    // What another window fills in and presses, as the user would: the search text, the registered channel
+    // (false when there is no such entry), Procura, and a guide to read (Carregar on that file or address).
+    void setProgramName(const QString& name);
+    bool selectChannel(const QString& canal);
+    void pressProcura();
+    void loadGuideFrom(const QString& source);
+
     Query qry_canal;
     QList<Airing> foundAirings; // the slots of the last search's chosen title
 

@@ -31,6 +31,7 @@ struct XmltvProgramme
     QString episodeOnscreen = {}; // <episode-num system="onscreen">, as written ("T3E10")
     QString rating = {};          // the first <rating>'s <value>
     QStringList categories = {};  // every <category>, in the guide's order
+    QStringList cast = {};        // the <actor>s of its <credits>, in the guide's order, the first few
     bool isNew = false;           // <new/>: an episode shown for the first time
     bool premiere = false;
     bool previouslyShown = false;

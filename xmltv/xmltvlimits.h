@@ -12,6 +12,9 @@ struct XmltvLimits
     // A programme's description, cut likewise; its sub-title, categories, episode numbers and rating are
     // kept to titleChars.
     int descriptionChars = 4000;
+    // The actors kept of a programme's credits (each kept to titleChars): enough for a details pane, while a
+    // film's full credits in every airing would weigh on a large guide.
+    int castNames = 12;
     // The text of a title, a programme's detail or a channel name as the guide gives it, in bytes in
     // memory: past this the guide is refused, as no guide has such texts.
     qint64 elementTextBytes = qint64(1) << 20;

@@ -70,7 +70,17 @@ void ThrowIfCancelled(const std::atomic_bool* cancel)
 }
 
 // The texts the reader keeps.
-enum class Field { DisplayName, Title, SubTitle, Description, Category, EpisodeNs, EpisodeOnscreen, Rating };
+enum class Field {
+    DisplayName,
+    Title,
+    SubTitle,
+    Description,
+    Category,
+    EpisodeNs,
+    EpisodeOnscreen,
+    Rating,
+    Actor
+};
 
 // Builds the guide from the reader's tokens as the chunks arrive.
 class GuideBuilder
@@ -174,10 +184,13 @@ private:
             startProgrammeDetail(name);
         } else if (m_depth == 4 && m_inRating && name == u"value" && m_programme.rating.isEmpty()) {
             collect(Field::Rating, m_budget.limits().titleChars);
+        } else if (m_depth == 4 && m_inCredits && name == u"actor" &&
+                   m_cast.size() < m_budget.limits().castNames) {
+            collect(Field::Actor, m_budget.limits().titleChars);
         }
     }
 
-    // The children of <programme> that are kept; the rest (credits, icons, video...) is passed over.
+    // The children of <programme> that are kept; the rest (icons, video...) is passed over.
     void startProgrammeDetail(QStringView name)
     {
         const int shortText = m_budget.limits().titleChars;
@@ -206,6 +219,8 @@ private:
                 collect(Field::EpisodeOnscreen, shortText);
         } else if (name == u"rating") {
             m_inRating = true;
+        } else if (name == u"credits") {
+            m_inCredits = true;
         } else if (name == u"new") {
             m_programme.isNew = true;
         } else if (name == u"premiere") {
@@ -247,12 +262,16 @@ private:
             }
             m_text = nullptr;
         }
-        if (m_depth == 3)
+        if (m_depth == 3) {
             m_inRating = false;
+            m_inCredits = false;
+        }
         if (m_depth == 2) {
             if (m_inProgramme) {
                 if (!m_categories.isEmpty())
                     m_programme.categories = sharedList(std::exchange(m_categories, {}));
+                if (!m_cast.isEmpty())
+                    m_programme.cast = sharedList(std::exchange(m_cast, {}));
                 m_guide.programmes.append(std::move(m_programme));
             }
             m_inProgramme = false;
@@ -291,6 +310,10 @@ private:
             break;
         case Field::Rating:
             m_programme.rating = shared(text);
+            break;
+        case Field::Actor:
+            if (!text.isEmpty())
+                m_cast.append(shared(text));
             break;
         case Field::DisplayName:
             break;
@@ -360,6 +383,7 @@ private:
     XmltvGuide m_guide;
     XmltvProgramme m_programme;
     QStringList m_categories; // the programme's so far
+    QStringList m_cast;       // likewise
     QString m_collected;
     QString* m_text = nullptr;
     Field m_field = Field::Title; // where m_text goes
@@ -378,6 +402,7 @@ private:
     bool m_descriptionInPortuguese = false; // of the kept one
     bool m_descriptionIsPortuguese = false; // of the one being read
     bool m_inRating = false;
+    bool m_inCredits = false;
 };
 
 } // namespace

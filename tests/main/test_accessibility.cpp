@@ -10,6 +10,7 @@
 #include "editpgm.h"
 #include "getfromsitenet.h"
 #include "getprogramacaocanal.h"
+#include "guidewindow.h"
 #include "importarxmltv.h"
 #include "liveregion.h"
 #include "main_tv.h"
@@ -113,7 +114,8 @@ QStringList WindowNames()
             u"frm_seletordecanal"_qs,
             u"Tfrm_importarxmltv"_qs,
             u"Tfrm_conferirgrade"_qs,
-            u"Tfrm_perdidos"_qs};
+            u"Tfrm_perdidos"_qs,
+            u"GuideWindow"_qs};
 }
 
 struct AccessibleEventRecord
@@ -150,7 +152,8 @@ class TestAccessibility : public QObject, public AppFixture
                                      windows->frm_seletordecanal.get(),
                                      windows->frm_importarxmltv.get(),
                                      windows->frm_conferirgrade.get(),
-                                     windows->frm_perdidos.get()};
+                                     windows->frm_perdidos.get(),
+                                     windows->guideWindow.get()};
         for (QWidget* w : all) {
             if (w->objectName() == name)
                 return w;

@@ -257,7 +257,8 @@ private slots:
             "<title>Novela</title><title lang=\"en\">Soap</title>"
             "<sub-title lang=\"pt\">  Capítulo 12 </sub-title><sub-title lang=\"en\">Chapter 12</sub-title>"
             "<desc>Helena descobre o segredo &amp; foge.</desc>"
-            "<credits><actor>Fulano</actor></credits>"
+            "<credits><director>Diretor</director><actor role=\"Helena\"> Fulana </actor>"
+            "<actor>Beltrano</actor><presenter>Apresentador</presenter><actor></actor></credits>"
             "<category lang=\"pt\">Novela</category><category lang=\"en\">Soap</category>"
             "<category>Drama</category>"
             "<episode-num system=\"dd_progid\">EP0001</episode-num>"
@@ -282,6 +283,7 @@ private slots:
         QCOMPARE(novela.episodeNs, u"2 . 11 . 0/1"_qs);
         QCOMPARE(novela.episodeOnscreen, u"T3E12"_qs);
         QCOMPARE(novela.rating, u"14"_qs);
+        QCOMPARE(novela.cast, (QStringList{u"Fulana"_qs, u"Beltrano"_qs}));
         QVERIFY(novela.isNew);
         QVERIFY(novela.premiere);
         QVERIFY(novela.previouslyShown);
@@ -291,7 +293,7 @@ private slots:
         QCOMPARE(jornal.title, u"Jornal"_qs);
         QCOMPARE(jornal.episodeOnscreen, u"Edição 5"_qs);
         QVERIFY(jornal.subTitle.isEmpty() && jornal.description.isEmpty() && jornal.rating.isEmpty());
-        QVERIFY(jornal.episodeNs.isEmpty() && jornal.categories.isEmpty());
+        QVERIFY(jornal.episodeNs.isEmpty() && jornal.categories.isEmpty() && jornal.cast.isEmpty());
         QVERIFY(!jornal.isNew && !jornal.premiere && !jornal.previouslyShown);
     }
 
@@ -335,10 +337,14 @@ private slots:
     // budget: one of a megabyte refuses the guide, as a title of a megabyte does.
     void longDetailsAreCut()
     {
+        QByteArray actors = "<actor>" + QByteArray(900, 'a') + "</actor>";
+        for (int i = 1; i < 20; ++i)
+            actors += "<actor>Ator " + QByteArray::number(i) + "</actor>";
         const QByteArray programme =
             "<programme start=\"20261215\" channel=\"a\"><title>X</title><sub-title>" + QByteArray(900, 's') +
             "</sub-title><desc>" + QByteArray(9000, 'd') + "</desc><category>" + QByteArray(900, 'c') +
-            "</category><rating><value>" + QByteArray(900, 'r') + "</value></rating></programme>\n";
+            "</category><rating><value>" + QByteArray(900, 'r') + "</value></rating><credits>" + actors +
+            "</credits></programme>\n";
         const XmltvGuide guide =
             XmltvReader().readFile(writeTemp(u"longos.xml"_qs, "<tv>" + programme + programme + "</tv>"));
         QCOMPARE(guide.programmes.size(), 2);
@@ -347,6 +353,10 @@ private slots:
         QCOMPARE(p.description, QString(4000, u'd'));
         QCOMPARE(p.categories, QStringList{QString(500, u'c')});
         QCOMPARE(p.rating, QString(500, u'r'));
+        // The first few actors, each cut like a title.
+        QCOMPARE(p.cast.size(), XmltvLimits().castNames);
+        QCOMPARE(p.cast.first(), QString(500, u'a'));
+        QCOMPARE(p.cast.last(), u"Ator %1"_qs.arg(XmltvLimits().castNames - 1));
         try {
             XmltvReader().readFile(writeTemp(
                 u"enorme.xml"_qs, "<tv><programme start=\"20261215\" channel=\"a\"><title>X</title><desc>" +

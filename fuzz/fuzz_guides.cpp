@@ -44,8 +44,9 @@ void Check(const XmltvGuide& guide, const XmltvLimits& limits)
             Fail("a programme without a channel was kept", programme.title);
         if (!programme.start.isValid())
             Fail("a programme without a start was kept", programme.title);
-        if (programme.stop.isValid() && programme.stop <= programme.start)
-            Fail("a stop that is not after its start", programme.title);
+        // A stop equal to the start is kept (a programme of no length); one before it is not.
+        if (programme.stop.isValid() && programme.stop < programme.start)
+            Fail("a stop before its start", programme.title);
         if (programme.channelIndex < 0 || programme.channelIndex >= guide.channels.size() ||
             guide.channels[programme.channelIndex].id != programme.channel)
             Fail("a programme whose channel entry is wrong", programme.channel);

@@ -1,0 +1,205 @@
+#include "ruleairings.h"
+
+#include "connection.h"
+#include "errors.h"
+#include "guidetitle.h"
+#include "plainsqlite.h"
+#include "xmltvguide.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
+
+using namespace PlainSqlite;
+
+namespace {
+
+const QString kStartFormat = QStringLiteral("yyyy-MM-ddTHH:mm:ss");
+constexpr int kUnknownLengthSecs = 30 * 60;
+
+int LengthOf(const XmltvProgramme& programme)
+{
+    if (!programme.stop.isValid())
+        return kUnknownLengthSecs;
+    return int(std::clamp<qint64>(programme.start.secsTo(programme.stop), 1, 86399));
+}
+
+// The registered channel of a programme, or empty where its guide channel is mapped to none.
+QString RegisteredChannelOf(const XmltvProgramme& programme, const QHash<QString, QString>& mapping)
+{
+    return mapping.value(programme.channel);
+}
+
+} // namespace
+
+void RuleAiringStore::ensureTable()
+{
+    Exec(m_connection.handle(),
+         "create table if not exists lembretes_guia (regra integer not null, inicio text not null, "
+         "duracao integer not null, canal text not null, canal_guia text not null, titulo text not null, "
+         "modofalar text not null)");
+}
+
+QVector<ExtraAiring> RuleAiringStore::load() const
+{
+    sqlite3* db = m_connection.handle();
+    if (!db)
+        throw DatabaseError(QStringLiteral("O banco de dados não está aberto."));
+    Statement exists =
+        Prepare(db, "select 1 from sqlite_master where type = 'table' and name = 'lembretes_guia'");
+    if (!Step(db, exists.get()))
+        return {};
+    Statement statement = Prepare(db, "select regra, inicio, duracao, canal, canal_guia, titulo, modofalar "
+                                      "from lembretes_guia order by inicio");
+    QVector<ExtraAiring> airings;
+    ForEachRow(db, statement.get(), [&airings](sqlite3_stmt* row) {
+        ExtraAiring airing;
+        airing.origin = ExtraAiring::Origin::Guide;
+        airing.sourceId = sqlite3_column_int64(row, 0);
+        airing.start = QDateTime::fromString(ColumnText(row, 1), kStartFormat);
+        airing.durationSecs = sqlite3_column_int(row, 2);
+        airing.channel = ColumnText(row, 3);
+        airing.guideChannelId = ColumnText(row, 4);
+        airing.title = ColumnText(row, 5);
+        airing.speech = ColumnText(row, 6);
+        if (airing.start.isValid())
+            airings.append(airing);
+    });
+    return airings;
+}
+
+void RuleAiringStore::replace(const QVector<ExtraAiring>& airings)
+{
+    sqlite3* db = m_connection.handle();
+    Exec(db, "savepoint lembretes_guia");
+    try {
+        ensureTable();
+        Exec(db, "delete from lembretes_guia");
+        Statement insert =
+            Prepare(db, "insert into lembretes_guia (regra, inicio, duracao, canal, canal_guia, "
+                        "titulo, modofalar) values (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+        for (const ExtraAiring& airing : airings) {
+            sqlite3_stmt* row = insert.get();
+            sqlite3_reset(row);
+            if (sqlite3_bind_int64(row, 1, airing.sourceId) != SQLITE_OK)
+                Fail(db);
+            BindText(db, row, 2, airing.start.toString(kStartFormat));
+            BindInt(db, row, 3, airing.durationSecs);
+            BindText(db, row, 4, airing.channel);
+            BindText(db, row, 5, airing.guideChannelId);
+            BindText(db, row, 6, airing.title);
+            BindText(db, row, 7, airing.speech);
+            Run(db, row);
+        }
+        insert.reset();
+        Exec(db, "release lembretes_guia");
+    } catch (...) {
+        sqlite3_exec(db, "rollback to lembretes_guia", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "release lembretes_guia", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+void RuleAiringStore::keepOnlyRules(const QList<TitleRule>& rules)
+{
+    QVector<ExtraAiring> kept = load();
+    const auto gone = std::remove_if(kept.begin(), kept.end(), [&rules](const ExtraAiring& airing) {
+        return std::none_of(rules.cbegin(), rules.cend(),
+                            [&airing](const TitleRule& rule) { return rule.id == airing.sourceId; });
+    });
+    if (gone == kept.end())
+        return;
+    kept.erase(gone, kept.end());
+    replace(kept);
+}
+
+QVector<ExtraAiring> RuleAiringsInGuide(const XmltvGuide& guide, const QHash<QString, QString>& mapping,
+                                        const QList<TitleRule>& rules, const QDateTime& from)
+{
+    QVector<ExtraAiring> airings;
+    if (rules.isEmpty())
+        return airings;
+    const qint64 fromSecs = from.toSecsSinceEpoch();
+    for (const XmltvProgramme& programme : guide.programmes) {
+        if (!programme.start.isValid())
+            continue;
+        const int length = LengthOf(programme);
+        if (programme.start.toSecsSinceEpoch() + length <= fromSecs)
+            continue;
+        const QString channel = RegisteredChannelOf(programme, mapping);
+        if (channel.isEmpty())
+            continue;
+        const auto rule = std::find_if(rules.cbegin(), rules.cend(), [&](const TitleRule& candidate) {
+            return RuleCovers(candidate, programme, channel);
+        });
+        if (rule == rules.cend())
+            continue;
+        ExtraAiring airing;
+        airing.origin = ExtraAiring::Origin::Guide;
+        airing.sourceId = rule->id;
+        airing.start = programme.start.toLocalTime();
+        airing.durationSecs = length;
+        airing.channel = channel;
+        airing.guideChannelId = programme.channel;
+        airing.title = programme.title;
+        airing.speech = rule->speechForm.trimmed().isEmpty() ? programme.title : rule->speechForm;
+        // A guide that lists one airing under two of its channels mapped to the same registered one.
+        const bool twice = std::any_of(airings.cbegin(), airings.cend(), [&](const ExtraAiring& other) {
+            return SameAiring(other.channel, other.start, airing.channel, airing.start);
+        });
+        if (!twice)
+            airings.append(airing);
+    }
+    std::stable_sort(airings.begin(), airings.end(),
+                     [](const ExtraAiring& a, const ExtraAiring& b) { return a.start < b.start; });
+    return airings;
+}
+
+OneOffFollowUp FollowOneOffs(const XmltvGuide& guide, const QHash<QString, QString>& mapping,
+                             const QList<OneOffReminder>& reminders, const QDateTime& now)
+{
+    OneOffFollowUp followUp;
+    for (const OneOffReminder& reminder : reminders) {
+        if (reminder.start <= now)
+            continue;
+        const auto onItsChannel = [&](const XmltvProgramme& programme) {
+            if (!reminder.guideChannelId.isEmpty())
+                return programme.channel == reminder.guideChannelId;
+            return RegisteredChannelOf(programme, mapping) == reminder.channel;
+        };
+        const XmltvProgramme* nearest = nullptr;
+        qint64 nearestDistance = std::numeric_limits<qint64>::max();
+        bool channelCovered = false; // the guide lists the channel before and after the reminder's start
+        bool before = false;
+        bool after = false;
+        for (const XmltvProgramme& programme : guide.programmes) {
+            if (!programme.start.isValid() || !onItsChannel(programme))
+                continue;
+            const qint64 distance = reminder.start.secsTo(programme.start);
+            if (std::abs(distance) > FollowWindowSecs)
+                continue;
+            before = before || distance <= 0;
+            after = after || distance >= 0;
+            if (!SameGuideTitle(programme.title, reminder.title))
+                continue;
+            if (std::abs(distance) < nearestDistance) {
+                nearest = &programme;
+                nearestDistance = std::abs(distance);
+            }
+        }
+        channelCovered = before && after;
+        if (nearest) {
+            OneOffReminder moved = reminder;
+            moved.start = nearest->start.toLocalTime();
+            if (nearest->stop.isValid()) // a guide that gives no end leaves the length the user gave
+                moved.durationSecs = LengthOf(*nearest);
+            if (moved.start != reminder.start || moved.durationSecs != reminder.durationSecs)
+                followUp.moved.append(moved);
+        } else if (channelCovered) {
+            followUp.vanished.append(reminder);
+        }
+    }
+    return followUp;
+}

@@ -11,9 +11,11 @@
 #include "editpgm.h"
 #include "errordisplay.h"
 #include "errors.h"
+#include "extraairings.h"
 #include "filechooser.h"
 #include "getprogramacaocanal.h"
 #include "guideaddress.h"
+#include "guidereminders.h"
 #include "guidewatch.h"
 #include "icsexport.h"
 #include "importarxmltv.h"
@@ -24,6 +26,8 @@
 #include "piegauge.h"
 #include "querymodel.h"
 #include "quiethours.h"
+#include "regional.h"
+#include "reminderswindow.h"
 #include "services.h"
 #include "sharedshortcuts.h"
 #include "sleepwatcher.h"
@@ -96,6 +100,9 @@ Tmain_frm::Tmain_frm(Services& services, AppWindows& windows, QWidget* parent)
     monitor->setScheduleView(data_src_tvqry);
     ConfigureGrid(*m_ui->gridtv, *data_src_tvqry);
     ShowHintWhileEmpty(*m_ui->gridtv, kEmptyScheduleHint);
+    m_ui->gridextras->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_ui->gridextras->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    m_ui->gridextras->hide(); // shown, below the weekly rows, while there are any
 
     timer_atualiza.setInterval(10000);
     timer_pie.setInterval(1000);
@@ -121,6 +128,7 @@ Tmain_frm::Tmain_frm(Services& services, AppWindows& windows, QWidget* parent)
     connect(m_ui->Silencio1, &QAction::triggered, this, &Tmain_frm::askQuietHours);
     connect(m_ui->ExportarAgenda1, &QAction::triggered, this, &Tmain_frm::exportCalendar);
     connect(m_ui->Perdidos1, &QAction::triggered, this, &Tmain_frm::showMissedAirings);
+    connect(m_ui->LembretesAvulsos1, &QAction::triggered, this, &Tmain_frm::showRemindersWindow);
     connect(m_ui->GuiadoUsuario1, &QAction::triggered, this, &Tmain_frm::showUserGuide);
 
     buildTrayIcon();
@@ -187,6 +195,8 @@ void Tmain_frm::connectGuideWatch()
     connect(&watch, &GuideWatch::changesFound, this, &Tmain_frm::showGuideChanges);
     connect(&watch, &GuideWatch::unseenChanged, this, &Tmain_frm::showUnseenGuideChanges);
     connect(&watch, &GuideWatch::refreshFailed, this, &Tmain_frm::reportGuideRefreshFailure);
+    connect(&monitor->guideReminders(), &GuideReminders::oneOffNews, this,
+            [this](const QString& text) { systrayicon->showBalloon(ApplicationTitle(), text, false); });
     showUnseenGuideChanges(watch.unseenPrograms());
 }
 
@@ -245,7 +255,10 @@ void Tmain_frm::FormCreate()
         return;
     // The minimise event reaches HideToTray through changeEvent.
     sair_flag = false;
-    guarded([this] { monitor->RefreshToday(); });
+    guarded([this] {
+        monitor->RefreshToday();
+        showTodayExtras();
+    });
     monitor->armWake();
     m_started = true;
 }
@@ -278,6 +291,45 @@ bool Tmain_frm::OpenDatabase()
         timer_pie.start();
     }
     return true;
+}
+
+// The one-off and guide reminders still to come today, in a list below the weekly one; while there are none
+// the weekly list has the whole height.
+void Tmain_frm::showTodayExtras()
+{
+    const QDateTime now = m_services.clock.now();
+    const QVector<const ExtraAiring*> today = monitor->extraAirings().todayAt(now);
+    QStringList keys;
+    for (const ExtraAiring* airing : today)
+        keys.append(airing->scheduled().key() + airing->originText() + airing->number);
+    if (keys == m_todayExtras)
+        return;
+    m_todayExtras = keys;
+    QTableWidget& grid = *m_ui->gridextras;
+    grid.setRowCount(0);
+    grid.setRowCount(int(today.size()));
+    const auto cell = [](const QString& text) {
+        auto* item = new QTableWidgetItem(text);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        return item;
+    };
+    for (int row = 0; row < today.size(); ++row) {
+        const ExtraAiring& airing = *today.at(row);
+        const QString start = airing.start.date() == now.date() ? ClockText(airing.start.time())
+                                                                : DateText(airing.start.date()).left(5) +
+                                                                      u' ' + ClockText(airing.start.time());
+        grid.setItem(row, 0, cell(start));
+        grid.setItem(row, 1, cell(airing.title));
+        grid.setItem(row, 2, cell(airing.channel));
+        grid.setItem(row, 3, cell(airing.originText()));
+        grid.setItem(row, 4, cell(ClockText(QTime(0, 0).addSecs(airing.durationSecs))));
+        grid.setItem(row, 5, cell(airing.number));
+    }
+    const QRect extras = grid.geometry();
+    QRect weekly = m_ui->gridtv->geometry();
+    weekly.setBottom(today.isEmpty() ? extras.bottom() : extras.top() - 6);
+    m_ui->gridtv->setGeometry(weekly);
+    grid.setVisible(!today.isEmpty());
 }
 
 void Tmain_frm::showNothingOnAir(const QString& text)
@@ -349,6 +401,7 @@ void Tmain_frm::timer_atualizaTimer()
         // While the import reads a guide, it keeps the copy; the refresh waits.
         const Tfrm_importarxmltv* import = m_windows.frm_importarxmltv.ifCreated();
         monitor->tick(import && import->loading());
+        showTodayExtras();
     });
 }
 
@@ -487,6 +540,11 @@ void Tmain_frm::showMissedAirings()
         if (open)
             window.FormActivate(); // shown already: the list as it is now, all the same
     });
+}
+
+void Tmain_frm::showRemindersWindow()
+{
+    guarded([this] { ShowWindow(*m_windows.remindersWindow); });
 }
 
 void Tmain_frm::showUserGuide()

@@ -521,8 +521,10 @@ void Tmain_frm::exportCalendar()
         if (path.isEmpty())
             return;
         const QDateTime now = m_services.clock.now();
+        ExtraAirings singles(ADOConnectiontv); // as stored now, not as the monitor's last tick read them
+        singles.refresh();
         WriteWeeklyCalendar(path, ReadWeeklySlots(ADOConnectiontv), QTimeZone::systemTimeZoneId(), now.date(),
-                            now);
+                            now, singles.all());
         m_services.dialogs.message(QStringLiteral("Agenda exportada para \"%1\".").arg(path),
                                    QStringLiteral("Exportar agenda"), Dialogs::Icon::Information);
     });

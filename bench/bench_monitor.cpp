@@ -135,6 +135,12 @@ void BM_RefreshTick_Moving_InTray(benchmark::State& state)
     RefreshTick(state, false, true);
 }
 
+// The weekly events of range(0) and 500 airings of title rules, the clock standing still, in the tray.
+void BM_RefreshTick_InTray_RuleAirings(benchmark::State& state)
+{
+    RefreshTick(state, false, false, 500);
+}
+
 // The weekly events of range(0) and 500 airings of title rules, the clock moving, in the tray.
 void BM_RefreshTick_Moving_InTray_RuleAirings(benchmark::State& state)
 {
@@ -147,6 +153,7 @@ BENCHMARK(BM_RefreshTick_Shown)->Arg(20)->Arg(2000)->Arg(200000)->Unit(benchmark
 BENCHMARK(BM_RefreshTick_InTray)->Arg(20)->Arg(2000)->Arg(200000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RefreshTick_Moving_Shown)->Arg(20)->Arg(2000)->Arg(200000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RefreshTick_Moving_InTray)->Arg(20)->Arg(2000)->Arg(200000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RefreshTick_InTray_RuleAirings)->Arg(2000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RefreshTick_Moving_InTray_RuleAirings)->Arg(2000)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)

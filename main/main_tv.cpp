@@ -299,12 +299,12 @@ void Tmain_frm::showTodayExtras()
 {
     const QDateTime now = m_services.clock.now();
     const QVector<const ExtraAiring*> today = monitor->extraAirings().todayAt(now);
-    QStringList keys;
-    for (const ExtraAiring* airing : today)
-        keys.append(airing->scheduled().key() + airing->originText() + airing->number);
-    if (keys == m_todayExtras)
+    // Most ticks find the same airings read as last time: nothing to redraw.
+    const quint64 generation = monitor->extraAirings().generation();
+    if (generation == m_todayExtrasGeneration && today == m_todayExtras)
         return;
-    m_todayExtras = keys;
+    m_todayExtrasGeneration = generation;
+    m_todayExtras = today;
     QTableWidget& grid = *m_ui->gridextras;
     grid.setRowCount(0);
     grid.setRowCount(int(today.size()));

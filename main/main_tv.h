@@ -8,10 +8,12 @@
 #include <QMainWindow>
 #include <QString>
 #include <QTimer>
+#include <QVector>
 
 #include <memory>
 
 struct AppWindows;
+struct ExtraAiring;
 struct Services;
 class GuideWatch;
 class Monitor;
@@ -128,7 +130,8 @@ private:
     bool m_started = false;
     ErrorBoxActivation m_errorBoxActivation;
     bool m_inHandler = false;
-    QStringList m_todayExtras;                 // the rows of gridextras, by their airings' keys
+    QVector<const ExtraAiring*> m_todayExtras; // the rows of gridextras, in the monitor's extra airings
+    quint64 m_todayExtrasGeneration = 0;       // the read of them those rows were shown from
     QString m_onAirHint;                       // the tray's hint before the count of missed airings
     QAction* m_guideCheckTrayAction = nullptr; // its text carries the count of programs changed
 };

@@ -95,6 +95,7 @@ void ExtraAirings::refresh()
     m_airings = std::move(airings);
     m_stamp = stamp;
     m_read = true;
+    ++m_generation;
 }
 
 QVector<const ExtraAiring*> ExtraAirings::onAirAt(const QDateTime& now) const

@@ -52,6 +52,8 @@ public:
     void refresh();
     // Every airing, by start; one of them where a one-off and a rule airing are the same (the one-off).
     const QVector<ExtraAiring>& all() const { return m_airings; }
+    // Counts the reads that replaced the airings: pointers into all() hold while it stays the same.
+    quint64 generation() const { return m_generation; }
 
     // The airings on the air at now, counted in whole clock minutes as the weekly ones are: from the start
     // minute through the minute the airing ends in.
@@ -77,4 +79,5 @@ private:
     bool m_read = false;
     Connection::ChangeStamp m_stamp;
     QVector<ExtraAiring> m_airings;
+    quint64 m_generation = 0;
 };

@@ -4,6 +4,7 @@
 #include "errors.h"
 #include "guidetitle.h"
 #include "plainsqlite.h"
+#include "regional.h"
 #include "xmltvguide.h"
 
 #include <sqlite3.h>
@@ -202,4 +203,17 @@ OneOffFollowUp FollowOneOffs(const XmltvGuide& guide, const QHash<QString, QStri
         }
     }
     return followUp;
+}
+
+QString VanishedOneOffsText(const QList<OneOffReminder>& vanished)
+{
+    if (vanished.isEmpty())
+        return {};
+    QStringList each;
+    for (const OneOffReminder& reminder : vanished)
+        each.append(QStringLiteral("%1 (%2, %3 às %4)")
+                        .arg(reminder.title, reminder.channel, DateText(reminder.start.date()),
+                             reminder.start.time().toString(QStringLiteral("HH:mm"))));
+    return QStringLiteral("Lembretes avulsos que o guia não traz mais: ") + each.join(QStringLiteral("; ")) +
+           u'.';
 }

@@ -54,3 +54,7 @@ constexpr qint64 FollowWindowSecs = 4 * 3600;
 // vanished; one whose channel the guide does not cover around its time is left alone.
 OneOffFollowUp FollowOneOffs(const XmltvGuide& guide, const QHash<QString, QString>& mapping,
                              const QList<OneOffReminder>& reminders, const QDateTime& now);
+
+// "Lembretes avulsos que o guia não traz mais: <title> (<channel>, <date> às <HH:mm>); ...", or empty when
+// there are none.
+QString VanishedOneOffsText(const QList<OneOffReminder>& vanished);

@@ -1,14 +1,17 @@
 // "Lembretes avulsos", driven offscreen: the one-off reminders and the title rules listed, added, edited and
 // deleted through the window's controls, and the main window's today list that shows them.
 #include "appfixture.h"
+#include "guidereminders.h"
 #include "main_tv.h"
 #include "monitor.h"
 #include "oneoffreminders.h"
 #include "reminderswindow.h"
 #include "ruleairings.h"
 #include "titlerules.h"
+#include "trayicon.h"
 #include "ui_main_tv.h"
 #include "ui_reminderswindow.h"
+#include "xmltvguide.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -147,6 +150,33 @@ private slots:
         dialogs.answerConfirm(true);
         form().gravarButton->click();
         QCOMPARE(OneOffReminders(connection).all().size(), 1);
+    }
+
+    // When the guide moves a one-off's airing the reminder follows it, the tray tells so once, and the list
+    // shows the new start.
+    void aOneOffMovedByTheGuideIsToldInTheTray()
+    {
+        OneOffReminders(connection)
+            .add({0, QDateTime(kWednesday, QTime(20, 0)), 3600, u"Globo"_qs, u"Especial"_qs, {}, {}});
+        XmltvProgramme programme;
+        programme.channel = u"globo.br"_qs;
+        programme.title = u"Especial"_qs;
+        programme.start = QDateTime(kWednesday, QTime(20, 30)).toUTC();
+        programme.stop = programme.start.addSecs(3600);
+        XmltvGuide guide;
+        guide.channels = {{u"globo.br"_qs, {u"Globo"_qs}}};
+        guide.programmes = {programme};
+
+        TrayIcon& tray = *main().systrayicon;
+        const int before = tray.balloonCount();
+        windows->monitor->guideReminders().guideRead(guide);
+        QCOMPARE(tray.balloonCount(), before + 1);
+        QVERIFY2(tray.lastBalloonBody().contains(u"passou para 16/12/2026 às 20:30"_qs),
+                 qPrintable(tray.lastBalloonBody()));
+        windows->monitor->guideReminders().guideRead(guide);
+        QCOMPARE(tray.balloonCount(), before + 1);
+        open();
+        QCOMPARE(form().avulsosGrid->item(0, 1)->text(), u"20:30"_qs);
     }
 
     // A rule is stored with its options; "qualquer canal" is no channel. Deleting a rule drops the airings it

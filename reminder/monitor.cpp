@@ -20,7 +20,6 @@
 #include <QSettings>
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 #include <utility>
 
@@ -681,15 +680,18 @@ void Monitor::markMissedAiringsSeen()
     emit missedAiringsChanged(0);
 }
 
-// The extra airings on the air, in minutes counted from today's midnight as the weekly ones are; one that is
-// also a weekly program on the air is told once, as the weekly one.
+// The extra airings on the air, in wall-clock minutes counted from today's midnight as the weekly ones are
+// (so that the day the clocks change reads them as it reads the clock); one that is also a weekly program on
+// the air is told once, as the weekly one.
 QVector<OnAirProgram> Monitor::extrasOnAir(const QDateTime& now, const QVector<OnAirProgram>& weekly) const
 {
     QVector<OnAirProgram> onAir;
-    const QDateTime midnight = now.date().startOfDay();
+    const QDate today = now.date();
+    const auto minutesOf = [&today](const QDateTime& at) {
+        return int(today.daysTo(at.date())) * 1440 + at.time().hour() * 60 + at.time().minute();
+    };
     for (const ExtraAiring* extra : m_extras.onAirAt(now)) {
-        const AiringMinutes airing{int(std::floor(double(midnight.secsTo(extra->start)) / 60)),
-                                   int(std::floor(double(midnight.secsTo(extra->end())) / 60))};
+        const AiringMinutes airing{minutesOf(extra->start), minutesOf(extra->end())};
         const bool weeklyToo = std::any_of(weekly.cbegin(), weekly.cend(), [&](const OnAirProgram& program) {
             return program.channel == extra->channel && program.airing.start == airing.start;
         });

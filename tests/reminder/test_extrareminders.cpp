@@ -16,8 +16,11 @@
 #include "titlerules.h"
 #include "xmltvguide.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <ctime>
 
 namespace {
 
@@ -160,6 +163,30 @@ private slots:
         QCOMPARE(engine.monitor->nextInstant(engine.clock.now()), At("01:01", 1));
         engine.tickAt(At("01:01", 1));
         QVERIFY(engine.monitor->onAir().isEmpty());
+    }
+
+    // The day the clocks go back the evening's airings are read in wall-clock minutes, as the clock is: an
+    // airing from 20:00 to 21:00 is half over at 20:30, and the pie shows it.
+    void anAiringOnTheDayTheClocksChange()
+    {
+        const QByteArray zoneBefore = qgetenv("TZ");
+        qputenv("TZ", "Europe/London");
+        tzset();
+        const auto restore = qScopeGuard([&] {
+            qputenv("TZ", zoneBefore);
+            tzset();
+        });
+        Engine engine;
+        const QDate changeDay(2026, 10, 25); // 02:00 BST becomes 01:00 GMT
+        engine.oneOff(QDateTime(changeDay, QTime(20, 0)), 60, u"SBT"_qs, u"Filme"_qs);
+        QSignalSpy shares(engine.monitor.get(), &Monitor::onAirShare);
+        engine.tickAt(QDateTime(changeDay, QTime(20, 30)));
+        QCOMPARE(engine.monitor->onAir().size(), 1);
+        QCOMPARE(shares.last().at(0).toInt(), 50);
+        const std::optional<PieStep> step = engine.monitor->pieStep();
+        QVERIFY(step);
+        QCOMPARE(step->program, u"Filme"_qs);
+        QCOMPARE(step->share, 50);
     }
 
     // An airing covered by a weekly slot, a rule and a one-off is announced, warned of and missed once.

@@ -84,6 +84,8 @@ void GuideReminders::findIn(const XmltvGuide& guide, const QString& keptAt)
                             .arg(moved.title, moved.channel, DateText(moved.start.date()),
                                  moved.start.time().toString(QStringLiteral("HH:mm"))));
     }
+    for (const OneOffReminder& matched : followUp.matched)
+        oneOffs.update(matched); // silently: nothing the user sees changed
     tellVanished(QVector<OneOffReminder>(followUp.vanished.cbegin(), followUp.vanished.cend()));
     storePending();
 }

@@ -194,11 +194,14 @@ OneOffFollowUp FollowOneOffs(const XmltvGuide& guide, const QHash<QString, QStri
         if (nearest) {
             OneOffReminder moved = reminder;
             moved.start = nearest->start.toLocalTime();
+            moved.guideChannelId = nearest->channel;
             if (nearest->stop.isValid()) // a guide that gives no end leaves the length the user gave
                 moved.durationSecs = LengthOf(*nearest);
             if (moved.start != reminder.start || moved.durationSecs != reminder.durationSecs)
                 followUp.moved.append(moved);
-        } else if (channelCovered) {
+            else if (moved.guideChannelId != reminder.guideChannelId)
+                followUp.matched.append(moved);
+        } else if (channelCovered && !reminder.guideChannelId.isEmpty()) {
             followUp.vanished.append(reminder);
         }
     }

@@ -43,6 +43,8 @@ struct OneOffFollowUp
 {
     QList<OneOffReminder> moved;    // as they now stand: the guide moved their airing
     QList<OneOffReminder> vanished; // the guide covers their time on their channel and no longer has them
+    QList<OneOffReminder>
+        matched; // typed by hand and found where they are: they now know their guide channel
 };
 
 // How far from its start the guide may move an airing and have the reminder follow it.
@@ -50,8 +52,10 @@ constexpr qint64 FollowWindowSecs = 4 * 3600;
 
 // Follows the one-offs that start after now to their airing in the guide: the same title on the same channel
 // (the guide channel they were picked from, or one mapped to their channel), starting within
-// FollowWindowSecs; the nearest start wins. A reminder whose airing is where it was is neither moved nor
-// vanished; one whose channel the guide does not cover around its time is left alone.
+// FollowWindowSecs; the nearest start wins, and a reminder found takes that guide channel. A reminder whose
+// airing is where it was is not moved; one whose channel the guide does not cover around its time is left
+// alone. Only a reminder that knows its guide channel (picked in a guide, or found in one before) can have
+// vanished: a title typed by hand that no guide ever showed has nothing to lose.
 OneOffFollowUp FollowOneOffs(const XmltvGuide& guide, const QHash<QString, QString>& mapping,
                              const QList<OneOffReminder>& reminders, const QDateTime& now);
 

@@ -46,9 +46,10 @@ struct Engine
     }
 
     qint64 oneOff(const QDateTime& start, int minutes, const QString& channel, const QString& title,
-                  const QString& speech = QString())
+                  const QString& speech = QString(), const QString& guideChannel = QString())
     {
-        return OneOffReminders(connection).add({0, start, minutes * 60, channel, title, speech, QString()});
+        return OneOffReminders(connection)
+            .add({0, start, minutes * 60, channel, title, speech, guideChannel});
     }
     void ruleAirings(const QVector<ExtraAiring>& airings) { RuleAiringStore(connection).replace(airings); }
     static ExtraAiring ruleAiring(const QDateTime& start, int minutes, const QString& channel,
@@ -251,14 +252,17 @@ private slots:
     }
 
     // The guide read by the refresh gives the rules' airings; a one-off follows its airing when the guide
-    // moves it and the user is told once; one the guide no longer has is told of once.
+    // moves it and the user is told once; one the guide no longer has is told of once, but a title typed by
+    // hand that the guide never showed is not.
     void remindersFollowTheGuide()
     {
         Engine engine;
         TitleRules(engine.connection).add({0, u"Série"_qs, true, QString(), false, u"sérrie"_qs});
         const qint64 moving = engine.oneOff(At("20:00", 1), 60, u"Globo"_qs, u"Especial"_qs);
-        engine.oneOff(At("22:00", 1), 60, u"SBT"_qs, u"Entrevista"_qs);
-        engine.oneOff(At("10:00", 3), 60, u"SBT"_qs, u"Fora do guia"_qs); // past the guide's end
+        engine.oneOff(At("22:00", 1), 60, u"SBT"_qs, u"Entrevista"_qs, QString(), u"sbt.br"_qs);
+        engine.oneOff(At("23:00", 1), 60, u"SBT"_qs, u"Jogo do Brasil"_qs); // the guide says "Mais uma"
+        engine.oneOff(At("10:00", 3), 60, u"SBT"_qs, u"Fora do guia"_qs, QString(),
+                      u"sbt.br"_qs); // past its end
         engine.clock.set(At("12:00"));
         GuideReminders& reminders = engine.monitor->guideReminders();
         QSignalSpy news(&reminders, &GuideReminders::oneOffNews);
@@ -297,6 +301,14 @@ private slots:
         engine.clock.set(At("12:00"));
         reminders.guideRead(guide);
         QCOMPARE(news.count(), 2);
+
+        // Found once, the moved reminder knows its guide channel: a guide without it tells that it is gone.
+        XmltvGuide without = guide;
+        without.programmes[3] = Programme(u"globo.br"_qs, u"Novela"_qs, At("20:45", 1), 75);
+        reminders.guideRead(without);
+        QCOMPARE(news.count(), 3);
+        QVERIFY2(news.at(2).at(0).toString().contains(u"não traz mais \"Especial\""_qs),
+                 qPrintable(news.at(2).at(0).toString()));
     }
 };
 

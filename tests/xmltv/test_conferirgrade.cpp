@@ -267,8 +267,13 @@ private slots:
     void vanishedOneOffsAreNamed()
     {
         OneOffReminders reminders(connection);
-        const qint64 gone = reminders.add(
-            {0, QDateTime(QDate(2026, 12, 15), QTime(21, 0)), 3600, u"Globo"_qs, u"Especial"_qs, {}, {}});
+        const qint64 gone = reminders.add({0,
+                                           QDateTime(QDate(2026, 12, 15), QTime(21, 0)),
+                                           3600,
+                                           u"Globo"_qs,
+                                           u"Especial"_qs,
+                                           {},
+                                           u"globo.br"_qs});
         reminders.add(
             {0, QDateTime(QDate(2026, 12, 15), QTime(20, 30)), 2700, u"Globo"_qs, u"Jornal"_qs, {}, {}});
         openOnTheFixture();

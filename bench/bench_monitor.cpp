@@ -13,8 +13,10 @@
 #include "monitor.h"
 #include "ruleairings.h"
 #include "services.h"
+#include "titlerules.h"
 #include "trayicon.h"
 #include "voice.h"
+#include "xmltvguide.h"
 
 #include <QApplication>
 #include <QDir>
@@ -147,8 +149,60 @@ void BM_RefreshTick_Moving_InTray_RuleAirings(benchmark::State& state)
     RefreshTick(state, false, true, 500);
 }
 
+// A guide of 2,000 channels with an hour-long programme every hour for a week (336,000 programmes), 100 of
+// the channels mapped to registered ones, 10 title rules and 20 one-off reminders: what a refreshed guide
+// costs the window's thread when the rules' airings are found in it and the one-offs follow it.
+struct BigGuide
+{
+    XmltvGuide guide;
+    QHash<QString, QString> mapping;
+    QList<TitleRule> rules;
+    QList<OneOffReminder> oneOffs;
+    QDateTime now{QDate(2026, 12, 16), QTime(10, 0)};
+
+    BigGuide()
+    {
+        const QDateTime first = now.date().startOfDay().toUTC();
+        guide.programmes.reserve(2000 * 7 * 24);
+        for (int channel = 0; channel < 2000; ++channel) {
+            const QString id = QStringLiteral("c%1.br").arg(channel);
+            guide.channels.append({id, {QStringLiteral("Canal %1").arg(channel)}});
+            if (channel < 100)
+                mapping.insert(id, QStringLiteral("Canal %1").arg(channel));
+            for (int hour = 0; hour < 7 * 24; ++hour) {
+                XmltvProgramme programme;
+                programme.channel = id;
+                programme.title =
+                    QStringLiteral("Série %1: Episódio %2").arg((channel + hour) % 300).arg(hour);
+                programme.start = first.addSecs(qint64(hour) * 3600);
+                programme.stop = programme.start.addSecs(3600);
+                guide.programmes.append(programme);
+            }
+        }
+        for (int i = 0; i < 10; ++i)
+            rules.append({i + 1, QStringLiteral("Série %1").arg(i * 7), i % 2 == 0,
+                          i % 3 == 0 ? QStringLiteral("Canal %1").arg(i) : QString(), false, QString()});
+        for (int i = 0; i < 20; ++i)
+            oneOffs.append({i + 1, now.addSecs(qint64(i + 2) * 3600), 3600, QStringLiteral("Canal %1").arg(i),
+                            QStringLiteral("Filme %1").arg(i), QString(),
+                            i % 2 == 0 ? QStringLiteral("c%1.br").arg(i) : QString()});
+    }
+};
+
+void BM_GuideRead_RuleAiringsAndOneOffs(benchmark::State& state)
+{
+    const BigGuide big;
+    for (auto _ : state) {
+        const QVector<ExtraAiring> airings = RuleAiringsInGuide(big.guide, big.mapping, big.rules, big.now);
+        const OneOffFollowUp followUp = FollowOneOffs(big.guide, big.mapping, big.oneOffs, big.now);
+        state.counters["airings"] = double(airings.size());
+        state.counters["vanished"] = double(followUp.vanished.size());
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_GuideRead_RuleAiringsAndOneOffs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefreshTick_Shown)->Arg(20)->Arg(2000)->Arg(200000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RefreshTick_InTray)->Arg(20)->Arg(2000)->Arg(200000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RefreshTick_Moving_Shown)->Arg(20)->Arg(2000)->Arg(200000)->Unit(benchmark::kMicrosecond);

@@ -7,6 +7,8 @@
 #include "regional.h"
 #include "xmltvguide.h"
 
+#include <QSet>
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -25,6 +27,11 @@ int LengthOf(const XmltvProgramme& programme)
     if (!programme.stop.isValid())
         return kUnknownLengthSecs;
     return int(std::clamp<qint64>(programme.start.secsTo(programme.stop), 1, 86399));
+}
+
+qint64 MinuteOf(qint64 secs)
+{
+    return secs >= 0 ? secs / 60 : -((-secs + 59) / 60);
 }
 
 // The registered channel of a programme, or empty where its guide channel is mapped to none.
@@ -122,36 +129,44 @@ QVector<ExtraAiring> RuleAiringsInGuide(const XmltvGuide& guide, const QHash<QSt
     QVector<ExtraAiring> airings;
     if (rules.isEmpty())
         return airings;
+    QStringList ruleKeys;
+    for (const TitleRule& rule : rules)
+        ruleKeys.append(GuideTitleKey(rule.title));
+    // A guide that lists one airing under two of its channels mapped to the same registered one gives it
+    // once.
+    QSet<QString> found; // registered channel and start minute
     const qint64 fromSecs = from.toSecsSinceEpoch();
     for (const XmltvProgramme& programme : guide.programmes) {
-        if (!programme.start.isValid())
+        // The channel first: most of a large guide's are mapped to none.
+        const QString channel = RegisteredChannelOf(programme, mapping);
+        if (channel.isEmpty() || !programme.start.isValid())
             continue;
         const int length = LengthOf(programme);
-        if (programme.start.toSecsSinceEpoch() + length <= fromSecs)
+        const qint64 startSecs = programme.start.toSecsSinceEpoch();
+        if (startSecs + length <= fromSecs)
             continue;
-        const QString channel = RegisteredChannelOf(programme, mapping);
-        if (channel.isEmpty())
+        const QString titleKey = GuideTitleKey(programme.title);
+        qsizetype rule = 0;
+        while (rule < rules.size() &&
+               !RuleCoversKeyed(rules.at(rule), ruleKeys.at(rule), programme, titleKey, channel))
+            ++rule;
+        if (rule == rules.size())
             continue;
-        const auto rule = std::find_if(rules.cbegin(), rules.cend(), [&](const TitleRule& candidate) {
-            return RuleCovers(candidate, programme, channel);
-        });
-        if (rule == rules.cend())
+        const QString identity = channel + u'|' + QString::number(MinuteOf(startSecs));
+        if (found.contains(identity))
             continue;
+        found.insert(identity);
         ExtraAiring airing;
         airing.origin = ExtraAiring::Origin::Guide;
-        airing.sourceId = rule->id;
+        airing.sourceId = rules.at(rule).id;
         airing.start = programme.start.toLocalTime();
         airing.durationSecs = length;
         airing.channel = channel;
         airing.guideChannelId = programme.channel;
         airing.title = programme.title;
-        airing.speech = rule->speechForm.trimmed().isEmpty() ? programme.title : rule->speechForm;
-        // A guide that lists one airing under two of its channels mapped to the same registered one.
-        const bool twice = std::any_of(airings.cbegin(), airings.cend(), [&](const ExtraAiring& other) {
-            return SameAiring(other.channel, other.start, airing.channel, airing.start);
-        });
-        if (!twice)
-            airings.append(airing);
+        airing.speech =
+            rules.at(rule).speechForm.trimmed().isEmpty() ? programme.title : rules.at(rule).speechForm;
+        airings.append(airing);
     }
     std::stable_sort(airings.begin(), airings.end(),
                      [](const ExtraAiring& a, const ExtraAiring& b) { return a.start < b.start; });
@@ -161,37 +176,78 @@ QVector<ExtraAiring> RuleAiringsInGuide(const XmltvGuide& guide, const QHash<QSt
 OneOffFollowUp FollowOneOffs(const XmltvGuide& guide, const QHash<QString, QString>& mapping,
                              const QList<OneOffReminder>& reminders, const QDateTime& now)
 {
-    OneOffFollowUp followUp;
-    for (const OneOffReminder& reminder : reminders) {
-        if (reminder.start <= now)
-            continue;
-        const auto onItsChannel = [&](const XmltvProgramme& programme) {
-            if (!reminder.guideChannelId.isEmpty())
-                return programme.channel == reminder.guideChannelId;
-            return RegisteredChannelOf(programme, mapping) == reminder.channel;
-        };
+    // What each reminder still to come looks for, worked out once for the walk over the guide.
+    struct Sought
+    {
+        const OneOffReminder* reminder;
+        qint64 startSecs;
+        QString titleKey;
         const XmltvProgramme* nearest = nullptr;
         qint64 nearestDistance = std::numeric_limits<qint64>::max();
-        bool channelCovered = false; // the guide lists the channel before and after the reminder's start
-        bool before = false;
-        bool after = false;
-        for (const XmltvProgramme& programme : guide.programmes) {
-            if (!programme.start.isValid() || !onItsChannel(programme))
-                continue;
-            const qint64 distance = reminder.start.secsTo(programme.start);
+        bool before = false; // the guide lists the channel within the window before the start
+        bool after = false;  // and after it
+    };
+    QVector<Sought> sought;
+    for (const OneOffReminder& reminder : reminders) {
+        if (reminder.start > now)
+            sought.append({&reminder, reminder.start.toSecsSinceEpoch(), GuideTitleKey(reminder.title)});
+    }
+    OneOffFollowUp followUp;
+    if (sought.isEmpty())
+        return followUp;
+    // The guide channels any of them can be on: most of a large guide's are none of these.
+    QSet<QString> channels;
+    for (const Sought& one : std::as_const(sought)) {
+        if (!one.reminder->guideChannelId.isEmpty())
+            channels.insert(one.reminder->guideChannelId);
+    }
+    for (auto it = mapping.cbegin(); it != mapping.cend(); ++it) {
+        if (std::any_of(sought.cbegin(), sought.cend(), [&](const Sought& one) {
+                return one.reminder->guideChannelId.isEmpty() && one.reminder->channel == it.value();
+            }))
+            channels.insert(it.key());
+    }
+    qint64 earliest = std::numeric_limits<qint64>::max();
+    qint64 latest = std::numeric_limits<qint64>::min();
+    for (const Sought& one : std::as_const(sought)) {
+        earliest = std::min(earliest, one.startSecs - FollowWindowSecs);
+        latest = std::max(latest, one.startSecs + FollowWindowSecs);
+    }
+
+    for (const XmltvProgramme& programme : guide.programmes) {
+        if (!channels.contains(programme.channel) || !programme.start.isValid())
+            continue;
+        const qint64 startSecs = programme.start.toSecsSinceEpoch();
+        if (startSecs < earliest || startSecs > latest)
+            continue;
+        QString titleKey; // worked out for the first reminder that needs it
+        bool keyed = false;
+        for (Sought& one : sought) {
+            const qint64 distance = startSecs - one.startSecs;
             if (std::abs(distance) > FollowWindowSecs)
                 continue;
-            before = before || distance <= 0;
-            after = after || distance >= 0;
-            if (!SameGuideTitle(programme.title, reminder.title))
+            const OneOffReminder& reminder = *one.reminder;
+            const bool onItsChannel = reminder.guideChannelId.isEmpty()
+                                          ? RegisteredChannelOf(programme, mapping) == reminder.channel
+                                          : programme.channel == reminder.guideChannelId;
+            if (!onItsChannel)
                 continue;
-            if (std::abs(distance) < nearestDistance) {
-                nearest = &programme;
-                nearestDistance = std::abs(distance);
+            one.before = one.before || distance <= 0;
+            one.after = one.after || distance >= 0;
+            if (!keyed) {
+                titleKey = GuideTitleKey(programme.title);
+                keyed = true;
+            }
+            if (titleKey == one.titleKey && std::abs(distance) < one.nearestDistance) {
+                one.nearest = &programme;
+                one.nearestDistance = std::abs(distance);
             }
         }
-        channelCovered = before && after;
-        if (nearest) {
+    }
+
+    for (const Sought& one : std::as_const(sought)) {
+        const OneOffReminder& reminder = *one.reminder;
+        if (const XmltvProgramme* nearest = one.nearest) {
             OneOffReminder moved = reminder;
             moved.start = nearest->start.toLocalTime();
             moved.guideChannelId = nearest->channel;
@@ -201,7 +257,7 @@ OneOffFollowUp FollowOneOffs(const XmltvGuide& guide, const QHash<QString, QStri
                 followUp.moved.append(moved);
             else if (moved.guideChannelId != reminder.guideChannelId)
                 followUp.matched.append(moved);
-        } else if (channelCovered && !reminder.guideChannelId.isEmpty()) {
+        } else if (one.before && one.after && !reminder.guideChannelId.isEmpty()) {
             followUp.vanished.append(reminder);
         }
     }

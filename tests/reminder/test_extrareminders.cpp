@@ -251,6 +251,37 @@ private slots:
         QCOMPARE(warned.last().at(0).toString(), u"Em 10 minutos: Série no canal: SBT"_qs);
     }
 
+    // The airings the rules find in a guide: only on mapped channels and not ended, one airing listed under
+    // two guide channels of one registered channel found once, the first rule that covers it speaking for it,
+    // and a programme without an end taken as half an hour.
+    void rulesFindTheirAiringsInAGuide()
+    {
+        XmltvGuide guide = Guide({
+            Programme(u"globo.br"_qs, u"Série: um"_qs, At("09:00"), 60), // ended before 12:00
+            Programme(u"globo.br"_qs, u"Série: dois"_qs, At("20:00"), 60),
+            Programme(u"globo.hd"_qs, u"Série: dois"_qs, At("20:00"), 60), // the same airing, in HD
+            Programme(u"sbt.br"_qs, u"Série"_qs, At("21:00"), 45),
+            Programme(u"outro.br"_qs, u"Série"_qs, At("21:00"), 45), // mapped to no registered channel
+            Programme(u"sbt.br"_qs, u"Série: sem fim"_qs, At("23:00"), 0),
+        });
+        guide.programmes.last().stop = QDateTime();
+        const QHash<QString, QString> mapping{
+            {u"globo.br"_qs, u"Globo"_qs}, {u"globo.hd"_qs, u"Globo"_qs}, {u"sbt.br"_qs, u"SBT"_qs}};
+        const QList<TitleRule> rules{{7, u"série"_qs, false, QString(), false, u"sérrie"_qs},
+                                     {8, u"Série"_qs, true, QString(), false, QString()}};
+
+        QStringList found;
+        for (const ExtraAiring& airing : RuleAiringsInGuide(guide, mapping, rules, At("12:00")))
+            found << u"%1|%2|%3|%4|%5|%6"_qs
+                         .arg(airing.start.toString(u"HH:mm"_qs), airing.channel, airing.title)
+                         .arg(airing.durationSecs / 60)
+                         .arg(airing.sourceId)
+                         .arg(airing.speech);
+        QCOMPARE(found, (QStringList{u"20:00|Globo|Série: dois|60|8|Série: dois"_qs,
+                                     u"21:00|SBT|Série|45|7|sérrie"_qs,
+                                     u"23:00|SBT|Série: sem fim|30|8|Série: sem fim"_qs}));
+    }
+
     // The guide read by the refresh gives the rules' airings; a one-off follows its airing when the guide
     // moves it and the user is told once; one the guide no longer has is told of once, but a title typed by
     // hand that the guide never showed is not.

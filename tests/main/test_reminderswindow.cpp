@@ -152,6 +152,23 @@ private slots:
         QCOMPARE(OneOffReminders(connection).all().size(), 1);
     }
 
+    // A one-off on the air is announced by the main window as a weekly program is: its text, the tray's
+    // hint, the balloon and the animation, and the voice says the title when no speech form was given.
+    void aOneOffOnTheAirIsAnnounced()
+    {
+        OneOffReminders(connection)
+            .add({0, QDateTime(kWednesday, QTime(12, 5)), 1800, u"SBT"_qs, u"Especial"_qs, {}, {}});
+        tickAt(kWednesday, u"12:05:00"_qs);
+        const QString text = u"No ar, neste momento: Especial no canal: SBT (4)   "_qs;
+        QCOMPARE(main().ui()->label_programa->text(), text);
+        TrayIcon& tray = *main().systrayicon;
+        QVERIFY(tray.hint().startsWith(text));
+        QCOMPARE(tray.lastBalloonBody(), text);
+        QVERIFY(tray.animating());
+        main().timer_falaTimer();
+        QCOMPARE(voice.spoken, QStringList{u"Especial . SBT"_qs});
+    }
+
     // When the guide moves a one-off's airing the reminder follows it, the tray tells so once, and the list
     // shows the new start.
     void aOneOffMovedByTheGuideIsToldInTheTray()

@@ -50,6 +50,7 @@
 #include <QStandardPaths>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -80,6 +81,25 @@ QVector<GridColumn> ScheduleColumns()
         {QStringLiteral("dur"), QStringLiteral("Duração"), 67},
         {QStringLiteral("numero"), QStringLiteral("Número"), 60},
     };
+}
+
+// The one-off and guide airings for the calendar, but for those a weekly series already holds (the same
+// channel, weekday and start minute): an airing covered twice is one appointment.
+QVector<ExtraAiring> SinglesBesideWeekly(const QVector<ExtraAiring>& singles,
+                                         const QVector<WeeklySlot>& weekly)
+{
+    QVector<ExtraAiring> kept;
+    for (const ExtraAiring& airing : singles) {
+        const QTime start(airing.start.time().hour(), airing.start.time().minute());
+        const int weekday = WeekdayNumber(airing.start.date());
+        const bool inASeries = std::any_of(weekly.cbegin(), weekly.cend(), [&](const WeeklySlot& slot) {
+            return slot.channel == airing.channel && slot.weekday == weekday &&
+                   QTime(slot.start.hour(), slot.start.minute()) == start;
+        });
+        if (!inASeries)
+            kept.append(airing);
+    }
+    return kept;
 }
 
 } // namespace
@@ -523,8 +543,9 @@ void Tmain_frm::exportCalendar()
         const QDateTime now = m_services.clock.now();
         ExtraAirings singles(ADOConnectiontv); // as stored now, not as the monitor's last tick read them
         singles.refresh();
-        WriteWeeklyCalendar(path, ReadWeeklySlots(ADOConnectiontv), QTimeZone::systemTimeZoneId(), now.date(),
-                            now, singles.all());
+        const StoredWeeklySlots weekly = ReadWeeklySlots(ADOConnectiontv);
+        WriteWeeklyCalendar(path, weekly, QTimeZone::systemTimeZoneId(), now.date(), now,
+                            SinglesBesideWeekly(singles.all(), weekly.weeklySlots));
         m_services.dialogs.message(QStringLiteral("Agenda exportada para \"%1\".").arg(path),
                                    QStringLiteral("Exportar agenda"), Dialogs::Icon::Information);
     });

@@ -360,7 +360,8 @@ private slots:
     }
 
     // The one-off and guide reminders' airings are single events beside the weekly series: no recurrence, in
-    // the user's zone, with a UID that stays across exports; those already over are left out.
+    // the user's zone, with a UID that stays across exports; those already over, and those a weekly series
+    // holds, are left out.
     void singleAiringsAreOneEventEach()
     {
         addAiring("Jornal", "Globo", 4, "21:30:00", "00:30:00");
@@ -377,7 +378,11 @@ private slots:
         fromGuide.durationSecs = 2700;
         fromGuide.channel = u"SBT, Rede; \"A\""_qs;
         fromGuide.title = u"Série"_qs;
-        RuleAiringStore(connection).replace({fromGuide});
+        ExtraAiring alsoWeekly = fromGuide; // the weekly series holds it already
+        alsoWeekly.start = QDateTime(kWednesday.addDays(7), QTime(21, 30));
+        alsoWeekly.channel = u"Globo"_qs;
+        alsoWeekly.title = u"Jornal Nacional"_qs;
+        RuleAiringStore(connection).replace({fromGuide, alsoWeekly});
 
         const Component calendar = Parse(exportThroughMenu());
         QVERIFY(calendar);

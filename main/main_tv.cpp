@@ -325,16 +325,25 @@ void Tmain_frm::showTodayExtras()
         return;
     m_todayExtrasGeneration = generation;
     m_todayExtras = today;
+    // An airing the weekly rows show already (a rule's that a weekly slot covers too) is not listed again.
+    const QVector<ScheduledAiring> weekly = ScheduleAirings(monitor->tvqry, now.date());
+    QVector<const ExtraAiring*> listed;
+    for (const ExtraAiring* airing : today) {
+        if (std::none_of(weekly.cbegin(), weekly.cend(), [&](const ScheduledAiring& row) {
+                return SameAiring(row.channel, row.startsAt(), airing->channel, airing->start);
+            }))
+            listed.append(airing);
+    }
     QTableWidget& grid = *m_ui->gridextras;
     grid.setRowCount(0);
-    grid.setRowCount(int(today.size()));
+    grid.setRowCount(int(listed.size()));
     const auto cell = [](const QString& text) {
         auto* item = new QTableWidgetItem(text);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         return item;
     };
-    for (int row = 0; row < today.size(); ++row) {
-        const ExtraAiring& airing = *today.at(row);
+    for (int row = 0; row < listed.size(); ++row) {
+        const ExtraAiring& airing = *listed.at(row);
         const QString start = airing.start.date() == now.date() ? ClockText(airing.start.time())
                                                                 : DateText(airing.start.date()).left(5) +
                                                                       u' ' + ClockText(airing.start.time());
@@ -346,10 +355,10 @@ void Tmain_frm::showTodayExtras()
         grid.setItem(row, 5, cell(airing.number));
     }
     const QRect extras = grid.geometry();
-    QRect weekly = m_ui->gridtv->geometry();
-    weekly.setBottom(today.isEmpty() ? extras.bottom() : extras.top() - 6);
-    m_ui->gridtv->setGeometry(weekly);
-    grid.setVisible(!today.isEmpty());
+    QRect weeklyRows = m_ui->gridtv->geometry();
+    weeklyRows.setBottom(listed.isEmpty() ? extras.bottom() : extras.top() - 6);
+    m_ui->gridtv->setGeometry(weeklyRows);
+    grid.setVisible(!listed.isEmpty());
 }
 
 void Tmain_frm::showNothingOnAir(const QString& text)

@@ -152,6 +152,30 @@ private slots:
         QCOMPARE(OneOffReminders(connection).all().size(), 1);
     }
 
+    // A rule's airing that a weekly row shows already is not listed again below it.
+    void anAiringTheWeeklyRowsShowIsNotListedAgain()
+    {
+        db->exec(
+            u"insert into tv (programa, modofalar, canal, hora, diasemana, diasemanastr, duracao) values "
+            "('Jornal', 'jor nau', 'Globo', 77400, 4, 'quarta', 1800)"_qs); // 21:30
+        ExtraAiring sameAsWeekly;
+        sameAsWeekly.origin = ExtraAiring::Origin::Guide;
+        sameAsWeekly.sourceId = 1;
+        sameAsWeekly.start = QDateTime(kWednesday, QTime(21, 30));
+        sameAsWeekly.durationSecs = 1800;
+        sameAsWeekly.channel = u"Globo"_qs;
+        sameAsWeekly.title = u"Jornal Nacional"_qs;
+        ExtraAiring other = sameAsWeekly;
+        other.start = QDateTime(kWednesday, QTime(22, 0));
+        other.title = u"Série"_qs;
+        RuleAiringStore(connection).replace({sameAsWeekly, other});
+        tickAt(kWednesday, u"12:00:10"_qs);
+        const QTableWidget& today = *main().ui()->gridextras;
+        QCOMPARE(today.rowCount(), 1);
+        QCOMPARE(today.item(0, 1)->text(), u"Série"_qs);
+        QCOMPARE(today.item(0, 3)->text(), u"do guia"_qs);
+    }
+
     // A one-off on the air is announced by the main window as a weekly program is: its text, the tray's
     // hint, the balloon and the animation, and the voice says the title when no speech form was given.
     void aOneOffOnTheAirIsAnnounced()

@@ -46,6 +46,7 @@
 #include <QMenu>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QSet>
 #include <QShowEvent>
 #include <QStandardPaths>
 #include <QTimeZone>
@@ -326,12 +327,13 @@ void Tmain_frm::showTodayExtras()
     m_todayExtrasGeneration = generation;
     m_todayExtras = today;
     // An airing the weekly rows show already (a rule's that a weekly slot covers too) is not listed again.
-    const QVector<ScheduledAiring> weekly = ScheduleAirings(monitor->tvqry, now.date());
+    // Compared as the same channel at the same minute since the epoch.
+    QSet<QString> weekly;
+    for (const ScheduledAiring& row : ScheduleAirings(monitor->tvqry, now.date()))
+        weekly.insert(row.channel + u'|' + QString::number(row.startsAt().toSecsSinceEpoch() / 60));
     QVector<const ExtraAiring*> listed;
     for (const ExtraAiring* airing : today) {
-        if (std::none_of(weekly.cbegin(), weekly.cend(), [&](const ScheduledAiring& row) {
-                return SameAiring(row.channel, row.startsAt(), airing->channel, airing->start);
-            }))
+        if (!weekly.contains(airing->channel + u'|' + QString::number(airing->startSecs / 60)))
             listed.append(airing);
     }
     QTableWidget& grid = *m_ui->gridextras;

@@ -430,26 +430,37 @@ QDateTime Monitor::nextInstant(const QDateTime& now) const
     };
     const QDate today = now.date();
     const QVector<int> leads = AdvanceWarningLeads(m_settings);
+    // The rows' moments are counted in seconds since the epoch from their day's midnight: a local time
+    // conversion for each of them would cost more than the rest of the tick.
+    const qint64 nowMs = now.toMSecsSinceEpoch();
+    qint64 nextSecs = std::numeric_limits<qint64>::max();
+    const auto considerSecs = [&](qint64 at) {
+        if (at * 1000 > nowMs && at < nextSecs)
+            nextSecs = at;
+    };
     const auto airingsOf = [&](const Query& rows, const QDate& dateOfToday, const QDate& dateOfOthers) {
         if (!rows.Active() || rows.RecordCount() == 0)
             return;
         const AiringColumns columns(rows);
         const int todayWeekday = WeekdayNumber(dateOfToday);
+        const qint64 midnightOfToday = dateOfToday.startOfDay().toSecsSinceEpoch();
+        const qint64 midnightOfOthers = dateOfOthers.startOfDay().toSecsSinceEpoch();
         for (int row = 0; row < rows.RecordCount(); ++row) {
             const std::optional<qint64> weekday = rows.CellInteger(row, columns.diasemana);
-            const QDate date = weekday && *weekday == todayWeekday ? dateOfToday : dateOfOthers;
+            const qint64 midnight = weekday && *weekday == todayWeekday ? midnightOfToday : midnightOfOthers;
             const AiringMinutes airing = AiringAt(rows, row, columns);
-            const QDateTime midnight = date.startOfDay();
-            const QDateTime start = midnight.addSecs(qint64(airing.start) * 60);
-            consider(start);
+            const qint64 start = midnight + qint64(airing.start) * 60;
+            considerSecs(start);
             // Today's rows leave the schedule the second after their end (start + duration).
-            consider(midnight.addSecs(qint64(airing.end) * 60 + 1));
+            considerSecs(midnight + qint64(airing.end) * 60 + 1);
             for (int lead : leads)
-                consider(start.addSecs(-qint64(lead) * 60));
+                considerSecs(start - qint64(lead) * 60);
         }
     };
     airingsOf(tvqry, today, today.addDays(1));
     airingsOf(overnightQuery, today.addDays(-1), today.addDays(-1));
+    if (nextSecs != std::numeric_limits<qint64>::max())
+        consider(QDateTime::fromSecsSinceEpoch(nextSecs));
     if (const std::optional<QDateTime> snoozed = PendingSnoozes(m_settings).nextDue())
         consider(*snoozed);
     if (const std::optional<QuietHours> quiet = ConfiguredQuietHours(m_settings)) {

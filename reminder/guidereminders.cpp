@@ -5,6 +5,7 @@
 #include "keptguide.h"
 #include "missedairings.h"
 #include "oneoffreminders.h"
+#include "plainsqlite.h"
 #include "regional.h"
 #include "ruleairings.h"
 #include "settingskeys.h"
@@ -13,7 +14,9 @@
 #include "xmltvmapping.h"
 
 #include <QFileInfo>
+
 #include <QSettings>
+#include <sqlite3.h>
 
 #include <utility>
 
@@ -133,9 +136,35 @@ void GuideReminders::tick(bool guideBusy)
     }
 }
 
+GuideReminders::ChannelsSeen GuideReminders::channelsNow() const
+{
+    sqlite3* db = m_connection.handle();
+    ChannelsSeen seen;
+    seen.mapping = XmltvMapping(db).load();
+    PlainSqlite::Statement canais = PlainSqlite::Prepare(db, "select canal from canais order by canal");
+    PlainSqlite::ForEachRow(db, canais.get(), [&seen](sqlite3_stmt* row) {
+        seen.registered.append(PlainSqlite::ColumnText(row, 0));
+    });
+    return seen;
+}
+
+// Looked at only when the store changed since the last look: most ticks find it as it was.
+void GuideReminders::noticeChannelChanges()
+{
+    const Connection::ChangeStamp stamp = m_connection.changeStamp();
+    if (m_channelsStamp && *m_channelsStamp == stamp)
+        return;
+    ChannelsSeen seen = channelsNow();
+    if (m_channelsSeen && !(*m_channelsSeen == seen))
+        m_rulesChanged = true;
+    m_channelsSeen = std::move(seen);
+    m_channelsStamp = stamp;
+}
+
 void GuideReminders::tickGuarded(bool guideBusy)
 {
     storePending();
+    noticeChannelChanges();
     if (guideBusy || m_loader->running())
         return;
     const QString keptAt = KeptAtText(m_settings);

@@ -7,10 +7,13 @@
 #include <memory>
 #include <optional>
 
+#include "connection.h"
 #include "extraairings.h"
 
+#include <QHash>
+#include <QStringList>
+
 class Clock;
-class Connection;
 class QSettings;
 class XmltvLoader;
 struct OneOffReminder;
@@ -52,6 +55,20 @@ private:
     void tickGuarded(bool guideBusy);
     void tellVanished(const QVector<OneOffReminder>& vanished);
 
+    // What the rules' airings were found with besides the guide: the stored channel mapping and the
+    // registered channels (a guide channel's name matches one of them). A change finds them again.
+    struct ChannelsSeen
+    {
+        QHash<QString, QString> mapping;
+        QStringList registered;
+        bool operator==(const ChannelsSeen& other) const
+        {
+            return mapping == other.mapping && registered == other.registered;
+        }
+    };
+    ChannelsSeen channelsNow() const;
+    void noticeChannelChanges();
+
     Connection& m_connection;
     QSettings& m_settings;
     const Clock& m_clock;
@@ -60,4 +77,6 @@ private:
     bool m_rulesChanged = false;
     std::optional<QVector<ExtraAiring>> m_pending; // found, not stored yet: the store was busy
     QString m_pendingKeptAt;
+    std::optional<ChannelsSeen> m_channelsSeen;
+    std::optional<Connection::ChangeStamp> m_channelsStamp; // the store as it was when they were looked at
 };

@@ -3,6 +3,7 @@
 #include "extraairings.h"
 #include "fakeclock.h"
 #include "guidereminders.h"
+#include "keptguide.h"
 #include "missedairings.h"
 #include "monitor.h"
 #include "oneoffreminders.h"
@@ -15,9 +16,12 @@
 #include "testsettings.h"
 #include "titlerules.h"
 #include "xmltvguide.h"
+#include "xmltvmapping.h"
 
+#include <QFile>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <ctime>
@@ -280,6 +284,54 @@ private slots:
         QCOMPARE(found, (QStringList{u"20:00|Globo|Série: dois|60|8|Série: dois"_qs,
                                      u"21:00|SBT|Série|45|7|sérrie"_qs,
                                      u"23:00|SBT|Série: sem fim|30|8|Série: sem fim"_qs}));
+    }
+
+    // The rules' airings come from the kept copy, read off the window's thread, when it is newer than the one
+    // they were found in, and again when the channel mapping changes; a tick with nothing changed reads
+    // nothing.
+    void theKeptCopyIsReadWhenItOrTheMappingChanges()
+    {
+        Engine engine;
+        engine.clock.set(At("12:00"));
+        TitleRules(engine.connection).add({0, u"Série"_qs, true, QString(), false, QString()});
+        QTemporaryDir dir;
+        const QString plain = dir.filePath(u"guia.xml"_qs);
+        QFile file(plain);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<?xml version=\"1.0\"?><tv>"
+                   "<channel id=\"canal4.br\"><display-name>Quatro</display-name></channel>"
+                   "<programme channel=\"canal4.br\" start=\"20261217210000 -0300\" "
+                   "stop=\"20261217220000 -0300\"><title>Série: o retorno</title></programme></tv>");
+        file.close();
+        const QString keptPath = engine.db.dir() + u"/guia_xmltv.xml.gz"_qs;
+        KeepGuideCopy(plain, keptPath);
+        KeptGuide kept;
+        kept.source = plain;
+        kept.keptAt = At("11:00");
+        kept.write(engine.settings);
+        GuideReminders& reminders = engine.monitor->guideReminders();
+        const auto readToTheEnd = [&] {
+            QVERIFY(reminders.reading());
+            QTRY_VERIFY_WITH_TIMEOUT(!reminders.reading(), 30000);
+            engine.tickAt(engine.clock.now()); // stores what was found, if the store was busy
+        };
+
+        engine.tickAt(At("12:00"));
+        readToTheEnd();
+        QVERIFY(RuleAiringStore(engine.connection).load().isEmpty()); // "Quatro" is no registered channel
+        engine.tickAt(At("12:01"));
+        QVERIFY(!reminders.reading());
+
+        XmltvMapping(engine.connection.handle()).store(u"canal4.br"_qs, u"SBT"_qs);
+        engine.tickAt(At("12:02"));
+        readToTheEnd();
+        const QVector<ExtraAiring> found = RuleAiringStore(engine.connection).load();
+        QCOMPARE(found.size(), 1);
+        QCOMPARE(found.first().channel, u"SBT"_qs);
+        QCOMPARE(found.first().start.toUTC(),
+                 QDateTime(QDate(2026, 12, 18), QTime(0, 0), Qt::UTC)); // 21:00 -0300
+        engine.tickAt(At("12:03"));
+        QVERIFY(!reminders.reading());
     }
 
     // The guide read by the refresh gives the rules' airings; a one-off follows its airing when the guide

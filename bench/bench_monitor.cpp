@@ -1,7 +1,7 @@
 // One run of the main window's ten-second refresh (both queries, the on-air walk, the grid update) on a real
 // window, at several table sizes: with the clock standing still (the same moment again and again), and with
 // the clock moving on ten seconds per tick as it does in the program, so that programs start and end and
-// are announced along the way.
+// are announced along the way. The same with title rules' airings from the guide beside the weekly events.
 
 #include "appwindows.h"
 #include "benchdata.h"
@@ -11,9 +11,12 @@
 #include "filechooser.h"
 #include "main_tv.h"
 #include "monitor.h"
+#include "ruleairings.h"
 #include "services.h"
+#include "titlerules.h"
 #include "trayicon.h"
 #include "voice.h"
+#include "xmltvguide.h"
 
 #include <QApplication>
 #include <QDir>
@@ -53,16 +56,41 @@ public:
     }
 };
 
+// `count` airings of title rules over the week from `from`, on the bench database's channels: a rule's
+// programme every 20 minutes, each half an hour long, so that some are always on the air or about to start.
+void StoreRuleAirings(const QString& path, int count, const QDateTime& from)
+{
+    Connection connection;
+    connection.Open(path);
+    QVector<ExtraAiring> airings;
+    for (int i = 0; i < count; ++i) {
+        ExtraAiring airing;
+        airing.origin = ExtraAiring::Origin::Guide;
+        airing.sourceId = 1 + i % 5;
+        airing.start = from.addSecs(qint64(i) * 20 * 60);
+        airing.durationSecs = 1800;
+        airing.channel = QStringLiteral("Canal %1").arg(i % 100);
+        airing.title = QStringLiteral("Série %1").arg(i % 37);
+        airing.speech = airing.title;
+        airings.append(airing);
+    }
+    RuleAiringStore(connection).replace(airings);
+}
+
 // shown: the window is on screen and repaints what changed; otherwise it waits in the tray.
 // moving: the clock moves on by a tick's ten seconds before each tick; otherwise it stands at 10:00.
-void RefreshTick(benchmark::State& state, bool shown, bool moving)
+// ruleAirings: that many title rules' airings besides the weekly events.
+void RefreshTick(benchmark::State& state, bool shown, bool moving, int ruleAirings = 0)
 {
     QTemporaryDir dir;
     MakeBenchDatabase(dir.filePath(QStringLiteral("tv.mdb")), int(state.range(0)), 100);
+    const QDateTime start(QDate(2026, 12, 16), QTime(10, 0, 0));
+    if (ruleAirings > 0)
+        StoreRuleAirings(dir.filePath(QStringLiteral("tv.mdb")), ruleAirings, start.addSecs(-3600));
     const QString previous = QDir::currentPath();
     QDir::setCurrent(dir.path());
 
-    FakeClock clock{QDateTime(QDate(2026, 12, 16), QTime(10, 0, 0))};
+    FakeClock clock{start};
     SilentVoice voice;
     FailingDialogs dialogs;
     NoFileChooser files;
@@ -84,6 +112,7 @@ void RefreshTick(benchmark::State& state, bool shown, bool moving)
         }
         state.counters["rows"] = main.monitor->tvqry.RecordCount();
         state.counters["announced"] = main.systrayicon->balloonCount() - announcedBefore;
+        state.counters["extra"] = double(main.monitor->extraAirings().all().size());
     }
     QDir::setCurrent(previous);
 }
@@ -108,12 +137,78 @@ void BM_RefreshTick_Moving_InTray(benchmark::State& state)
     RefreshTick(state, false, true);
 }
 
+// The weekly events of range(0) and 500 airings of title rules, the clock standing still, in the tray.
+void BM_RefreshTick_InTray_RuleAirings(benchmark::State& state)
+{
+    RefreshTick(state, false, false, 500);
+}
+
+// The weekly events of range(0) and 500 airings of title rules, the clock moving, in the tray.
+void BM_RefreshTick_Moving_InTray_RuleAirings(benchmark::State& state)
+{
+    RefreshTick(state, false, true, 500);
+}
+
+// A guide of 2,000 channels with an hour-long programme every hour for a week (336,000 programmes), 100 of
+// the channels mapped to registered ones, 10 title rules and 20 one-off reminders: what a refreshed guide
+// costs the window's thread when the rules' airings are found in it and the one-offs follow it.
+struct BigGuide
+{
+    XmltvGuide guide;
+    QHash<QString, QString> mapping;
+    QList<TitleRule> rules;
+    QList<OneOffReminder> oneOffs;
+    QDateTime now{QDate(2026, 12, 16), QTime(10, 0)};
+
+    BigGuide()
+    {
+        const QDateTime first = now.date().startOfDay().toUTC();
+        guide.programmes.reserve(2000 * 7 * 24);
+        for (int channel = 0; channel < 2000; ++channel) {
+            const QString id = QStringLiteral("c%1.br").arg(channel);
+            guide.channels.append({id, {QStringLiteral("Canal %1").arg(channel)}});
+            if (channel < 100)
+                mapping.insert(id, QStringLiteral("Canal %1").arg(channel));
+            for (int hour = 0; hour < 7 * 24; ++hour) {
+                XmltvProgramme programme;
+                programme.channel = id;
+                programme.title =
+                    QStringLiteral("Série %1: Episódio %2").arg((channel + hour) % 300).arg(hour);
+                programme.start = first.addSecs(qint64(hour) * 3600);
+                programme.stop = programme.start.addSecs(3600);
+                guide.programmes.append(programme);
+            }
+        }
+        for (int i = 0; i < 10; ++i)
+            rules.append({i + 1, QStringLiteral("Série %1").arg(i * 7), i % 2 == 0,
+                          i % 3 == 0 ? QStringLiteral("Canal %1").arg(i) : QString(), false, QString()});
+        for (int i = 0; i < 20; ++i)
+            oneOffs.append({i + 1, now.addSecs(qint64(i + 2) * 3600), 3600, QStringLiteral("Canal %1").arg(i),
+                            QStringLiteral("Filme %1").arg(i), QString(),
+                            i % 2 == 0 ? QStringLiteral("c%1.br").arg(i) : QString()});
+    }
+};
+
+void BM_GuideRead_RuleAiringsAndOneOffs(benchmark::State& state)
+{
+    const BigGuide big;
+    for (auto _ : state) {
+        const QVector<ExtraAiring> airings = RuleAiringsInGuide(big.guide, big.mapping, big.rules, big.now);
+        const OneOffFollowUp followUp = FollowOneOffs(big.guide, big.mapping, big.oneOffs, big.now);
+        state.counters["airings"] = double(airings.size());
+        state.counters["vanished"] = double(followUp.vanished.size());
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_GuideRead_RuleAiringsAndOneOffs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefreshTick_Shown)->Arg(20)->Arg(2000)->Arg(200000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RefreshTick_InTray)->Arg(20)->Arg(2000)->Arg(200000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RefreshTick_Moving_Shown)->Arg(20)->Arg(2000)->Arg(200000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RefreshTick_Moving_InTray)->Arg(20)->Arg(2000)->Arg(200000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RefreshTick_InTray_RuleAirings)->Arg(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RefreshTick_Moving_InTray_RuleAirings)->Arg(2000)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {

@@ -44,6 +44,10 @@ const SettingKey missedUnseen{"perdidos/naoVistos", QMetaType::Int, 0,
     "how many of them the user has not seen yet"};
 const SettingKey lastTick{"perdidos/ultimaVerificacao", QMetaType::QString, QVariant(),
     "the last moment the monitor looked at the clock (ISO 8601)"};
+const SettingKey ruleAiringsGuide{"lembretes/guiaDasRegras", QMetaType::QString, QVariant(),
+    "when the kept guide that the title rules' airings were found in was kept (ISO 8601)"};
+const SettingKey oneOffsVanishedTold{"lembretes/sumidosAvisados", QMetaType::QStringList, QVariant(),
+    "the one-off reminders whose airing the guide no longer has, as told (id and start)"};
 const SettingKey guideSource{"xmltv/source", QMetaType::QString, QVariant(),
     "the file or address of the last XMLTV guide read well"};
 const SettingKey keptGuideSource{"xmltv/kept_source", QMetaType::QString, QVariant(),
@@ -85,6 +89,8 @@ const std::vector<const SettingKey*>& all()
         &missedList,
         &missedUnseen,
         &lastTick,
+        &ruleAiringsGuide,
+        &oneOffsVanishedTold,
         &guideSource,
         &keptGuideSource,
         &keptGuideEtag,

@@ -38,6 +38,8 @@ extern const SettingKey quietUntil;
 extern const SettingKey missedList;
 extern const SettingKey missedUnseen;
 extern const SettingKey lastTick;
+extern const SettingKey ruleAiringsGuide;
+extern const SettingKey oneOffsVanishedTold;
 extern const SettingKey guideSource;
 extern const SettingKey keptGuideSource;
 extern const SettingKey keptGuideEtag;

@@ -12,6 +12,7 @@
 #include "main_tv.h"
 #include "monitor.h"
 #include "perdidos.h"
+#include "reminderswindow.h"
 #include "schedulewriter.h"
 #include "seleciona_nome_correto.h"
 #include "seletorcanal.h"

@@ -19,6 +19,7 @@ class Tfrm_importarxmltv;
 class Tfrm_conferirgrade;
 class Tfrm_perdidos;
 class GuideWindow;
+class RemindersWindow;
 
 // A secondary window that is created the first time anything reaches it (to show it, read its fields or
 // press its buttons), so that its creation handler still runs once, before its first show. Reads like the
@@ -75,6 +76,7 @@ struct AppWindows
     OnFirstUse<Tfrm_conferirgrade> frm_conferirgrade;
     OnFirstUse<Tfrm_perdidos> frm_perdidos;
     OnFirstUse<GuideWindow> guideWindow;
+    OnFirstUse<RemindersWindow> remindersWindow;
 };
 
 // Calls visit on every window slot but the main window's, in start-up order: the one list of them.
@@ -92,6 +94,7 @@ template <typename Visit> void ForEachSecondaryWindow(AppWindows& w, Visit&& vis
     visit(w.frm_conferirgrade);
     visit(w.frm_perdidos);
     visit(w.guideWindow);
+    visit(w.remindersWindow);
 }
 
 enum class WindowCreation {

@@ -4,6 +4,7 @@
 #include "calendarseries.h"
 #include "errors.h"
 
+#include <QCryptographicHash>
 #include <QSaveFile>
 
 #include <libical/ical.h>
@@ -61,8 +62,44 @@ icalcomponent* NewEvent(const CalendarSeries& series, icaltimezone* zone, const 
     return event;
 }
 
+icaltimetype LocalTime(const QDateTime& moment)
+{
+    icaltimetype time = icaltime_null_time();
+    const QDate date = moment.date();
+    const QTime clock = moment.time();
+    time.year = date.year();
+    time.month = date.month();
+    time.day = date.day();
+    time.hour = clock.hour();
+    time.minute = clock.minute();
+    time.second = clock.second();
+    return time;
+}
+
+icalcomponent* NewSingleEvent(const ExtraAiring& airing, icaltimezone* zone, const icaltimetype& stamp)
+{
+    icalcomponent* event = icalcomponent_new_vevent();
+    icalcomponent_add_property(event, icalproperty_new_uid(SingleEventUid(airing).constData()));
+    icalcomponent_add_property(event, icalproperty_new_dtstamp(stamp));
+    icalproperty* dtstart = icalproperty_new_dtstart(LocalTime(airing.start.toLocalTime()));
+    if (zone)
+        icalproperty_add_parameter(dtstart, icalparameter_new_tzid(icaltimezone_get_location(zone)));
+    icalcomponent_add_property(event, dtstart);
+    icalcomponent_add_property(event,
+                               icalproperty_new_duration(icaldurationtype_from_int(airing.durationSecs)));
+    icalcomponent_add_property(event, icalproperty_new_summary(airing.title.toUtf8().constData()));
+    const QString location = airing.number.isEmpty()
+                                 ? airing.channel
+                                 : airing.channel + QStringLiteral(" (") + airing.number + QLatin1Char(')');
+    icalcomponent_add_property(event, icalproperty_new_location(location.toUtf8().constData()));
+    const QString kind = airing.origin == ExtraAiring::Origin::OneOff ? QStringLiteral("Lembrete avulso")
+                                                                      : QStringLiteral("Lembrete do guia");
+    icalcomponent_add_property(event, icalproperty_new_description(kind.toUtf8().constData()));
+    return event;
+}
+
 QByteArray CalendarText(const QVector<CalendarSeries>& events, const QByteArray& timeZoneId,
-                        const QDateTime& stamp)
+                        const QDateTime& stamp, const QVector<ExtraAiring>& singles = {})
 {
     Component calendar(icalcomponent_new_vcalendar());
     icalcomponent_add_property(calendar.get(), icalproperty_new_version("2.0"));
@@ -82,6 +119,10 @@ QByteArray CalendarText(const QVector<CalendarSeries>& events, const QByteArray&
         icaltime_from_timet_with_zone(time_t(stamp.toSecsSinceEpoch()), 0, icaltimezone_get_utc_timezone());
     for (const CalendarSeries& series : events)
         icalcomponent_add_component(calendar.get(), NewEvent(series, zone, stampUtc));
+    for (const ExtraAiring& airing : singles) {
+        if (airing.end() >= stamp)
+            icalcomponent_add_component(calendar.get(), NewSingleEvent(airing, zone, stampUtc));
+    }
 
     char* text = icalcomponent_as_ical_string_r(calendar.get());
     const QByteArray result(text);
@@ -97,14 +138,24 @@ QByteArray WeeklyCalendarText(const QVector<WeeklySlot>& weeklySlots, const QByt
     return CalendarText(PlanCalendar(weeklySlots, {}, firstDay).events, timeZoneId, stamp);
 }
 
+QByteArray SingleEventUid(const ExtraAiring& airing)
+{
+    if (airing.origin == ExtraAiring::Origin::OneOff)
+        return "avulso-" + QByteArray::number(airing.sourceId) + "@zelinto";
+    const QByteArray identity = QByteArray::number(airing.sourceId) + '|' + airing.channel.toUtf8() + '|' +
+                                airing.start.toString(Qt::ISODate).toUtf8();
+    return "guia-" + QCryptographicHash::hash(identity, QCryptographicHash::Sha1).toHex().left(20) +
+           "@zelinto";
+}
+
 void WriteWeeklyCalendar(const QString& path, const StoredWeeklySlots& stored, const QByteArray& timeZoneId,
-                         const QDate& firstDay, const QDateTime& stamp)
+                         const QDate& firstDay, const QDateTime& stamp, const QVector<ExtraAiring>& singles)
 {
     const CalendarMemory memory(stored.store);
     const CalendarPlan plan = PlanCalendar(stored.weeklySlots, memory.load(), firstDay);
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(CalendarText(plan.events, timeZoneId, stamp)) < 0 ||
-        !file.commit())
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(CalendarText(plan.events, timeZoneId, stamp, singles)) < 0 || !file.commit())
         throw Error(
             QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(path, file.errorString()));
     memory.replace(plan.remembered);

@@ -11,9 +11,11 @@
 #include "editpgm.h"
 #include "errordisplay.h"
 #include "errors.h"
+#include "extraairings.h"
 #include "filechooser.h"
 #include "getprogramacaocanal.h"
 #include "guideaddress.h"
+#include "guidereminders.h"
 #include "guidewatch.h"
 #include "guidewindow.h"
 #include "icsexport.h"
@@ -25,6 +27,8 @@
 #include "piegauge.h"
 #include "querymodel.h"
 #include "quiethours.h"
+#include "regional.h"
+#include "reminderswindow.h"
 #include "services.h"
 #include "sharedshortcuts.h"
 #include "sleepwatcher.h"
@@ -43,10 +47,12 @@
 #include <QMenu>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QSet>
 #include <QShowEvent>
 #include <QStandardPaths>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -79,6 +85,25 @@ QVector<GridColumn> ScheduleColumns()
     };
 }
 
+// The one-off and guide airings for the calendar, but for those a weekly series already holds (the same
+// channel, weekday and start minute): an airing covered twice is one appointment.
+QVector<ExtraAiring> SinglesBesideWeekly(const QVector<ExtraAiring>& singles,
+                                         const QVector<WeeklySlot>& weekly)
+{
+    QVector<ExtraAiring> kept;
+    for (const ExtraAiring& airing : singles) {
+        const QTime start(airing.start.time().hour(), airing.start.time().minute());
+        const int weekday = WeekdayNumber(airing.start.date());
+        const bool inASeries = std::any_of(weekly.cbegin(), weekly.cend(), [&](const WeeklySlot& slot) {
+            return slot.channel == airing.channel && slot.weekday == weekday &&
+                   QTime(slot.start.hour(), slot.start.minute()) == start;
+        });
+        if (!inASeries)
+            kept.append(airing);
+    }
+    return kept;
+}
+
 } // namespace
 
 Tmain_frm::Tmain_frm(Services& services, AppWindows& windows, QWidget* parent)
@@ -97,6 +122,9 @@ Tmain_frm::Tmain_frm(Services& services, AppWindows& windows, QWidget* parent)
     monitor->setScheduleView(data_src_tvqry);
     ConfigureGrid(*m_ui->gridtv, *data_src_tvqry);
     ShowHintWhileEmpty(*m_ui->gridtv, kEmptyScheduleHint);
+    m_ui->gridextras->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_ui->gridextras->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    m_ui->gridextras->hide(); // shown, below the weekly rows, while there are any
 
     timer_atualiza.setInterval(10000);
     timer_pie.setInterval(1000);
@@ -123,6 +151,7 @@ Tmain_frm::Tmain_frm(Services& services, AppWindows& windows, QWidget* parent)
     connect(m_ui->Silencio1, &QAction::triggered, this, &Tmain_frm::askQuietHours);
     connect(m_ui->ExportarAgenda1, &QAction::triggered, this, &Tmain_frm::exportCalendar);
     connect(m_ui->Perdidos1, &QAction::triggered, this, &Tmain_frm::showMissedAirings);
+    connect(m_ui->LembretesAvulsos1, &QAction::triggered, this, &Tmain_frm::showRemindersWindow);
     connect(m_ui->GuiadoUsuario1, &QAction::triggered, this, &Tmain_frm::showUserGuide);
 
     buildTrayIcon();
@@ -192,6 +221,8 @@ void Tmain_frm::connectGuideWatch()
     connect(&watch, &GuideWatch::changesFound, this, &Tmain_frm::showGuideChanges);
     connect(&watch, &GuideWatch::unseenChanged, this, &Tmain_frm::showUnseenGuideChanges);
     connect(&watch, &GuideWatch::refreshFailed, this, &Tmain_frm::reportGuideRefreshFailure);
+    connect(&monitor->guideReminders(), &GuideReminders::oneOffNews, this,
+            [this](const QString& text) { systrayicon->showBalloon(ApplicationTitle(), text, false); });
     showUnseenGuideChanges(watch.unseenPrograms());
 }
 
@@ -250,7 +281,10 @@ void Tmain_frm::FormCreate()
         return;
     // The minimise event reaches HideToTray through changeEvent.
     sair_flag = false;
-    guarded([this] { monitor->RefreshToday(); });
+    guarded([this] {
+        monitor->RefreshToday();
+        showTodayExtras();
+    });
     monitor->armWake();
     m_started = true;
 }
@@ -283,6 +317,55 @@ bool Tmain_frm::OpenDatabase()
         timer_pie.start();
     }
     return true;
+}
+
+// The one-off and guide reminders still to come today, in a list below the weekly one; while there are none
+// the weekly list has the whole height.
+void Tmain_frm::showTodayExtras()
+{
+    const QDateTime now = m_services.clock.now();
+    const QVector<const ExtraAiring*> today = monitor->extraAirings().todayAt(now);
+    // Most ticks find the same airings read as last time: nothing to redraw.
+    const quint64 generation = monitor->extraAirings().generation();
+    if (generation == m_todayExtrasGeneration && today == m_todayExtras)
+        return;
+    m_todayExtrasGeneration = generation;
+    m_todayExtras = today;
+    // An airing the weekly rows show already (a rule's that a weekly slot covers too) is not listed again.
+    // Compared as the same channel at the same minute since the epoch.
+    QSet<QString> weekly;
+    for (const ScheduledAiring& row : ScheduleAirings(monitor->tvqry, now.date()))
+        weekly.insert(row.channel + u'|' + QString::number(row.startsAt().toSecsSinceEpoch() / 60));
+    QVector<const ExtraAiring*> listed;
+    for (const ExtraAiring* airing : today) {
+        if (!weekly.contains(airing->channel + u'|' + QString::number(airing->startSecs / 60)))
+            listed.append(airing);
+    }
+    QTableWidget& grid = *m_ui->gridextras;
+    grid.setRowCount(0);
+    grid.setRowCount(int(listed.size()));
+    const auto cell = [](const QString& text) {
+        auto* item = new QTableWidgetItem(text);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        return item;
+    };
+    for (int row = 0; row < listed.size(); ++row) {
+        const ExtraAiring& airing = *listed.at(row);
+        const QString start = airing.start.date() == now.date() ? ClockText(airing.start.time())
+                                                                : DateText(airing.start.date()).left(5) +
+                                                                      u' ' + ClockText(airing.start.time());
+        grid.setItem(row, 0, cell(start));
+        grid.setItem(row, 1, cell(airing.title));
+        grid.setItem(row, 2, cell(airing.channel));
+        grid.setItem(row, 3, cell(airing.originText()));
+        grid.setItem(row, 4, cell(ClockText(QTime(0, 0).addSecs(airing.durationSecs))));
+        grid.setItem(row, 5, cell(airing.number));
+    }
+    const QRect extras = grid.geometry();
+    QRect weeklyRows = m_ui->gridtv->geometry();
+    weeklyRows.setBottom(listed.isEmpty() ? extras.bottom() : extras.top() - 6);
+    m_ui->gridtv->setGeometry(weeklyRows);
+    grid.setVisible(!listed.isEmpty());
 }
 
 void Tmain_frm::showNothingOnAir(const QString& text)
@@ -354,6 +437,7 @@ void Tmain_frm::timer_atualizaTimer()
         // While the import reads a guide, it keeps the copy; the refresh waits.
         const Tfrm_importarxmltv* import = m_windows.frm_importarxmltv.ifCreated();
         monitor->tick(import && import->loading());
+        showTodayExtras();
     });
 }
 
@@ -478,8 +562,11 @@ void Tmain_frm::exportCalendar()
         if (path.isEmpty())
             return;
         const QDateTime now = m_services.clock.now();
-        WriteWeeklyCalendar(path, ReadWeeklySlots(ADOConnectiontv), QTimeZone::systemTimeZoneId(), now.date(),
-                            now);
+        ExtraAirings singles(ADOConnectiontv); // as stored now, not as the monitor's last tick read them
+        singles.refresh();
+        const StoredWeeklySlots weekly = ReadWeeklySlots(ADOConnectiontv);
+        WriteWeeklyCalendar(path, weekly, QTimeZone::systemTimeZoneId(), now.date(), now,
+                            SinglesBesideWeekly(singles.all(), weekly.weeklySlots));
         m_services.dialogs.message(QStringLiteral("Agenda exportada para \"%1\".").arg(path),
                                    QStringLiteral("Exportar agenda"), Dialogs::Icon::Information);
     });
@@ -497,6 +584,11 @@ void Tmain_frm::showMissedAirings()
         if (open)
             window.FormActivate(); // shown already: the list as it is now, all the same
     });
+}
+
+void Tmain_frm::showRemindersWindow()
+{
+    guarded([this] { ShowWindow(*m_windows.remindersWindow); });
 }
 
 void Tmain_frm::showUserGuide()

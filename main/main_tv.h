@@ -8,10 +8,12 @@
 #include <QMainWindow>
 #include <QString>
 #include <QTimer>
+#include <QVector>
 
 #include <memory>
 
 struct AppWindows;
+struct ExtraAiring;
 struct Services;
 class GuideWatch;
 class Monitor;
@@ -83,8 +85,9 @@ public slots:
     void askAdvanceWarning();
     void askQuietHours(); // "Silêncio...": the hours in which nothing is spoken
     void exportCalendar();
-    void showMissedAirings(); // "Perdidos...": the airings that passed while nobody was watching
-    void showUserGuide();     // "Ajuda → Guia do usuário" (F1): the user guide in the desktop's viewer
+    void showMissedAirings();   // "Perdidos...": the airings that passed while nobody was watching
+    void showRemindersWindow(); // "Lembretes avulsos...": the one-off reminders and the title rules
+    void showUserGuide();       // "Ajuda → Guia do usuário" (F1): the user guide in the desktop's viewer
 
     void HideToTray();
 
@@ -107,6 +110,7 @@ private:
     void monitorDue();
     void connectGuideWatch();
     void showInTitle(const QString& onAirText);
+    void showTodayExtras();
     void showFromTray();
     void showNothingOnAir(const QString& text);
     void showAnnouncement(const QString& text, const QString& details);
@@ -127,6 +131,8 @@ private:
     bool m_started = false;
     ErrorBoxActivation m_errorBoxActivation;
     bool m_inHandler = false;
+    QVector<const ExtraAiring*> m_todayExtras; // the rows of gridextras, in the monitor's extra airings
+    quint64 m_todayExtrasGeneration = 0;       // the read of them those rows were shown from
     QString m_onAirHint;                       // the tray's hint before the count of missed airings
     QAction* m_guideCheckTrayAction = nullptr; // its text carries the count of programs changed
 };

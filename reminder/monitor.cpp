@@ -2,6 +2,7 @@
 
 #include "clock.h"
 #include "errors.h"
+#include "guidereminders.h"
 #include "guidewatch.h"
 #include "missedairings.h"
 #include "querymodel.h"
@@ -80,6 +81,29 @@ private:
     int m_previous;
 };
 constexpr int kStoreSettleMs = 200; // the writes of one commit reach the file watch one after another
+
+// The first moment after now at which an extra airing starts, leaves the air, or is due a warning; invalid
+// when none comes within the longest sleep. Counted in seconds: a tick looks at every airing.
+QDateTime nextExtraInstant(const ExtraAirings& extras, const QVector<int>& leads, const QDateTime& now)
+{
+    const qint64 nowSecs = now.toSecsSinceEpoch();
+    const qint64 horizon = nowSecs + Monitor::LongestSleepS;
+    const qint64 largestLead = leads.isEmpty() ? 0 : qint64(leads.first()) * 60;
+    qint64 next = horizon;
+    const auto consider = [&](qint64 at) {
+        if (at > nowSecs && at < next)
+            next = at;
+    };
+    for (const ExtraAiring& airing : extras.all()) {
+        if (airing.startSecs - largestLead > horizon)
+            break; // by start: nothing of the rest comes sooner
+        consider(airing.startSecs);
+        consider(ExtraAirings::offAirSecs(airing));
+        for (int lead : leads)
+            consider(airing.startSecs - qint64(lead) * 60);
+    }
+    return next < horizon ? QDateTime::fromSecsSinceEpoch(next) : QDateTime();
+}
 
 // The airing of a row, in minutes. Stored times are whole seconds and are counted as they are; a value that
 // is not (NULL, a text) is read from its text, as the texts have always been read.
@@ -169,8 +193,11 @@ Monitor::Monitor(Connection& connection, const Clock& clock, Voice& voice, QSett
     : QObject(parent), tvqry(connection), anim_qry(connection), overnightQuery(connection),
       m_connection(connection), m_clock(clock), m_voice(voice), m_settings(settings), m_ticks(settings),
       m_guideWatch(
-          new GuideWatch(settings, clock, std::move(guideDownloads), connection, keptGuidePath, this))
+          new GuideWatch(settings, clock, std::move(guideDownloads), connection, keptGuidePath, this)),
+      m_guideReminders(new GuideReminders(connection, settings, clock, keptGuidePath, this)),
+      m_extras(connection)
 {
+    connect(m_guideWatch, &GuideWatch::guideRead, m_guideReminders, &GuideReminders::guideRead);
     m_wake.setSingleShot(true);
     m_wake.setTimerType(Qt::PreciseTimer);
     connect(&m_wake, &QTimer::timeout, this, &Monitor::due);
@@ -207,6 +234,7 @@ void Monitor::refreshRows()
     emit dateLineChanged(QStringLiteral("Hoje é ") + WeekdayNames[std::size_t(d)] + QStringLiteral(" dia ") +
                          DateText(now.date()) + QStringLiteral(", ") + ClockText(now.time()));
     readSchedule(now);
+    m_extras.refresh();
     ComputeOnAir();
     settleHeldBackAnnouncement();
     fireDueSnoozes(warnAhead());
@@ -242,7 +270,10 @@ void Monitor::listMissedAirings(const QDateTime& now)
 {
     if (const std::optional<QDateTime> since = m_ticks.unwatchedSince(now)) {
         MissedAiringsList list(m_settings);
-        list.add(AiringsMissedBetween(m_connection, *since, now), now);
+        QVector<MissedAiring> missed = AiringsMissedBetween(m_connection, *since, now);
+        m_extras.refresh();
+        missed += m_extras.missedBetween(*since, now, missed);
+        list.add(missed, now);
         m_catchingUp = true;
         emit missedAiringsChanged(list.unseenCount());
     }
@@ -260,7 +291,21 @@ void Monitor::ComputeOnAir()
     const HeldView held(m_scheduleView);
     const int now = TimeTextToMinutes(ClockText(m_clock.now().time()));
     std::optional<int> share;
-    // Yesterday's programs still running after midnight come first, then today's, each in start order.
+    const auto tell = [&](const OnAirProgram& program) {
+        a += program.program + QStringLiteral(" no canal: ") + program.channel + QStringLiteral(" (") +
+             program.number + QStringLiteral(")   ");
+        share = program.airing.shareLeft(now);
+        if (catchingUp) {
+            const QString since = program.airing.runningSinceText(now);
+            if (!since.isEmpty()) {
+                runningSince.append(since);
+                runningPrograms.append(program.program);
+            }
+        }
+        onAir.append(program);
+    };
+    // Yesterday's programs still running after midnight come first, then today's, each in start order, then
+    // the one-off and guide reminders'.
     const auto walk = [&](Query& rows, bool fromYesterday) {
         const AiringColumns columns(rows);
         const int channel = RequiredColumn(rows, QStringLiteral("tv.canal"));
@@ -272,24 +317,16 @@ void Monitor::ComputeOnAir()
                 airing = airing.nextDay();
             if (!airing.onAirAt(now))
                 continue;
-            OnAirProgram program{rows.CellText(row, columns.programa), rows.CellText(row, channel),
-                                 rows.CellText(row, number), rows.CellText(row, speech), airing};
-            a += program.program + QStringLiteral(" no canal: ") + program.channel + QStringLiteral(" (") +
-                 program.number + QStringLiteral(")   ");
-            share = airing.shareLeft(now);
-            if (catchingUp) {
-                const QString since = airing.runningSinceText(now);
-                if (!since.isEmpty()) {
-                    runningSince.append(since);
-                    runningPrograms.append(program.program);
-                }
-            }
-            onAir.append(program);
+            tell(OnAirProgram{rows.CellText(row, columns.programa), rows.CellText(row, channel),
+                              rows.CellText(row, number), rows.CellText(row, speech), airing});
         }
     };
     if (overnightQuery.Active())
         walk(overnightQuery, true);
     walk(tvqry, false);
+    m_extrasOnAir = extrasOnAir(m_clock.now(), onAir);
+    for (const OnAirProgram& program : std::as_const(m_extrasOnAir))
+        tell(program);
     m_onAir = onAir;
     tvqry.First();
 
@@ -298,12 +335,24 @@ void Monitor::ComputeOnAir()
         QString wait;
         QString next;
         QString number;
+        std::optional<int> waitMinutes;
         if (!tvqry.Eof()) {
             const int start = TimeTextToMinutes(tvqry.FieldByName(QStringLiteral("horaini")).AsString());
-            wait = MinutesToHoursText(ClockMinutesBetween(start, now));
+            waitMinutes = ClockMinutesBetween(start, now);
             next = tvqry.FieldByName(QStringLiteral("programa")).AsString();
             number = tvqry.FieldByName(QStringLiteral("numero")).AsString();
         }
+        // A one-off or guide reminder that comes sooner is the next program.
+        if (const ExtraAiring* extra = m_extras.nextAfter(m_clock.now())) {
+            const qint64 minutes = StartOfMinute(m_clock.now()).secsTo(StartOfMinute(extra->start)) / 60;
+            if (minutes < 1440 && (!waitMinutes || minutes < *waitMinutes)) {
+                waitMinutes = int(minutes);
+                next = extra->title;
+                number = extra->number;
+            }
+        }
+        if (waitMinutes)
+            wait = MinutesToHoursText(*waitMinutes);
         QString text = kNothingOnAir;
         if (!wait.isEmpty())
             text += QLatin1Char('\r') + wait + QStringLiteral(" para o próximo programa: ") + next +
@@ -330,8 +379,10 @@ void Monitor::tick(bool guideBusy)
     // Armed first for a minute: a tick that fails is tried again then.
     armWakeAt(m_clock.now().addSecs(LongestSleepS));
     RefreshToday();
-    if (!m_storeLockTold && !guideBusy)
+    if (!m_storeLockTold && !guideBusy) {
         m_guideWatch->tick();
+        m_guideReminders->tick(m_guideWatch->refresh().running());
+    }
     if (!m_storeLockTold) {
         const BriefBusyWait briefWait(m_connection);
         readOnAirRows(m_clock.now());
@@ -379,26 +430,37 @@ QDateTime Monitor::nextInstant(const QDateTime& now) const
     };
     const QDate today = now.date();
     const QVector<int> leads = AdvanceWarningLeads(m_settings);
+    // The rows' moments are counted in seconds since the epoch from their day's midnight: a local time
+    // conversion for each of them would cost more than the rest of the tick.
+    const qint64 nowMs = now.toMSecsSinceEpoch();
+    qint64 nextSecs = std::numeric_limits<qint64>::max();
+    const auto considerSecs = [&](qint64 at) {
+        if (at * 1000 > nowMs && at < nextSecs)
+            nextSecs = at;
+    };
     const auto airingsOf = [&](const Query& rows, const QDate& dateOfToday, const QDate& dateOfOthers) {
         if (!rows.Active() || rows.RecordCount() == 0)
             return;
         const AiringColumns columns(rows);
         const int todayWeekday = WeekdayNumber(dateOfToday);
+        const qint64 midnightOfToday = dateOfToday.startOfDay().toSecsSinceEpoch();
+        const qint64 midnightOfOthers = dateOfOthers.startOfDay().toSecsSinceEpoch();
         for (int row = 0; row < rows.RecordCount(); ++row) {
             const std::optional<qint64> weekday = rows.CellInteger(row, columns.diasemana);
-            const QDate date = weekday && *weekday == todayWeekday ? dateOfToday : dateOfOthers;
+            const qint64 midnight = weekday && *weekday == todayWeekday ? midnightOfToday : midnightOfOthers;
             const AiringMinutes airing = AiringAt(rows, row, columns);
-            const QDateTime midnight = date.startOfDay();
-            const QDateTime start = midnight.addSecs(qint64(airing.start) * 60);
-            consider(start);
+            const qint64 start = midnight + qint64(airing.start) * 60;
+            considerSecs(start);
             // Today's rows leave the schedule the second after their end (start + duration).
-            consider(midnight.addSecs(qint64(airing.end) * 60 + 1));
+            considerSecs(midnight + qint64(airing.end) * 60 + 1);
             for (int lead : leads)
-                consider(start.addSecs(-qint64(lead) * 60));
+                considerSecs(start - qint64(lead) * 60);
         }
     };
     airingsOf(tvqry, today, today.addDays(1));
     airingsOf(overnightQuery, today.addDays(-1), today.addDays(-1));
+    if (nextSecs != std::numeric_limits<qint64>::max())
+        consider(QDateTime::fromSecsSinceEpoch(nextSecs));
     if (const std::optional<QDateTime> snoozed = PendingSnoozes(m_settings).nextDue())
         consider(*snoozed);
     if (const std::optional<QuietHours> quiet = ConfiguredQuietHours(m_settings)) {
@@ -408,6 +470,7 @@ QDateTime Monitor::nextInstant(const QDateTime& now) const
     consider(QDateTime(today, QTime(18, 0)));
     consider(today.addDays(1).startOfDay());
     consider(m_guideWatch->refresh().nextTry());
+    consider(nextExtraInstant(m_extras, leads, now));
     // Nothing on the air and a program to come: the countdown's text changes every minute.
     if (m_onAir.isEmpty() && m_shown.contains(QLatin1Char('\r')))
         consider(StartOfMinute(now).addSecs(60));
@@ -432,7 +495,30 @@ void Monitor::readOnAirRows(const QDateTime& now)
     m_onAirRows = RowsRead::at(now, stamp, anim_qry);
 }
 
+// The pie goes round the weekly programs on the air, then the one-off and guide reminders' ones.
 std::optional<PieStep> Monitor::pieStep()
+{
+    const bool weeklyRoundDone = !anim_qry.Active() || anim_qry.RecordCount() == 0 || anim_qry.Eof();
+    const int now = TimeTextToMinutes(ClockText(m_clock.now().time()));
+    const auto extraStep = [&]() -> std::optional<PieStep> {
+        while (m_pieExtra < m_extrasOnAir.size()) {
+            const OnAirProgram& program = m_extrasOnAir.at(m_pieExtra++);
+            if (program.airing.onAirAt(now))
+                return PieStep{program.airing.shareLeft(now), program.program};
+        }
+        return std::nullopt;
+    };
+    if (weeklyRoundDone) {
+        if (std::optional<PieStep> step = extraStep())
+            return step;
+    }
+    m_pieExtra = 0;
+    if (std::optional<PieStep> step = weeklyPieStep())
+        return step;
+    return extraStep(); // nothing weekly on the air
+}
+
+std::optional<PieStep> Monitor::weeklyPieStep()
 {
     if (!anim_qry.Active() || anim_qry.RecordCount() == 0)
         return std::nullopt;
@@ -531,7 +617,9 @@ QStringList Monitor::warnAhead()
     const QDateTime now = m_clock.now();
     AnnouncedAirings announced(m_settings);
     QStringList warned;
-    for (const DueWarning& due : WarningsDue(ScheduleAirings(tvqry, now.date()), leads, now)) {
+    QVector<ScheduledAiring> airings = ScheduleAirings(tvqry, now.date());
+    airings += extrasToWarnOf(airings, leads.first());
+    for (const DueWarning& due : WarningsDue(airings, leads, now)) {
         if (announced.contains(due))
             continue;
         // Remembered first: a voice that fails must not bring the same warning back on every refresh.
@@ -601,4 +689,39 @@ void Monitor::markMissedAiringsSeen()
 {
     MissedAiringsList(m_settings).markSeen();
     emit missedAiringsChanged(0);
+}
+
+// The extra airings on the air, in wall-clock minutes counted from today's midnight as the weekly ones are
+// (so that the day the clocks change reads them as it reads the clock); one that is also a weekly program on
+// the air is told once, as the weekly one.
+QVector<OnAirProgram> Monitor::extrasOnAir(const QDateTime& now, const QVector<OnAirProgram>& weekly) const
+{
+    QVector<OnAirProgram> onAir;
+    const QDate today = now.date();
+    const auto minutesOf = [&today](const QDateTime& at) {
+        return int(today.daysTo(at.date())) * 1440 + at.time().hour() * 60 + at.time().minute();
+    };
+    for (const ExtraAiring* extra : m_extras.onAirAt(now)) {
+        const AiringMinutes airing{minutesOf(extra->start), minutesOf(extra->end())};
+        const bool weeklyToo = std::any_of(weekly.cbegin(), weekly.cend(), [&](const OnAirProgram& program) {
+            return program.channel == extra->channel && program.airing.start == airing.start;
+        });
+        if (!weeklyToo)
+            onAir.append({extra->title, extra->channel, extra->number, extra->speech, airing});
+    }
+    return onAir;
+}
+
+// The extra airings that start within the largest lead, but for those the weekly list holds too.
+QVector<ScheduledAiring> Monitor::extrasToWarnOf(const QVector<ScheduledAiring>& weekly, int lead) const
+{
+    QVector<ScheduledAiring> airings;
+    for (const ExtraAiring* extra : m_extras.startingWithin(m_clock.now(), qint64(lead + 1) * 60)) {
+        const bool weeklyToo = std::any_of(weekly.cbegin(), weekly.cend(), [&](const ScheduledAiring& other) {
+            return SameAiring(other.channel, other.startsAt(), extra->channel, extra->start);
+        });
+        if (!weeklyToo)
+            airings.append(extra->scheduled());
+    }
+    return airings;
 }

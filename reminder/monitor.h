@@ -1,6 +1,7 @@
 #pragma once
 
 #include "advancewarning.h"
+#include "extraairings.h"
 #include "guidedownload.h"
 #include "noticeaction.h"
 #include "onair.h"
@@ -20,6 +21,7 @@
 #include <optional>
 
 class Clock;
+class GuideReminders;
 class GuideWatch;
 class QSettings;
 class QueryModel;
@@ -115,6 +117,9 @@ public:
     void markMissedAiringsSeen();
 
     GuideWatch& guideWatch() { return *m_guideWatch; }
+    // The one-off reminders and the title rules' airings, reminded of beside the weekly list.
+    const ExtraAirings& extraAirings() const { return m_extras; }
+    GuideReminders& guideReminders() { return *m_guideReminders; }
 
 signals:
     // "Hoje é <weekday> dia <date>, <time>", at each refresh.
@@ -162,6 +167,9 @@ private:
     void fireDueSnoozes(const QStringList& warnedNow);
     NoticeAction snoozeActionFor(const ScheduledAiring& airing);
     void readOnAirRows(const QDateTime& now);
+    std::optional<PieStep> weeklyPieStep();
+    QVector<OnAirProgram> extrasOnAir(const QDateTime& now, const QVector<OnAirProgram>& weekly) const;
+    QVector<ScheduledAiring> extrasToWarnOf(const QVector<ScheduledAiring>& weekly, int lead) const;
     void armWakeAt(const QDateTime& at);
     void storeFileChanged(const QString& path);
 
@@ -171,6 +179,10 @@ private:
     QSettings& m_settings;
     TickMemory m_ticks;
     GuideWatch* m_guideWatch = nullptr;
+    GuideReminders* m_guideReminders = nullptr;
+    ExtraAirings m_extras;
+    QVector<OnAirProgram> m_extrasOnAir; // the extra airings on the air at the last refresh, for the pie
+    int m_pieExtra = 0;                  // the pie's next one of them
     QueryModel* m_scheduleView = nullptr;
     bool m_soundOn = true;
     int m_noticeTimeoutMs = 60000;

@@ -114,15 +114,20 @@ void TitleRules::remove(qint64 id)
 
 bool RuleCovers(const TitleRule& rule, const XmltvProgramme& programme, const QString& registeredChannel)
 {
+    return RuleCoversKeyed(rule, GuideTitleKey(rule.title), programme, GuideTitleKey(programme.title),
+                           registeredChannel);
+}
+
+bool RuleCoversKeyed(const TitleRule& rule, const QString& ruleKey, const XmltvProgramme& programme,
+                     const QString& programmeKey, const QString& registeredChannel)
+{
     if (registeredChannel.isEmpty())
         return false;
     if (!rule.channel.isEmpty() && rule.channel != registeredChannel)
         return false;
     if (rule.newOnly && (!(programme.isNew || programme.premiere) || programme.previouslyShown))
         return false;
-    const QString wanted = GuideTitleKey(rule.title);
-    if (wanted.isEmpty())
+    if (ruleKey.isEmpty())
         return false;
-    const QString title = GuideTitleKey(programme.title);
-    return rule.prefix ? title.startsWith(wanted) : title == wanted;
+    return rule.prefix ? programmeKey.startsWith(ruleKey) : programmeKey == ruleKey;
 }

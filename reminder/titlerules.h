@@ -46,3 +46,7 @@ private:
 // whole, or by their beginning, ignoring case, accents and blanks, as the followed titles are). A programme
 // of a channel mapped to none (registeredChannel empty) falls under no rule.
 bool RuleCovers(const TitleRule& rule, const XmltvProgramme& programme, const QString& registeredChannel);
+// The same, with the title keys (GuideTitleKey) of the rule and of the programme worked out by the caller: a
+// whole guide's walk works each out once.
+bool RuleCoversKeyed(const TitleRule& rule, const QString& ruleKey, const XmltvProgramme& programme,
+                     const QString& programmeKey, const QString& registeredChannel);

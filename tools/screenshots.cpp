@@ -30,14 +30,17 @@
 #include "importarxmltv.h"
 #include "main_tv.h"
 #include "missedairings.h"
+#include "oneoffreminders.h"
 #include "pagecharset.h"
 #include "pageloader.h"
 #include "perdidos.h"
 #include "qtdialogs.h"
+#include "reminderswindow.h"
 #include "seleciona_nome_correto.h"
 #include "seletorcanal.h"
 #include "services.h"
 #include "titleruledialog.h"
+#include "titlerules.h"
 #include "ui_getprogramacaocanal.h"
 #include "ui_guidewindow.h"
 #include "ui_main_tv.h"
@@ -349,6 +352,23 @@ bool DrawWindows(Services& services, Pass& pass)
     MissedAiringsList(services.settings).add(missed, kMoment);
     pass.take(*windows->frm_perdidos, QStringLiteral("perdidos"));
     windows->frm_perdidos->hide();
+    // A film to be reminded of on Friday and a series wherever the guide shows it (once: every size's pass
+    // draws the same database).
+    if (OneOffReminders(services.connection).all().isEmpty()) {
+        OneOffReminders(services.connection)
+            .add({0,
+                  QDateTime(kMoment.date().addDays(2), QTime(22, 0)),
+                  7200,
+                  kListedChannel,
+                  QStringLiteral("Cinema Especial: O Auto da Compadecida"),
+                  QStringLiteral("cinema especial"),
+                  {}});
+        TitleRules(services.connection)
+            .add(
+                {0, QStringLiteral("Grande Sertão"), true, QString(), true, QStringLiteral("grande sertão")});
+    }
+    pass.take(*windows->remindersWindow, QStringLiteral("lembretes"));
+    windows->remindersWindow->hide();
     for (QWidget* dialog : std::initializer_list<QWidget*>{
              windows->AboutBox.get(), windows->frm_ajudafonemas.get(),
              windows->frm_seleciona_nome_correto.get(), windows->frm_seletordecanal.get()}) {

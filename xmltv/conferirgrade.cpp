@@ -2,6 +2,7 @@
 #include "ui_conferirgrade.h"
 
 #include "appwindows.h"
+#include "clock.h"
 #include "connection.h"
 #include "dialogs.h"
 #include "editpgm.h"
@@ -12,6 +13,8 @@
 #include "importarxmltv.h"
 #include "keptguide.h"
 #include "monitor.h"
+#include "oneoffreminders.h"
+#include "ruleairings.h"
 #include "scheduledslots.h"
 #include "schedulewriter.h"
 #include "services.h"
@@ -104,6 +107,7 @@ Tfrm_conferirgrade::Tfrm_conferirgrade(Services& services, AppWindows& windows, 
     m_ui->differencesGrid->horizontalHeader()->setStretchLastSection(true);
     m_ui->differencesGrid->verticalHeader()->hide();
     m_ui->uncheckedWeekdaysLabel->hide();
+    m_ui->vanishedOneOffsLabel->hide();
 
     connect(m_ui->applyButton, &QPushButton::clicked, this, &Tfrm_conferirgrade::applyButtonClick);
     connect(m_ui->cancelButton, &QPushButton::clicked, this, &Tfrm_conferirgrade::cancelButtonClick);
@@ -217,10 +221,10 @@ void Tfrm_conferirgrade::checkAgainst(const XmltvGuide& guide, const QString& so
     const QList<bool> marksBefore = currentMarks();
 
     Connection& connection = m_services.connection;
-    const GuideCheckResult result =
-        CheckScheduleAgainstGuide(guide, GuideMapping(guide, connection), ReadScheduledSlots(connection),
-                                  FollowedTitles(connection.handle()).load(), QTimeZone::systemTimeZone(),
-                                  m_ui->showConfirmed->isChecked());
+    const QHash<QString, QString> mapping = GuideMapping(guide, connection);
+    const GuideCheckResult result = CheckScheduleAgainstGuide(
+        guide, mapping, ReadScheduledSlots(connection), FollowedTitles(connection.handle()).load(),
+        QTimeZone::systemTimeZone(), m_ui->showConfirmed->isChecked());
 
     // A row listed before keeps the user's mark; a new one starts at its own.
     m_rows = result.rows;
@@ -237,6 +241,7 @@ void Tfrm_conferirgrade::checkAgainst(const XmltvGuide& guide, const QString& so
         m_ui->uncheckedWeekdaysLabel->setText(weekdays.isEmpty() ? channels : weekdays + u'\n' + channels);
         m_ui->uncheckedWeekdaysLabel->show();
     }
+    showVanishedOneOffs(guide, mapping);
     emit checkShown();
 }
 
@@ -246,6 +251,7 @@ void Tfrm_conferirgrade::showNoGuide()
     fillGrid({});
     m_ui->summaryLabel->setText(QStringLiteral("Nenhum guia XMLTV foi lido ainda."));
     m_ui->uncheckedWeekdaysLabel->hide();
+    m_ui->vanishedOneOffsLabel->hide();
     if (m_services.dialogs.confirm(QStringLiteral("Nenhum guia XMLTV foi lido ainda. Abrir a janela de "
                                                   "importação de guia XMLTV para ler um?"),
                                    kAtencao, Dialogs::Icon::Question))
@@ -284,6 +290,17 @@ void Tfrm_conferirgrade::showSummary(const QString& source, const QList<int>& un
     const QString unchecked = UncheckedWeekdaysText(uncheckedWeekdays);
     m_ui->uncheckedWeekdaysLabel->setText(unchecked);
     m_ui->uncheckedWeekdaysLabel->setVisible(!unchecked.isEmpty());
+}
+
+// The one-off reminders still to come whose airing this guide no longer has (those it moved follow it by
+// themselves, see GuideReminders).
+void Tfrm_conferirgrade::showVanishedOneOffs(const XmltvGuide& guide, const QHash<QString, QString>& mapping)
+{
+    const OneOffFollowUp followUp =
+        FollowOneOffs(guide, mapping, OneOffReminders(m_services.connection).all(), m_services.clock.now());
+    const QString text = VanishedOneOffsText(followUp.vanished);
+    m_ui->vanishedOneOffsLabel->setText(text);
+    m_ui->vanishedOneOffsLabel->setVisible(!text.isEmpty());
 }
 
 void Tfrm_conferirgrade::applyButtonClick()

@@ -53,6 +53,7 @@ private:
     QString keptCopyPath() const;
     void fillGrid(const QList<bool>& marks);
     void showSummary(const QString& source, const QList<int>& uncheckedWeekdays);
+    void showVanishedOneOffs(const XmltvGuide& guide, const QHash<QString, QString>& mapping);
     void showNoGuide();
     QList<bool> currentMarks() const;
 

@@ -34,6 +34,7 @@ GuideWatch::GuideWatch(QSettings& settings, const Clock& clock, GuideDownloadFac
       m_refresh(settings, clock, std::move(downloads), keptCopyPath)
 {
     connect(&m_refresh, &GuideRefresh::refreshed, this, [this] {
+        emit guideRead(m_refresh.guide());
         m_checkWaiting = true;
         check();
     });

@@ -39,6 +39,8 @@ public:
     static void setCheckObserver(std::function<void()> observer);
 
 signals:
+    // A newer guide was read, before it is checked and let go: whatever else follows the guide reads it here.
+    void guideRead(const XmltvGuide& guide);
     void changesFound(int programs);
     void unseenChanged(int programs);
     void refreshFailed(const QString& message);

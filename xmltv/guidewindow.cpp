@@ -10,6 +10,7 @@
 #include "guideairingsmodel.h"
 #include "guideindexer.h"
 #include "guiderefresh.h"
+#include "guidereminders.h"
 #include "guidetitle.h"
 #include "guidewatch.h"
 #include "importarxmltv.h"
@@ -718,6 +719,8 @@ void GuideWindow::addTitleRule()
         return;
     }
     TitleRules(m_services.connection).add(rule);
+    // Its airings are found in the kept guide at the monitor's next tick.
+    m_windows.monitor->guideReminders().rulesChanged();
     readReminders();
     m_ui->statusLabel->setText(
         rule.channel.isEmpty()

@@ -1,6 +1,8 @@
 #include "appfixture.h"
 #include "icsexport.h"
 #include "main_tv.h"
+#include "oneoffreminders.h"
+#include "ruleairings.h"
 #include "ui_main_tv.h"
 
 #include <QFile>
@@ -355,6 +357,63 @@ private slots:
         QCOMPARE(Occurrences(calendar.get(), kWednesday, 14),
                  (QStringList{u"2026-12-20T07:00:00|600|Jornal|Globo (5)"_qs,
                               u"2026-12-27T07:00:00|600|Jornal|Globo (5)"_qs}));
+    }
+
+    // The one-off and guide reminders' airings are single events beside the weekly series: no recurrence, in
+    // the user's zone, with a UID that stays across exports; those already over, and those a weekly series
+    // holds, are left out.
+    void singleAiringsAreOneEventEach()
+    {
+        addAiring("Jornal", "Globo", 4, "21:30:00", "00:30:00");
+        const qint64 film = OneOffReminders(connection)
+                                .add({0, QDateTime(kWednesday.addDays(2), QTime(23, 30)), 7200, u"Globo"_qs,
+                                      u"Filme, \"o especial\""_qs, QString(), QString()});
+        OneOffReminders(connection)
+            .add({0, QDateTime(kWednesday, QTime(8, 0)), 1800, u"Globo"_qs, u"Já passou"_qs, QString(),
+                  QString()});
+        ExtraAiring fromGuide;
+        fromGuide.origin = ExtraAiring::Origin::Guide;
+        fromGuide.sourceId = 3;
+        fromGuide.start = QDateTime(kWednesday.addDays(1), QTime(20, 0));
+        fromGuide.durationSecs = 2700;
+        fromGuide.channel = u"SBT, Rede; \"A\""_qs;
+        fromGuide.title = u"Série"_qs;
+        ExtraAiring alsoWeekly = fromGuide; // the weekly series holds it already
+        alsoWeekly.start = QDateTime(kWednesday.addDays(7), QTime(21, 30));
+        alsoWeekly.channel = u"Globo"_qs;
+        alsoWeekly.title = u"Jornal Nacional"_qs;
+        RuleAiringStore(connection).replace({fromGuide, alsoWeekly});
+
+        const Component calendar = Parse(exportThroughMenu());
+        QVERIFY(calendar);
+        QCOMPARE(icalcomponent_count_components(calendar.get(), ICAL_VEVENT_COMPONENT), 3);
+        QStringList singles;
+        for (icalcomponent* event = icalcomponent_get_first_component(calendar.get(), ICAL_VEVENT_COMPONENT);
+             event; event = icalcomponent_get_next_component(calendar.get(), ICAL_VEVENT_COMPONENT)) {
+            if (icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY))
+                continue;
+            icalproperty* dtstart = icalcomponent_get_first_property(event, ICAL_DTSTART_PROPERTY);
+            icalparameter* tzid = icalproperty_get_first_parameter(dtstart, ICAL_TZID_PARAMETER);
+            QVERIFY(tzid);
+            QCOMPARE(QString::fromUtf8(icalparameter_get_tzid(tzid)), u"America/Sao_Paulo"_qs);
+            singles << ToQt(icalcomponent_get_dtstart(event)).toString(Qt::ISODate) + u'|' +
+                           QString::number(icaldurationtype_as_int(icalcomponent_get_duration(event))) +
+                           u'|' + QString::fromUtf8(icalcomponent_get_summary(event)) + u'|' +
+                           QString::fromUtf8(icalcomponent_get_location(event)) + u'|' +
+                           QString::fromUtf8(icalcomponent_get_uid(event));
+        }
+        singles.sort();
+        QCOMPARE(singles.size(), 2);
+        QCOMPARE(singles[0].section(u'|', 0, 3), u"2026-12-17T20:00:00|2700|Série|SBT, Rede; \"A\" (12)"_qs);
+        QVERIFY(singles[0].section(u'|', 4).startsWith(u"guia-"_qs));
+        QCOMPARE(singles[1], u"2026-12-18T23:30:00|7200|Filme, \"o especial\"|Globo (5)|avulso-"_qs +
+                                 QString::number(film) + u"@zelinto"_qs);
+
+        // A later export names them the same way.
+        const Component again = Parse(exportThroughMenu());
+        QStringList uids = EventsByUid(again.get()).keys();
+        for (const QString& single : std::as_const(singles))
+            QVERIFY(uids.contains(single.section(u'|', 4)));
     }
 
     void cancelWritesNothingAndAFailedWriteSaysSo()

@@ -8,6 +8,7 @@
 #include "keptguide.h"
 #include "localhttpserver.h"
 #include "main_tv.h"
+#include "oneoffreminders.h"
 #include "schedulewriter.h"
 #include "scriptedlockwait.h"
 #include "trayicon.h"
@@ -262,6 +263,30 @@ private slots:
         window().show();
         QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.texts().join(u'\n')));
         QCOMPARE(shownRows(), rows);
+    }
+
+    // A one-off reminder whose airing the guide no longer has is named below the summary; one whose airing it
+    // still has is not, and the line goes once none is left.
+    void vanishedOneOffsAreNamed()
+    {
+        OneOffReminders reminders(connection);
+        const qint64 gone = reminders.add({0,
+                                           QDateTime(QDate(2026, 12, 15), QTime(21, 0)),
+                                           3600,
+                                           u"Globo"_qs,
+                                           u"Especial"_qs,
+                                           {},
+                                           u"globo.br"_qs});
+        reminders.add(
+            {0, QDateTime(QDate(2026, 12, 15), QTime(20, 30)), 2700, u"Globo"_qs, u"Jornal"_qs, {}, {}});
+        openOnTheFixture();
+        QVERIFY(!ui().vanishedOneOffsLabel->isHidden());
+        QCOMPARE(ui().vanishedOneOffsLabel->text(),
+                 u"Lembretes avulsos que o guia não traz mais: Especial (Globo, 15/12/2026 às 21:00)."_qs);
+
+        reminders.remove(gone);
+        ui().showConfirmed->click();
+        QVERIFY(ui().vanishedOneOffsLabel->isHidden());
     }
 
     // Weekdays the guide does not reach are named; their events are neither confirmed nor missing.

@@ -127,6 +127,7 @@ Tmain_frm::Tmain_frm(Services& services, AppWindows& windows, QWidget* parent)
     connectGuideWatch();
     sleepWatcher = new SleepWatcher(this);
     connect(sleepWatcher, &SleepWatcher::resumed, this, &Tmain_frm::timer_atualizaTimer);
+    connect(sleepWatcher, &SleepWatcher::goingToSleep, monitor, &Monitor::keepLastTick);
 
     // The window sizes itself to its controls; no maximise button.
     setFixedSize(sizeHint());

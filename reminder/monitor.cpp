@@ -127,6 +127,16 @@ private:
     QueryModel* m_view;
 };
 
+// Two lists of programs on the air that hold the same airings, in the same order.
+bool SameAirings(const QVector<OnAirProgram>& a, const QVector<OnAirProgram>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const OnAirProgram& x, const OnAirProgram& y) {
+                          return x.program == y.program && x.channel == y.channel &&
+                                 x.airing.start == y.airing.start && x.airing.end == y.airing.end;
+                      });
+}
+
 } // namespace
 
 bool Monitor::RowsRead::stillHoldAt(const QDateTime& now, const Connection::ChangeStamp& current) const
@@ -177,7 +187,11 @@ Monitor::Monitor(Connection& connection, const Clock& clock, Voice& voice, QSett
     connect(&m_storeWatch, &QFileSystemWatcher::fileChanged, this, &Monitor::storeFileChanged);
 }
 
-Monitor::~Monitor() = default;
+// The program stops: the last refresh is what a later start looks back to.
+Monitor::~Monitor()
+{
+    m_ticks.keep();
+}
 
 void Monitor::RefreshToday()
 {
@@ -207,6 +221,11 @@ void Monitor::refreshRows()
     emit dateLineChanged(QStringLiteral("Hoje é ") + WeekdayNames[std::size_t(d)] + QStringLiteral(" dia ") +
                          DateText(now.date()) + QStringLiteral(", ") + ClockText(now.time()));
     readSchedule(now);
+    // A schedule changed by hand may hold airings that passed while this run watched: they were not missed.
+    if (m_refreshStamp != m_keptStamp) {
+        keepLastTick();
+        m_keptStamp = m_refreshStamp;
+    }
     ComputeOnAir();
     settleHeldBackAnnouncement();
     fireDueSnoozes(warnAhead());
@@ -240,13 +259,23 @@ void Monitor::readSchedule(const QDateTime& now)
 // program was not running: the airings that began and ended meanwhile are listed as missed, not announced.
 void Monitor::listMissedAirings(const QDateTime& now)
 {
-    if (const std::optional<QDateTime> since = m_ticks.unwatchedSince(now)) {
+    const std::optional<QDateTime> since = m_ticks.unwatchedSince(now);
+    if (since) {
         MissedAiringsList list(m_settings);
         list.add(AiringsMissedBetween(m_connection, *since, now), now);
         m_catchingUp = true;
         emit missedAiringsChanged(list.unseenCount());
     }
     m_ticks.note(now); // after the list: a failure here is looked at again on the next refresh
+    // The span just listed, or the one before this run, must not be listed again by a later start.
+    if (since || !m_tickKeptThisRun)
+        keepLastTick();
+}
+
+void Monitor::keepLastTick()
+{
+    m_ticks.keep();
+    m_tickKeptThisRun = true;
 }
 
 void Monitor::ComputeOnAir()
@@ -290,7 +319,12 @@ void Monitor::ComputeOnAir()
     if (overnightQuery.Active())
         walk(overnightQuery, true);
     walk(tvqry, false);
+    // A program came on or went off the air: the moment is kept on disk before anything is told, so that a
+    // start after a crash lists only what this run never saw.
+    const bool changed = !SameAirings(onAir, m_onAir);
     m_onAir = onAir;
+    if (changed)
+        keepLastTick();
     tvqry.First();
 
     if (onAir.isEmpty()) {

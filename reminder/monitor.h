@@ -111,6 +111,11 @@ public:
     // The user chose the snooze of a warning's notice; unknown keys are ignored.
     void snooze(const QString& actionKey);
 
+    // Writes the last refresh's moment to the disk, for a start after the program ended or the computer lost
+    // power: before sleep (the program stopping does it itself). Refreshes write it only when a program came
+    // on or went off the air, the schedule changed or a gap was listed, never on a steady tick.
+    void keepLastTick();
+
     int unseenMissedAirings() const;
     void markMissedAiringsSeen();
 
@@ -170,6 +175,8 @@ private:
     Voice& m_voice;
     QSettings& m_settings;
     TickMemory m_ticks;
+    bool m_tickKeptThisRun = false;      // the first refresh keeps its moment, whatever it sees
+    Connection::ChangeStamp m_keptStamp; // the store's stamp when the schedule's change was last kept
     GuideWatch* m_guideWatch = nullptr;
     QueryModel* m_scheduleView = nullptr;
     bool m_soundOn = true;

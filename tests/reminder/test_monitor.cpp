@@ -7,6 +7,7 @@
 #include "testdatabase.h"
 #include "testsettings.h"
 
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -140,6 +141,44 @@ private slots:
         QVERIFY(engine.monitor->wake().isActive());
         QVERIFY(engine.monitor->wake().interval() <= engine.clock.now().msecsTo(at));
         QVERIFY(engine.monitor->wake().interval() >= engine.clock.now().msecsTo(at) - 1);
+    }
+
+    // The last tick reaches the disk when a program comes on or goes off the air, when the schedule changes,
+    // before sleep and when the monitor goes, never on a steady tick.
+    void keepsTheLastTickOnlyWhenItMatters()
+    {
+        Engine engine;
+        const QString file = engine.settings.settings().fileName();
+        const auto onDisk = [&] {
+            return QSettings(file, QSettings::IniFormat).value(u"perdidos/ultimaVerificacao"_qs).toString();
+        };
+        const auto tickThrough = [&](const char* from, const char* to) {
+            for (QTime t = QTime::fromString(QString::fromLatin1(from));
+                 t <= QTime::fromString(QString::fromLatin1(to)); t = t.addSecs(10))
+                engine.tickAt(t);
+        };
+        engine.tickAt("21:20:00"); // the first tick of a run
+        QCOMPARE(onDisk(), u"2026-12-16T21:20:00"_qs);
+        tickThrough("21:20:10", "21:29:50");
+        QCOMPARE(onDisk(), u"2026-12-16T21:20:00"_qs);
+        tickThrough("21:30:00", "21:59:50"); // Jornal from 21:30
+        QCOMPARE(onDisk(), u"2026-12-16T21:30:00"_qs);
+        engine.tickAt("22:00:00"); // Novela joins
+        QCOMPARE(onDisk(), u"2026-12-16T22:00:00"_qs);
+        engine.tickAt("22:00:10"); // Jornal's last second was 22:00:00
+        QCOMPARE(onDisk(), u"2026-12-16T22:00:10"_qs);
+        tickThrough("22:00:20", "22:01:00");
+        QCOMPARE(onDisk(), u"2026-12-16T22:00:10"_qs);
+        engine.tickAt("22:01:10");
+        engine.db.exec(u"update tv set duracao = 7200 where programa = 'Novela'"_qs);
+        engine.tickAt("22:01:20"); // the schedule changed
+        QCOMPARE(onDisk(), u"2026-12-16T22:01:20"_qs);
+        engine.tickAt("22:01:30");
+        engine.monitor->keepLastTick(); // before sleep
+        QCOMPARE(onDisk(), u"2026-12-16T22:01:30"_qs);
+        engine.tickAt("22:01:40");
+        engine.monitor.reset(); // the program stops
+        QCOMPARE(onDisk(), u"2026-12-16T22:01:40"_qs);
     }
 
     // A write to the store, by this program or another, wakes the monitor at once.

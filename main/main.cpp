@@ -27,6 +27,7 @@
 #include <QLocale>
 #include <QSettings>
 #include <QTextStream>
+#include <QThreadPool>
 #include <QTranslator>
 
 #include <cstdio>
@@ -62,6 +63,10 @@ int main(int argc, char* argv[])
     QApplication::setApplicationVersion(QStringLiteral(ZELINTO_VERSION));
     // Windows are hidden, never closed for good; only "Sair" ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
+    // Qt's raster painter hands a large fill (the grid's header and scroll bar lines, in the Fusion style) to
+    // threads of the global pool, which would end after 30 s idle and be started again by the next repaint
+    // of the grid. Kept parked instead, they cost nothing between repaints.
+    QThreadPool::globalInstance()->setExpiryTimeout(-1);
 
     // Standard dialog buttons in Portuguese.
     QTranslator qtTranslation;

@@ -272,12 +272,11 @@ bool Tmain_frm::OpenDatabase()
         return false;
     }
     monitor->watchStore(path);
-    // The ten-second refresh and the pie turn only while the window is shown (hidden, the monitor wakes
-    // itself when something is due), and the speech only while something is announced.
-    if (isVisible()) {
+    // The ten-second refresh runs only while the window is shown (hidden, the monitor wakes itself when
+    // something is due), the pie only while it also has a program on the air to go round, and the speech only
+    // while something is announced.
+    if (isVisible())
         timer_atualiza.start();
-        timer_pie.start();
-    }
     return true;
 }
 
@@ -351,6 +350,17 @@ void Tmain_frm::timer_atualizaTimer()
         const Tfrm_importarxmltv* import = m_windows.frm_importarxmltv.ifCreated();
         monitor->tick(import && import->loading());
     });
+    followPie();
+}
+
+// The pie turns every second while the window is shown and it has a program on the air to show; otherwise
+// its timer would only wake the program to draw the same picture again.
+void Tmain_frm::followPie()
+{
+    if (isVisible() && ADOConnectiontv.Connected() && monitor->pieHasProgramOnAir())
+        SwitchOn(timer_pie);
+    else
+        timer_pie.stop();
 }
 
 // The monitor's own wake: a tick as the ten-second one. A tick that could not run now (an error box of
@@ -552,9 +562,10 @@ void Tmain_frm::showEvent(QShowEvent* event)
     QMainWindow::showEvent(event);
     if (!ADOConnectiontv.Connected())
         return;
-    // The pie did not turn while hidden: it is right at once, then every second.
+    // The pie did not turn while hidden: it is right at once, then every second while a program is on.
     timer_pieTimer();
-    timer_pie.start();
+    timer_pie.stop();
+    followPie();
     timer_atualiza.start();
 }
 

@@ -108,6 +108,7 @@ private:
     void showInTitle(const QString& onAirText);
     void showFromTray();
     void showNothingOnAir(const QString& text);
+    void followPie();
     void showAnnouncement(const QString& text, const QString& details);
     void showWarning(const QString& text, const NoticeAction& snooze);
     void snoozeWarning(const QString& actionKey);

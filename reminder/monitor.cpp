@@ -466,6 +466,23 @@ void Monitor::readOnAirRows(const QDateTime& now)
     m_onAirRows = RowsRead::at(now, stamp, anim_qry);
 }
 
+bool Monitor::pieHasProgramOnAir() const
+{
+    if (!anim_qry.Active() || anim_qry.RecordCount() == 0)
+        return false;
+    const QDateTime moment = m_clock.now();
+    const int now = TimeTextToMinutes(ClockText(moment.time()));
+    const int today = WeekdayNumber(moment.date());
+    const AiringColumns columns(anim_qry);
+    for (int row = 0; row < anim_qry.RecordCount(); ++row) {
+        const AiringMinutes airing = AiringAt(anim_qry, row, columns);
+        const std::optional<qint64> weekday = anim_qry.CellInteger(row, columns.diasemana);
+        if ((weekday && *weekday == today ? airing : airing.nextDay()).onAirAt(now))
+            return true;
+    }
+    return false;
+}
+
 std::optional<PieStep> Monitor::pieStep()
 {
     if (!anim_qry.Active() || anim_qry.RecordCount() == 0)

@@ -87,6 +87,8 @@ public:
     // Watches the store's file: a write to it (this program's or another's) wakes the monitor at once.
     void watchStore(const QString& path);
 
+    // Whether any of the rows the pie goes round is on the air now.
+    bool pieHasProgramOnAir() const;
     // The pie's next program on the air; nothing when the pie has nothing to show now.
     std::optional<PieStep> pieStep();
 

@@ -406,29 +406,38 @@ void Monitor::storeFileChanged(const QString& path)
 
 QDateTime Monitor::nextInstant(const QDateTime& now) const
 {
-    QDateTime next = now.addSecs(LongestSleepS);
+    // Counted in milliseconds since the epoch: a local date and time for each of thousands of rows would
+    // ask the system's zone rules (and stat its file) for every one of them.
+    const qint64 nowMs = now.toMSecsSinceEpoch();
+    qint64 nextMs = nowMs + qint64(LongestSleepS) * 1000;
+    const auto considerMs = [&](qint64 at) {
+        if (at > nowMs && at < nextMs)
+            nextMs = at;
+    };
     const auto consider = [&](const QDateTime& at) {
-        if (at.isValid() && at > now && at < next)
-            next = at;
+        if (at.isValid())
+            considerMs(at.toMSecsSinceEpoch());
     };
     const QDate today = now.date();
     const QVector<int> leads = AdvanceWarningLeads(m_settings);
+    // An airing's moments are its day's midnight plus elapsed seconds, as QDateTime::addSecs counts them.
     const auto airingsOf = [&](const Query& rows, const QDate& dateOfToday, const QDate& dateOfOthers) {
         if (!rows.Active() || rows.RecordCount() == 0)
             return;
         const AiringColumns columns(rows);
         const int todayWeekday = WeekdayNumber(dateOfToday);
+        const qint64 midnightOfToday = dateOfToday.startOfDay().toMSecsSinceEpoch();
+        const qint64 midnightOfOthers = dateOfOthers.startOfDay().toMSecsSinceEpoch();
         for (int row = 0; row < rows.RecordCount(); ++row) {
             const std::optional<qint64> weekday = rows.CellInteger(row, columns.diasemana);
-            const QDate date = weekday && *weekday == todayWeekday ? dateOfToday : dateOfOthers;
+            const qint64 midnight = weekday && *weekday == todayWeekday ? midnightOfToday : midnightOfOthers;
             const AiringMinutes airing = AiringAt(rows, row, columns);
-            const QDateTime midnight = date.startOfDay();
-            const QDateTime start = midnight.addSecs(qint64(airing.start) * 60);
-            consider(start);
+            const qint64 start = midnight + qint64(airing.start) * 60000;
+            considerMs(start);
             // Today's rows leave the schedule the second after their end (start + duration).
-            consider(midnight.addSecs(qint64(airing.end) * 60 + 1));
+            considerMs(midnight + (qint64(airing.end) * 60 + 1) * 1000);
             for (int lead : leads)
-                consider(start.addSecs(-qint64(lead) * 60));
+                considerMs(start - qint64(lead) * 60000);
         }
     };
     airingsOf(tvqry, today, today.addDays(1));
@@ -445,7 +454,7 @@ QDateTime Monitor::nextInstant(const QDateTime& now) const
     // Nothing on the air and a program to come: the countdown's text changes every minute.
     if (m_onAir.isEmpty() && m_shown.contains(QLatin1Char('\r')))
         consider(StartOfMinute(now).addSecs(60));
-    return next;
+    return now.addMSecs(nextMs - nowMs); // in now's own time spec
 }
 
 void Monitor::readOnAirRows(const QDateTime& now)

@@ -1,7 +1,8 @@
 // One run of the main window's ten-second refresh (both queries, the on-air walk, the grid update) on a real
-// window, at several table sizes: with the clock standing still (the same moment again and again), and with
+// window, at several table sizes: with the clock standing still (the same moment again and again), with
 // the clock moving on ten seconds per tick as it does in the program, so that programs start and end and
-// are announced along the way.
+// are announced along the way, and with another program writing to the store before each tick, so that
+// every tick reads the rows again. "worst_ms" is the slowest tick of the run.
 
 #include "appwindows.h"
 #include "benchdata.h"
@@ -17,11 +18,14 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QSettings>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -53,9 +57,29 @@ public:
     }
 };
 
+// Another program's connection, which changes a channel's number before each tick: the store's stamp moves.
+class OtherWriter
+{
+public:
+    explicit OtherWriter(const QString& path) { sqlite3_open(path.toUtf8().constData(), &m_db); }
+    ~OtherWriter() { sqlite3_close(m_db); }
+    OtherWriter(const OtherWriter&) = delete;
+    OtherWriter& operator=(const OtherWriter&) = delete;
+    void write()
+    {
+        if (sqlite3_exec(m_db, "update canais set idcanal = idcanal + 1 where rowid = 1", nullptr, nullptr,
+                         nullptr) != SQLITE_OK)
+            std::abort();
+    }
+
+private:
+    sqlite3* m_db = nullptr;
+};
+
 // shown: the window is on screen and repaints what changed; otherwise it waits in the tray.
 // moving: the clock moves on by a tick's ten seconds before each tick; otherwise it stands at 10:00.
-void RefreshTick(benchmark::State& state, bool shown, bool moving)
+// written: another program writes to the store before each tick.
+void RefreshTick(benchmark::State& state, bool shown, bool moving, bool written = false)
 {
     QTemporaryDir dir;
     MakeBenchDatabase(dir.filePath(QStringLiteral("tv.mdb")), int(state.range(0)), 100);
@@ -76,13 +100,24 @@ void RefreshTick(benchmark::State& state, bool shown, bool moving)
             main.show();
         QApplication::processEvents();
         const int announcedBefore = main.systrayicon->balloonCount();
+        OtherWriter other(dir.filePath(QStringLiteral("tv.mdb")));
+        qint64 worstNs = 0;
+        QElapsedTimer timer;
         for (auto _ : state) {
             if (moving)
                 clock.advanceSecs(10);
+            if (written) {
+                state.PauseTiming();
+                other.write();
+                state.ResumeTiming();
+            }
+            timer.start();
             main.timer_atualizaTimer();
             QApplication::processEvents(); // the repaint of what changed, when shown
+            worstNs = std::max(worstNs, timer.nsecsElapsed());
         }
         state.counters["rows"] = main.monitor->tvqry.RecordCount();
+        state.counters["worst_ms"] = double(worstNs) / 1e6;
         state.counters["announced"] = main.systrayicon->balloonCount() - announcedBefore;
     }
     QDir::setCurrent(previous);
@@ -108,12 +143,18 @@ void BM_RefreshTick_Moving_InTray(benchmark::State& state)
     RefreshTick(state, false, true);
 }
 
+void BM_RefreshTick_Written_Shown(benchmark::State& state)
+{
+    RefreshTick(state, true, false, true);
+}
+
 } // namespace
 
 BENCHMARK(BM_RefreshTick_Shown)->Arg(20)->Arg(2000)->Arg(200000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RefreshTick_InTray)->Arg(20)->Arg(2000)->Arg(200000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RefreshTick_Moving_Shown)->Arg(20)->Arg(2000)->Arg(200000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RefreshTick_Moving_InTray)->Arg(20)->Arg(2000)->Arg(200000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RefreshTick_Written_Shown)->Arg(20)->Arg(2000)->Arg(200000)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {

@@ -396,3 +396,27 @@ void Query::MoveRowsFirst(const QString& field, int value)
     m_row = 0;
     emit rowsChanged();
 }
+
+int Query::DropRows(const std::function<bool(int row)>& drop)
+{
+    QVector<int> kept;
+    kept.reserve(m_rowCount);
+    for (int row = 0; row < m_rowCount; ++row) {
+        if (!drop(row))
+            kept.append(row);
+    }
+    const int dropped = m_rowCount - int(kept.size());
+    m_row = 0;
+    if (dropped == 0)
+        return 0;
+    QVector<QVariant> cells;
+    cells.reserve(qsizetype(kept.size()) * m_width);
+    for (const int row : std::as_const(kept)) {
+        for (int c = 0; c < m_width; ++c)
+            cells.append(cell(row, c));
+    }
+    m_cells = std::move(cells);
+    m_rowCount = int(kept.size());
+    emit rowsChanged();
+    return dropped;
+}

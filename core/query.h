@@ -9,6 +9,7 @@
 #include <QVariant>
 #include <QVector>
 
+#include <functional>
 #include <optional>
 
 class Connection;
@@ -87,6 +88,10 @@ public:
 
     // Rows with the given integer value in a field move ahead of the others, each group keeping its order.
     void MoveRowsFirst(const QString& field, int value);
+    // Drops the rows for which drop(row) holds, the others keeping their order: what a re-run gives when
+    // the only change is that the statement's condition now leaves those rows out. The cursor goes to the
+    // first row. Returns how many went; rowsChanged only when any did.
+    int DropRows(const std::function<bool(int row)>& drop);
 
 signals:
     // The rows were replaced or dropped (open, close, reorder).

@@ -106,6 +106,23 @@ int SecondOfDay(const QDateTime& moment)
     return moment.time().msecsSinceStartOfDay() / 1000;
 }
 
+// Leaves out the rows of today's weekday that ended before now's second, as a re-run of the statements'
+// "(duracao + hora) >= now" would. Only for rows read as whole seconds (RowsRead::at saw to that).
+void DropEndedRows(Query& rows, const QDateTime& now)
+{
+    const int today = WeekdayNumber(now.date());
+    const qint64 nowSecond = SecondOfDay(now);
+    const int weekday = rows.FieldIndex(QStringLiteral("diasemana"));
+    const int start = rows.FieldIndex(QStringLiteral("hora"));
+    const int length = rows.FieldIndex(QStringLiteral("duracao"));
+    rows.DropRows([&](int row) {
+        const std::optional<qint64> day = rows.CellInteger(row, weekday);
+        const std::optional<qint64> begins = rows.CellInteger(row, start);
+        const std::optional<qint64> lasts = rows.CellInteger(row, length);
+        return day && begins && lasts && *day == today && *begins + *lasts < nowSecond;
+    });
+}
+
 // Holds a grid still while its query is read again or walked; it follows once, however the work ends.
 class HeldView
 {
@@ -144,6 +161,12 @@ bool Monitor::RowsRead::stillHoldAt(const QDateTime& now, const Connection::Chan
     const int nowSecond = SecondOfDay(now);
     return valid && now.date() == date && (now.time().hour() >= 18) == evening && nowSecond >= second &&
            nowSecond <= lastSecond && current == stamp;
+}
+
+bool Monitor::RowsRead::onlyEndsPassedAt(const QDateTime& now, const Connection::ChangeStamp& current) const
+{
+    return valid && now.date() == date && (now.time().hour() >= 18) == evening &&
+           SecondOfDay(now) >= second && current == stamp;
 }
 
 // The statements keep a row of the day while its end (duracao + hora) >= now; rows of other days do not
@@ -237,6 +260,13 @@ void Monitor::readSchedule(const QDateTime& now)
     m_refreshStamp = stamp;
     if (m_scheduleRows.stillHoldAt(now, stamp))
         return;
+    if (m_scheduleRows.onlyEndsPassedAt(now, stamp)) {
+        // Yesterday's rows that run past midnight depend on the date alone.
+        const HeldView held(m_scheduleView);
+        DropEndedRows(tvqry, now);
+        m_scheduleRows = RowsRead::at(now, stamp, tvqry);
+        return;
+    }
     m_scheduleRows.valid = false; // a failed re-run is tried again on the next refresh
     const HeldView held(m_scheduleView);
     tvqry.Close();
@@ -362,7 +392,7 @@ void Monitor::ComputeOnAir()
 void Monitor::tick(bool guideBusy)
 {
     // Armed first for a minute: a tick that fails is tried again then.
-    armWakeAt(m_clock.now().addSecs(LongestSleepS));
+    armWakeIn(qint64(LongestSleepS) * 1000);
     RefreshToday();
     if (!m_storeLockTold && !guideBusy)
         m_guideWatch->tick();
@@ -376,15 +406,15 @@ void Monitor::tick(bool guideBusy)
 void Monitor::armWake()
 {
     try {
-        armWakeAt(nextInstant(m_clock.now()));
+        armWakeIn(msecsToNextInstant(m_clock.now()));
     } catch (const Error&) {
-        armWakeAt(m_clock.now().addSecs(LongestSleepS)); // rows it cannot read: the next tick tells why
+        armWakeIn(qint64(LongestSleepS) * 1000); // rows it cannot read: the next tick tells why
     }
 }
 
-void Monitor::armWakeAt(const QDateTime& at)
+void Monitor::armWakeIn(qint64 ms)
 {
-    m_wake.start(int(std::clamp<qint64>(m_clock.now().msecsTo(at), 0, qint64(LongestSleepS) * 1000)));
+    m_wake.start(int(std::clamp<qint64>(ms, 0, qint64(LongestSleepS) * 1000)));
 }
 
 void Monitor::watchStore(const QString& path)
@@ -406,9 +436,31 @@ void Monitor::storeFileChanged(const QString& path)
 
 QDateTime Monitor::nextInstant(const QDateTime& now) const
 {
-    // Counted in milliseconds since the epoch: a local date and time for each of thousands of rows would
-    // ask the system's zone rules (and stat its file) for every one of them.
+    return now.addMSecs(msecsToNextInstant(now));
+}
+
+// Local midnights and 18:00 as instants, worked out again only when the day changes: each local date and
+// time asks the system's zone rules (and stats their file). Checked against now at every use, so a zone
+// changed meanwhile, or a day with a clock change, works them out anew.
+const Monitor::DayMarks& Monitor::dayMarks(const QDateTime& now, qint64 nowMs) const
+{
+    const QDate today = now.date();
+    if (m_dayMarks.date != today || nowMs - m_dayMarks.today != now.time().msecsSinceStartOfDay()) {
+        m_dayMarks.date = today;
+        m_dayMarks.yesterday = today.addDays(-1).startOfDay().toMSecsSinceEpoch();
+        m_dayMarks.today = today.startOfDay().toMSecsSinceEpoch();
+        m_dayMarks.tomorrow = today.addDays(1).startOfDay().toMSecsSinceEpoch();
+        m_dayMarks.evening = QDateTime(today, QTime(18, 0)).toMSecsSinceEpoch();
+    }
+    return m_dayMarks;
+}
+
+// Counted in milliseconds since the epoch: a local date and time for each of thousands of rows would ask
+// the zone rules for every one of them.
+qint64 Monitor::msecsToNextInstant(const QDateTime& now) const
+{
     const qint64 nowMs = now.toMSecsSinceEpoch();
+    const DayMarks& marks = dayMarks(now, nowMs);
     qint64 nextMs = nowMs + qint64(LongestSleepS) * 1000;
     const auto considerMs = [&](qint64 at) {
         if (at > nowMs && at < nextMs)
@@ -421,13 +473,11 @@ QDateTime Monitor::nextInstant(const QDateTime& now) const
     const QDate today = now.date();
     const QVector<int> leads = AdvanceWarningLeads(m_settings);
     // An airing's moments are its day's midnight plus elapsed seconds, as QDateTime::addSecs counts them.
-    const auto airingsOf = [&](const Query& rows, const QDate& dateOfToday, const QDate& dateOfOthers) {
+    const auto airingsOf = [&](const Query& rows, int todayWeekday, qint64 midnightOfToday,
+                               qint64 midnightOfOthers) {
         if (!rows.Active() || rows.RecordCount() == 0)
             return;
         const AiringColumns columns(rows);
-        const int todayWeekday = WeekdayNumber(dateOfToday);
-        const qint64 midnightOfToday = dateOfToday.startOfDay().toMSecsSinceEpoch();
-        const qint64 midnightOfOthers = dateOfOthers.startOfDay().toMSecsSinceEpoch();
         for (int row = 0; row < rows.RecordCount(); ++row) {
             const std::optional<qint64> weekday = rows.CellInteger(row, columns.diasemana);
             const qint64 midnight = weekday && *weekday == todayWeekday ? midnightOfToday : midnightOfOthers;
@@ -440,21 +490,24 @@ QDateTime Monitor::nextInstant(const QDateTime& now) const
                 considerMs(start - qint64(lead) * 60000);
         }
     };
-    airingsOf(tvqry, today, today.addDays(1));
-    airingsOf(overnightQuery, today.addDays(-1), today.addDays(-1));
+    airingsOf(tvqry, WeekdayNumber(today), marks.today, marks.tomorrow);
+    airingsOf(overnightQuery, WeekdayNumber(today.addDays(-1)), marks.yesterday, marks.yesterday);
     if (const std::optional<QDateTime> snoozed = PendingSnoozes(m_settings).nextDue())
         consider(*snoozed);
     if (const std::optional<QuietHours> quiet = ConfiguredQuietHours(m_settings)) {
         consider(QDateTime(today, quiet->until));
         consider(QDateTime(today.addDays(1), quiet->until));
     }
-    consider(QDateTime(today, QTime(18, 0)));
-    consider(today.addDays(1).startOfDay());
+    considerMs(marks.evening);
+    considerMs(marks.tomorrow);
     consider(m_guideWatch->refresh().nextTry());
-    // Nothing on the air and a program to come: the countdown's text changes every minute.
-    if (m_onAir.isEmpty() && m_shown.contains(QLatin1Char('\r')))
-        consider(StartOfMinute(now).addSecs(60));
-    return now.addMSecs(nextMs - nowMs); // in now's own time spec
+    // Nothing on the air and a program to come: the countdown's text changes every minute (clock changes
+    // fall on whole minutes, so the minute's start is now less the seconds into it).
+    if (m_onAir.isEmpty() && m_shown.contains(QLatin1Char('\r'))) {
+        const QTime time = now.time();
+        considerMs(nowMs - (qint64(time.second()) * 1000 + time.msec()) + 60000);
+    }
+    return nextMs - nowMs;
 }
 
 void Monitor::readOnAirRows(const QDateTime& now)
@@ -463,6 +516,11 @@ void Monitor::readOnAirRows(const QDateTime& now)
     const Connection::ChangeStamp stamp = m_refreshStamp;
     if (m_onAirRows.stillHoldAt(now, stamp)) {
         anim_qry.First(); // the pie starts its round again, as after a re-run
+        return;
+    }
+    if (m_onAirRows.onlyEndsPassedAt(now, stamp)) {
+        DropEndedRows(anim_qry, now); // the cursor on the first row, as after a re-run
+        m_onAirRows = RowsRead::at(now, stamp, anim_qry);
         return;
     }
     m_onAirRows.valid = false;

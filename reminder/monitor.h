@@ -144,7 +144,8 @@ signals:
 private:
     // Besides tv.mdb, the rows of the schedule statements depend on the day, on the evening (from 18:00 the
     // next day's early programs join) and on which of the day's airings have not ended yet. Until one of
-    // those changes a re-run reads the same rows, and the refresh keeps the ones it has.
+    // those changes a re-run reads the same rows, and the refresh keeps the ones it has; when only airings
+    // ended, it drops them.
     struct RowsRead
     {
         bool valid = false;
@@ -155,8 +156,22 @@ private:
         Connection::ChangeStamp stamp;
 
         bool stillHoldAt(const QDateTime& now, const Connection::ChangeStamp& current) const;
+        // Later the same day (and evening) with the store as it was: a re-run would only leave out the
+        // day's rows that ended meanwhile, and those can be dropped instead of read again.
+        bool onlyEndsPassedAt(const QDateTime& now, const Connection::ChangeStamp& current) const;
         static RowsRead at(const QDateTime& now, const Connection::ChangeStamp& current, const Query& rows);
     };
+
+    // The instants of the local midnights around a day, and of its 18:00.
+    struct DayMarks
+    {
+        QDate date;
+        qint64 yesterday = 0;
+        qint64 today = 0;
+        qint64 tomorrow = 0;
+        qint64 evening = 0;
+    };
+    const DayMarks& dayMarks(const QDateTime& now, qint64 nowMs) const;
 
     void refreshRows(); // RefreshToday's work, under the reads' brief busy wait
     void listMissedAirings(const QDateTime& now);
@@ -169,7 +184,8 @@ private:
     void fireDueSnoozes(const QStringList& warnedNow);
     NoticeAction snoozeActionFor(const ScheduledAiring& airing);
     void readOnAirRows(const QDateTime& now);
-    void armWakeAt(const QDateTime& at);
+    void armWakeIn(qint64 ms);
+    qint64 msecsToNextInstant(const QDateTime& now) const; // nextInstant, as milliseconds from now
     void storeFileChanged(const QString& path);
 
     Connection& m_connection;
@@ -193,6 +209,7 @@ private:
     Connection::ChangeStamp m_refreshStamp;      // read by the last refresh
     QHash<QString, ScheduledAiring> m_snoozable; // the warnings on screen, by their snooze action's key
     int m_snoozeSerial = 0;
+    mutable DayMarks m_dayMarks; // of the day nextInstant looked at last
     QTimer m_wake;
     QFileSystemWatcher m_storeWatch;
 };

@@ -3,6 +3,8 @@
 #include "monitor.h"
 #include "quiethours.h"
 #include "recordingvoice.h"
+#include "regional.h"
+#include "schedulestatements.h"
 #include "snooze.h"
 #include "testdatabase.h"
 #include "testsettings.h"
@@ -179,6 +181,64 @@ private slots:
         engine.tickAt("22:01:40");
         engine.monitor.reset(); // the program stops
         QCOMPARE(onDisk(), u"2026-12-16T22:01:40"_qs);
+    }
+
+    // As the clock moves on, the rows of the day's airings that ended are dropped instead of read again:
+    // at every tick the monitor holds exactly the rows a fresh read of its statements gives.
+    void holdsWhatAFreshReadGives_data()
+    {
+        QTest::addColumn<QDate>("day");
+        QTest::newRow("Wednesday, across 18:00") << kWednesday;
+        QTest::newRow("Saturday, the next day's weekday is 1") << kWednesday.addDays(3);
+        QTest::newRow("Thursday, after Wednesday's late programs") << kWednesday.addDays(1);
+    }
+    void holdsWhatAFreshReadGives()
+    {
+        QFETCH(QDate, day);
+        Engine engine;
+        // Ends at every few minutes, one past midnight, twins with the same airing, and next days' early
+        // rows.
+        QString rows;
+        for (int weekday = 1; weekday <= 7; ++weekday) {
+            for (int i = 0; i < 12; ++i) {
+                const int start = 16 * 3600 + i * 23 * 60;
+                rows += u"('P%1', 'p', 'Globo', %2, %3, 'x', %4),"_qs.arg(i).arg(start).arg(weekday).arg(
+                    (i % 4 + 1) * 7 * 60);
+            }
+            for (int minutes = 1; minutes <= 5; ++minutes) // ends a minute apart, from 17:01
+                rows += u"('Fim', 'f', 'Globo', 61200, %1, 'x', %2),"_qs.arg(weekday).arg(minutes * 60);
+            rows += u"('Cedo', 'c', 'Globo', 3600, %1, 'x', 1800),"_qs.arg(weekday);
+            rows +=
+                u"('Gêmeo', 'g', 'Globo', 61200, %1, 'x', 600),('Gêmeo', 'g', 'Globo', 61200, %1, 'x', 600),"_qs
+                    .arg(weekday);
+            rows += u"('Tarde', 't', 'Globo', 84600, %1, 'x', 7200),"_qs.arg(weekday);
+        }
+        rows.chop(1);
+        engine.db.exec(u"delete from tv; insert into tv (programa, modofalar, canal, hora, diasemana, "
+                       "diasemanastr, duracao) values "_qs +
+                       rows);
+        Connection fresh;
+        fresh.Open(engine.db.path());
+        const auto freshRead = [&](const QStringList& statement, int moveFirst) {
+            Query query(fresh);
+            for (const QString& line : statement)
+                query.SQL.Add(line);
+            query.Open();
+            if (moveFirst > 0)
+                query.MoveRowsFirst(u"diasemana"_qs, moveFirst);
+            return query.Cells();
+        };
+        // Whole minutes while ends come a minute apart, then steps that fall between them.
+        for (QTime time(16, 50); time < QTime(23, 50); time = time.addSecs(time < QTime(18, 10) ? 60 : 190)) {
+            engine.clock.set(day, time);
+            engine.monitor->tick(false);
+            const QDateTime now = engine.clock.now();
+            const int weekday = WeekdayNumber(day);
+            QCOMPARE(engine.monitor->tvqry.Cells(),
+                     freshRead(TodayScheduleStatement(now), time.hour() >= 18 ? weekday : 0));
+            QCOMPARE(engine.monitor->anim_qry.Cells(),
+                     freshRead({OnAirStatement(now)}, PreviousWeekday(weekday)));
+        }
     }
 
     // A write to the store, by this program or another, wakes the monitor at once.

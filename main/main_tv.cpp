@@ -293,7 +293,8 @@ void Tmain_frm::showAnnouncement(const QString& text, const QString& details)
 {
     m_ui->label_programa->setText(text);
     SwitchOn(timer_continua_animation);
-    systrayicon->startAnimation();
+    // The animation ends by itself with the announcement's seven seconds, back on the resting icon.
+    systrayicon->startAnimation(timer_continua_animation.interval());
     setOnAirHint(text);
     showInTitle(text);
     systrayicon->showNotice(kBalloonTitle, text, details);

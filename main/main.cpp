@@ -20,6 +20,7 @@
 #include "startupreport.h"
 #include "trayicon.h"
 #include "traystart.h"
+#include "x11painting.h"
 
 #include <QApplication>
 #include <QDir>
@@ -57,7 +58,9 @@ int main(int argc, char* argv[])
         return 1;
     }
 
+    PaintWithoutSharedMemory x11Painting;
     QApplication app(argc, argv);
+    x11Painting.release();
     QApplication::setApplicationName(QStringLiteral("Zelinto"));
     QApplication::setOrganizationName(QStringLiteral("Zelinto"));
     QApplication::setApplicationVersion(QStringLiteral(ZELINTO_VERSION));

@@ -61,7 +61,12 @@ public:
 class OtherWriter
 {
 public:
-    explicit OtherWriter(const QString& path) { sqlite3_open(path.toUtf8().constData(), &m_db); }
+    // It waits for a read under way, as the program's own writes do.
+    explicit OtherWriter(const QString& path)
+    {
+        sqlite3_open(path.toUtf8().constData(), &m_db);
+        sqlite3_busy_timeout(m_db, 5000);
+    }
     ~OtherWriter() { sqlite3_close(m_db); }
     OtherWriter(const OtherWriter&) = delete;
     OtherWriter& operator=(const OtherWriter&) = delete;

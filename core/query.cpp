@@ -217,43 +217,60 @@ Query::Query(Connection& connection, QObject* parent) : QObject(parent), SQL(*th
 {
 }
 
-void Query::Open()
+Query::Rows Query::Read(Connection& connection, const QString& statement)
 {
-    Close();
-    sqlite3* db = OpenHandle(m_connection);
-    const TranslatedStatement translated = TranslateJet(SQL.Text());
+    sqlite3* db = OpenHandle(connection);
+    const TranslatedStatement translated = TranslateJet(statement);
     if (!translated.returnsRows)
         throw DatabaseError(
             QStringLiteral("A instrução não devolve linhas e não pode ser aberta como consulta"));
 
     const LiftedStatement lifted = LiftComparedIntegers(translated.sql);
-    sqlite3_stmt* statement = m_connection.cachedStatement(lifted.sql);
-    const StatementReset resetAfterwards{statement};
+    sqlite3_stmt* prepared = connection.cachedStatement(lifted.sql);
+    const StatementReset resetAfterwards{prepared};
     for (int i = 0; i < lifted.values.size(); ++i)
-        sqlite3_bind_int64(statement, i + 1, lifted.values.at(i));
-    const int width = sqlite3_column_count(statement);
+        sqlite3_bind_int64(prepared, i + 1, lifted.values.at(i));
+    const int width = sqlite3_column_count(prepared);
     if (width != translated.columns.size())
         throw DatabaseError(QStringLiteral("A instrução traduzida devolve %1 colunas em vez de %2")
                                 .arg(width)
                                 .arg(translated.columns.size()));
 
-    QVector<QVariant> cells;
-    int rowCount = 0;
+    Rows rows;
     for (;;) {
-        const int rc = sqlite3_step(statement);
+        const int rc = sqlite3_step(prepared);
         if (rc == SQLITE_DONE)
             break;
         if (rc != SQLITE_ROW)
             throw EngineError(db, rc);
         for (int column = 0; column < width; ++column)
-            cells.append(ColumnValue(statement, column));
-        ++rowCount;
+            rows.cells.append(ColumnValue(prepared, column));
+        ++rows.rowCount;
     }
+    rows.columns = translated.columns;
+    rows.width = width;
+    return rows;
+}
 
-    m_columns = translated.columns;
-    m_cells = std::move(cells);
-    m_width = width;
-    m_rowCount = rowCount;
+void Query::Open()
+{
+    Close();
+    take(Read(m_connection, SQL.Text()));
+}
+
+void Query::Adopt(const QStringList& lines, Rows rows)
+{
+    Close();
+    SQL.m_lines = lines;
+    take(std::move(rows));
+}
+
+void Query::take(Rows rows)
+{
+    m_columns = std::move(rows.columns);
+    m_cells = std::move(rows.cells);
+    m_width = rows.width;
+    m_rowCount = rows.rowCount;
     m_fieldLookup.clear();
     m_row = 0;
     m_active = true;

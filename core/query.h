@@ -54,6 +54,20 @@ public:
 
     explicit Query(Connection& connection, QObject* parent = nullptr);
 
+    // The rows of a read statement, read apart from any query object: on another thread, through a
+    // connection of that thread's own, to be taken in by a query of the window's thread (Adopt).
+    struct Rows
+    {
+        QVector<ResultColumn> columns;
+        QVector<QVariant> cells;
+        int width = 0;
+        int rowCount = 0;
+    };
+    // Throws DatabaseError.
+    static Rows Read(Connection& connection, const QString& statement);
+    // Holds the rows read apart as if its statement (lines) had been opened here.
+    void Adopt(const QStringList& lines, Rows rows);
+
     Lines SQL;
 
     // Runs the read statement and reads all its rows. Throws DatabaseError; the query then stays closed.
@@ -98,6 +112,8 @@ signals:
     void rowsChanged();
 
 private:
+    void take(Rows rows);
+
     Connection& m_connection;
     const QVariant& cell(int row, int column) const { return m_cells.at(qsizetype(row) * m_width + column); }
 

@@ -3,6 +3,7 @@
 #include "clock.h"
 #include "errors.h"
 #include "guidewatch.h"
+#include "logging.h"
 #include "missedairings.h"
 #include "querymodel.h"
 #include "quiethours.h"
@@ -17,6 +18,7 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QSettings>
+#include <QThread>
 
 #include <algorithm>
 #include <limits>
@@ -214,6 +216,77 @@ Monitor::Monitor(Connection& connection, const Clock& clock, Voice& voice, QSett
 Monitor::~Monitor()
 {
     m_ticks.keep();
+    if (m_readApart) {
+        m_readApart->wait();
+        delete m_readApart;
+    }
+}
+
+// What the worker reads: the statements as the window's thread would run them now, and their rows.
+struct Monitor::ReadApart
+{
+    QString path;
+    QDateTime now;
+    Connection::ChangeStamp stamp; // the window's connection's, when the read was asked for
+    QStringList schedule;
+    QString overnight;
+    QString onAir;
+    Query::Rows scheduleRows;
+    Query::Rows overnightRows;
+    Query::Rows onAirRows;
+    QString error; // why the read failed; empty when it did not
+
+    void run()
+    {
+        try {
+            Connection connection;
+            connection.Open(path);
+            connection.SetBusyTimeoutMs(kReadBusyTimeoutMs);
+            scheduleRows = Query::Read(connection, schedule.join(QLatin1Char('\n')));
+            overnightRows = Query::Read(connection, overnight);
+            onAirRows = Query::Read(connection, onAir);
+        } catch (const Error& e) {
+            error = e.message();
+        } catch (...) {
+            error = QStringLiteral("erro desconhecido");
+        }
+    }
+};
+
+void Monitor::startReadApart(const QDateTime& now, const Connection::ChangeStamp& stamp)
+{
+    auto reading = std::make_shared<ReadApart>();
+    reading->path = m_storePath;
+    reading->now = now;
+    reading->stamp = stamp;
+    reading->schedule = TodayScheduleStatement(now);
+    reading->overnight = OvernightStatement(now);
+    reading->onAir = OnAirStatement(now);
+    m_reading = reading;
+    m_readApart = QThread::create([reading] { reading->run(); });
+    connect(m_readApart, &QThread::finished, this, &Monitor::readApartEnded);
+    m_readApart->start(QThread::LowPriority);
+}
+
+// The rows read apart take the place of those shown, and the front end ticks on them at once. A read that
+// failed leaves the rows as they were; the next read runs on this thread and tells why it fails.
+void Monitor::readApartEnded()
+{
+    m_readApart->wait();
+    delete std::exchange(m_readApart, nullptr);
+    const std::shared_ptr<ReadApart> reading = std::exchange(m_reading, nullptr);
+    if (!reading->error.isEmpty()) {
+        qCDebug(lcStore) << "the read apart failed:" << reading->error;
+        m_readHereOnce = true;
+    } else {
+        const HeldView held(m_scheduleView);
+        tvqry.Adopt(reading->schedule, std::move(reading->scheduleRows));
+        overnightQuery.Adopt({reading->overnight}, std::move(reading->overnightRows));
+        takeScheduleRows(reading->now, reading->stamp);
+        anim_qry.Adopt({reading->onAir}, std::move(reading->onAirRows));
+        takeOnAirRows(reading->now, reading->stamp);
+    }
+    emit due();
 }
 
 void Monitor::RefreshToday()
@@ -267,6 +340,13 @@ void Monitor::readSchedule(const QDateTime& now)
         m_scheduleRows = RowsRead::at(now, stamp, tvqry);
         return;
     }
+    if (m_readApart)
+        return; // the rows read last stay until the worker's come
+    if (!std::exchange(m_readHereOnce, false) && !m_storePath.isEmpty() &&
+        tvqry.RecordCount() + anim_qry.RecordCount() >= ReadApartFromRows) {
+        startReadApart(now, stamp);
+        return;
+    }
     m_scheduleRows.valid = false; // a failed re-run is tried again on the next refresh
     const HeldView held(m_scheduleView);
     tvqry.Close();
@@ -274,15 +354,27 @@ void Monitor::readSchedule(const QDateTime& now)
     for (const QString& line : TodayScheduleStatement(now))
         tvqry.SQL.Add(line);
     tvqry.Open();
-    if (now.time().hour() >= 18) {
-        // On Saturday the next day is weekday 1, which the ordering would put first: today stays ahead.
-        tvqry.MoveRowsFirst(QStringLiteral("diasemana"), WeekdayNumber(now.date()));
-    }
     overnightQuery.Close();
     overnightQuery.SQL.Clear();
     overnightQuery.SQL.Add(OvernightStatement(now));
     overnightQuery.Open();
+    takeScheduleRows(now, stamp);
+}
+
+void Monitor::takeScheduleRows(const QDateTime& now, const Connection::ChangeStamp& stamp)
+{
+    if (now.time().hour() >= 18) {
+        // On Saturday the next day is weekday 1, which the ordering would put first: today stays ahead.
+        tvqry.MoveRowsFirst(QStringLiteral("diasemana"), WeekdayNumber(now.date()));
+    }
     m_scheduleRows = RowsRead::at(now, stamp, tvqry);
+}
+
+void Monitor::takeOnAirRows(const QDateTime& now, const Connection::ChangeStamp& stamp)
+{
+    // Yesterday's rows lead: on Sunday their weekday (7) would otherwise sort them last.
+    anim_qry.MoveRowsFirst(QStringLiteral("diasemana"), PreviousWeekday(WeekdayNumber(now.date())));
+    m_onAirRows = RowsRead::at(now, stamp, anim_qry);
 }
 
 // A clock that moved ahead by more than a minute since the last refresh means the computer slept or the
@@ -419,6 +511,7 @@ void Monitor::armWakeIn(qint64 ms)
 
 void Monitor::watchStore(const QString& path)
 {
+    m_storePath = path;
     if (!m_storeWatch.files().isEmpty())
         m_storeWatch.removePaths(m_storeWatch.files());
     m_storeWatch.addPath(path);
@@ -523,14 +616,14 @@ void Monitor::readOnAirRows(const QDateTime& now)
         m_onAirRows = RowsRead::at(now, stamp, anim_qry);
         return;
     }
+    if (m_readApart)
+        return; // the worker reads these too
     m_onAirRows.valid = false;
     anim_qry.Close();
     anim_qry.SQL.Clear();
     anim_qry.SQL.Add(OnAirStatement(now));
     anim_qry.Open();
-    // Yesterday's rows lead: on Sunday their weekday (7) would otherwise sort them last.
-    anim_qry.MoveRowsFirst(QStringLiteral("diasemana"), PreviousWeekday(WeekdayNumber(now.date())));
-    m_onAirRows = RowsRead::at(now, stamp, anim_qry);
+    takeOnAirRows(now, stamp);
 }
 
 bool Monitor::pieHasProgramOnAir() const

@@ -17,11 +17,13 @@
 #include <QTimer>
 #include <QVector>
 
+#include <memory>
 #include <optional>
 
 class Clock;
 class GuideWatch;
 class QSettings;
+class QThread;
 class QueryModel;
 class Voice;
 
@@ -84,8 +86,12 @@ public:
     // minute when a tick fails, so a failure is tried again. Never throws.
     void armWake();
     const QTimer& wake() const { return m_wake; }
-    // Watches the store's file: a write to it (this program's or another's) wakes the monitor at once.
+    // Watches the store's file: a write to it (this program's or another's) wakes the monitor at once. A
+    // schedule that has this many rows or more is read again apart from the window's thread, through a
+    // connection of its own to that file: meanwhile the rows read last stay, and due() follows the new ones.
     void watchStore(const QString& path);
+    static constexpr int ReadApartFromRows = 5000;
+    bool readingApart() const { return m_readApart != nullptr; }
 
     // Whether any of the rows the pie goes round is on the air now.
     bool pieHasProgramOnAir() const;
@@ -173,6 +179,12 @@ private:
     };
     const DayMarks& dayMarks(const QDateTime& now, qint64 nowMs) const;
 
+    struct ReadApart; // the statements read on the worker, and what they gave
+    void startReadApart(const QDateTime& now, const Connection::ChangeStamp& stamp);
+    void readApartEnded();
+    void takeScheduleRows(const QDateTime& now, const Connection::ChangeStamp& stamp);
+    void takeOnAirRows(const QDateTime& now, const Connection::ChangeStamp& stamp);
+
     void refreshRows(); // RefreshToday's work, under the reads' brief busy wait
     void listMissedAirings(const QDateTime& now);
     void readSchedule(const QDateTime& now);
@@ -212,4 +224,8 @@ private:
     mutable DayMarks m_dayMarks; // of the day nextInstant looked at last
     QTimer m_wake;
     QFileSystemWatcher m_storeWatch;
+    QString m_storePath;
+    QThread* m_readApart = nullptr;       // the worker while it reads
+    std::shared_ptr<ReadApart> m_reading; // its statements and, once it ended, its rows
+    bool m_readHereOnce = false; // a read apart failed: the next one runs here, where its error is told
 };

@@ -241,6 +241,44 @@ private slots:
         }
     }
 
+    // A large schedule is read again on a worker: until its rows come the monitor goes on with the rows it
+    // has, then takes the worker's, which are what a fresh read gives, and says it is due.
+    void readsALargeScheduleApartFromItsThread()
+    {
+        Engine engine;
+        engine.db.exec(u"with recursive n(i) as (select 1 union all select i + 1 from n where i < 2600) "
+                       "insert into tv (programa, modofalar, canal, hora, diasemana, diasemanastr, duracao) "
+                       "select 'Tarde ' || i, 't', 'Globo', 82800, 4, 'quarta', 1800 from n"_qs);
+        engine.monitor->watchStore(engine.db.path());
+        engine.tickAt("21:00:00"); // the first read: on this thread
+        QVERIFY(!engine.monitor->readingApart());
+        const int rows = engine.monitor->tvqry.RecordCount();
+        QCOMPARE(rows, 2602);
+        QVERIFY(rows + engine.monitor->anim_qry.RecordCount() >= Monitor::ReadApartFromRows);
+
+        engine.db.exec(u"insert into tv (programa, modofalar, canal, hora, diasemana, diasemanastr, duracao) "
+                       "values ('Extra', 'extra', 'Globo', 75000, 4, 'quarta', 3600)"_qs); // 20:50 to 21:50
+        QSignalSpy due(engine.monitor.get(), &Monitor::due);
+        engine.tickAt("21:00:10");
+        QVERIFY(engine.monitor->readingApart());
+        QCOMPARE(engine.monitor->tvqry.RecordCount(), rows); // the rows read last, meanwhile
+        QVERIFY(engine.monitor->onAir().isEmpty());
+
+        QTRY_VERIFY_WITH_TIMEOUT(!engine.monitor->readingApart(), 20000);
+        QVERIFY(!due.isEmpty());
+        QCOMPARE(engine.monitor->tvqry.RecordCount(), rows + 1);
+        Connection fresh;
+        fresh.Open(engine.db.path());
+        Query schedule(fresh);
+        schedule.SQL.Add(TodayScheduleStatement(engine.clock.now()).constFirst());
+        schedule.Open();
+        QCOMPARE(engine.monitor->tvqry.Cells(), schedule.Cells());
+        engine.monitor->tick(false); // the front end's tick on the new rows
+        QVERIFY(!engine.monitor->readingApart());
+        QCOMPARE(engine.monitor->onAir().size(), 1);
+        QCOMPARE(engine.monitor->onAir().constFirst().program, u"Extra"_qs);
+    }
+
     // A write to the store, by this program or another, wakes the monitor at once.
     void aWriteToTheStoreWakesIt()
     {

@@ -2,7 +2,8 @@
 // window, at several table sizes: with the clock standing still (the same moment again and again), with
 // the clock moving on ten seconds per tick as it does in the program, so that programs start and end and
 // are announced along the way, and with another program writing to the store before each tick, so that
-// every tick reads the rows again. "worst_ms" is the slowest tick of the run.
+// every tick reads the rows again. "worst_ms" is the slowest tick of the run after the first (which still
+// reads the pie's rows, as the program's first tick does at start-up).
 
 #include "appwindows.h"
 #include "benchdata.h"
@@ -27,6 +28,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -107,6 +109,7 @@ void RefreshTick(benchmark::State& state, bool shown, bool moving, bool written 
         const int announcedBefore = main.systrayicon->balloonCount();
         OtherWriter other(dir.filePath(QStringLiteral("tv.mdb")));
         qint64 worstNs = 0;
+        bool first = true; // the window's first tick still reads the pie's rows: a start-up's work
         QElapsedTimer timer;
         for (auto _ : state) {
             if (moving)
@@ -119,7 +122,8 @@ void RefreshTick(benchmark::State& state, bool shown, bool moving, bool written 
             timer.start();
             main.timer_atualizaTimer();
             QApplication::processEvents(); // the repaint of what changed, when shown
-            worstNs = std::max(worstNs, timer.nsecsElapsed());
+            if (!std::exchange(first, false))
+                worstNs = std::max(worstNs, timer.nsecsElapsed());
         }
         state.counters["rows"] = main.monitor->tvqry.RecordCount();
         state.counters["worst_ms"] = double(worstNs) / 1e6;

@@ -243,8 +243,12 @@ Query::Rows Query::Read(Connection& connection, const QString& statement)
             break;
         if (rc != SQLITE_ROW)
             throw EngineError(db, rc);
-        for (int column = 0; column < width; ++column)
+        for (int column = 0; column < width; ++column) {
+            const bool integer = sqlite3_column_type(prepared, column) == SQLITE_INTEGER;
+            rows.integers.append(integer ? qint64(sqlite3_column_int64(prepared, column)) : 0);
+            rows.isInteger.append(integer ? '\1' : '\0');
             rows.cells.append(ColumnValue(prepared, column));
+        }
         ++rows.rowCount;
     }
     rows.columns = translated.columns;
@@ -269,6 +273,8 @@ void Query::take(Rows rows)
 {
     m_columns = std::move(rows.columns);
     m_cells = std::move(rows.cells);
+    m_integers = std::move(rows.integers);
+    m_isInteger = std::move(rows.isInteger);
     m_width = rows.width;
     m_rowCount = rows.rowCount;
     m_fieldLookup.clear();
@@ -284,6 +290,8 @@ void Query::Close()
     m_active = false;
     m_columns.clear();
     m_cells.clear();
+    m_integers.clear();
+    m_isInteger.clear();
     m_width = 0;
     m_rowCount = 0;
     m_fieldLookup.clear();
@@ -378,10 +386,21 @@ std::optional<qint64> Query::CellInteger(int row, int column) const
 {
     if (row < 0 || row >= m_rowCount || column < 0 || column >= m_columns.size())
         return std::nullopt;
-    const QVariant& value = cell(row, column);
-    if (value.typeId() != QMetaType::LongLong)
+    const qsizetype at = qsizetype(row) * m_width + column;
+    if (!m_isInteger.at(at))
         return std::nullopt;
-    return value.toLongLong();
+    return m_integers.at(at);
+}
+
+void Query::appendRowFrom(int row, QVector<QVariant>& cells, QVector<qint64>& integers,
+                          QByteArray& isInteger) const
+{
+    const qsizetype first = qsizetype(row) * m_width;
+    for (int c = 0; c < m_width; ++c) {
+        cells.append(m_cells.at(first + c));
+        integers.append(m_integers.at(first + c));
+        isInteger.append(m_isInteger.at(first + c));
+    }
 }
 
 QString Query::CellText(int row, int column) const
@@ -404,12 +423,16 @@ void Query::MoveRowsFirst(const QString& field, int value)
         return ok && number == value;
     });
     QVector<QVariant> reordered;
+    QVector<qint64> integers;
+    QByteArray isInteger;
     reordered.reserve(m_cells.size());
-    for (const int row : std::as_const(order)) {
-        for (int c = 0; c < m_width; ++c)
-            reordered.append(cell(row, c));
-    }
+    integers.reserve(m_cells.size());
+    isInteger.reserve(m_cells.size());
+    for (const int row : std::as_const(order))
+        appendRowFrom(row, reordered, integers, isInteger);
     m_cells = std::move(reordered);
+    m_integers = std::move(integers);
+    m_isInteger = std::move(isInteger);
     m_row = 0;
     emit rowsChanged();
 }
@@ -427,12 +450,17 @@ int Query::DropRows(const std::function<bool(int row)>& drop)
     if (dropped == 0)
         return 0;
     QVector<QVariant> cells;
-    cells.reserve(qsizetype(kept.size()) * m_width);
-    for (const int row : std::as_const(kept)) {
-        for (int c = 0; c < m_width; ++c)
-            cells.append(cell(row, c));
-    }
+    QVector<qint64> integers;
+    QByteArray isInteger;
+    const qsizetype size = qsizetype(kept.size()) * m_width;
+    cells.reserve(size);
+    integers.reserve(size);
+    isInteger.reserve(size);
+    for (const int row : std::as_const(kept))
+        appendRowFrom(row, cells, integers, isInteger);
     m_cells = std::move(cells);
+    m_integers = std::move(integers);
+    m_isInteger = std::move(isInteger);
     m_rowCount = int(kept.size());
     emit rowsChanged();
     return dropped;

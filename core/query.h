@@ -2,6 +2,7 @@
 
 #include "jet/translator.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QObject>
 #include <QString>
@@ -60,6 +61,10 @@ public:
     {
         QVector<ResultColumn> columns;
         QVector<QVariant> cells;
+        // Each cell that SQLite gave as a whole number, once more as that number (0 elsewhere), with a flag:
+        // walks read start times, durations and weekdays on every row of every tick.
+        QVector<qint64> integers;
+        QByteArray isInteger;
         int width = 0;
         int rowCount = 0;
     };
@@ -118,7 +123,11 @@ private:
     const QVariant& cell(int row, int column) const { return m_cells.at(qsizetype(row) * m_width + column); }
 
     QVector<ResultColumn> m_columns;
-    QVector<QVariant> m_cells; // row after row, m_width values each: one allocation for the whole result
+    QVector<QVariant> m_cells;  // row after row, m_width values each: one allocation for the whole result
+    QVector<qint64> m_integers; // the same cells as whole numbers, where m_isInteger says they are
+    QByteArray m_isInteger;
+    void appendRowFrom(int row, QVector<QVariant>& cells, QVector<qint64>& integers,
+                       QByteArray& isInteger) const;
     int m_width = 0;
     int m_rowCount = 0;
     mutable QHash<QString, int> m_fieldLookup; // names as callers spell them -> column

@@ -12,6 +12,7 @@
 #include <limits>
 #include <memory>
 #include <numeric>
+#include <utility>
 
 #include <sqlite3.h>
 
@@ -267,6 +268,19 @@ void Query::Adopt(const QStringList& lines, Rows rows)
     Close();
     SQL.m_lines = lines;
     take(std::move(rows));
+}
+
+Query::Rows Query::TakeRows()
+{
+    Rows rows;
+    rows.columns = std::exchange(m_columns, {});
+    rows.cells = std::exchange(m_cells, {});
+    rows.integers = std::exchange(m_integers, {});
+    rows.isInteger = std::exchange(m_isInteger, {});
+    rows.width = m_width;
+    rows.rowCount = m_rowCount;
+    Close();
+    return rows;
 }
 
 void Query::take(Rows rows)

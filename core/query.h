@@ -55,8 +55,8 @@ public:
 
     explicit Query(Connection& connection, QObject* parent = nullptr);
 
-    // The rows of a read statement, read apart from any query object: on another thread, through a
-    // connection of that thread's own, to be taken in by a query of the window's thread (Adopt).
+    // A query's rows, apart from the query: a query of another thread, on a connection of that thread's own,
+    // reads them and hands them over (TakeRows) to one of the window's thread (Adopt).
     struct Rows
     {
         QVector<ResultColumn> columns;
@@ -68,10 +68,10 @@ public:
         int width = 0;
         int rowCount = 0;
     };
-    // Throws DatabaseError.
-    static Rows Read(Connection& connection, const QString& statement);
     // Holds the rows read apart as if its statement (lines) had been opened here.
     void Adopt(const QStringList& lines, Rows rows);
+    // Hands its rows over (to a query of another thread) and is closed.
+    Rows TakeRows();
 
     Lines SQL;
 
@@ -117,6 +117,7 @@ signals:
     void rowsChanged();
 
 private:
+    static Rows Read(Connection& connection, const QString& statement); // throws DatabaseError
     void take(Rows rows);
 
     Connection& m_connection;

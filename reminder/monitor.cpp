@@ -125,6 +125,33 @@ void DropEndedRows(Query& rows, const QDateTime& now)
     });
 }
 
+// On Saturday evening the next day is weekday 1, which the schedule's ordering would put first: today stays
+// ahead.
+void OrderSchedule(Query& rows, const QDateTime& now)
+{
+    if (now.time().hour() >= 18)
+        rows.MoveRowsFirst(QStringLiteral("diasemana"), WeekdayNumber(now.date()));
+}
+
+// Yesterday's rows lead the pie's: on Sunday their weekday (7) would otherwise sort them last.
+void OrderOnAir(Query& rows, const QDateTime& now)
+{
+    rows.MoveRowsFirst(QStringLiteral("diasemana"), PreviousWeekday(WeekdayNumber(now.date())));
+}
+
+// A statement's rows read and put in order on the worker, through the worker's connection.
+Query::Rows ReadOrdered(Connection& connection, const QStringList& statement, const QDateTime& now,
+                        void (*order)(Query&, const QDateTime&))
+{
+    Query query(connection);
+    for (const QString& line : statement)
+        query.SQL.Add(line);
+    query.Open();
+    if (order)
+        order(query, now);
+    return query.TakeRows();
+}
+
 // Holds a grid still while its query is read again or walked; it follows once, however the work ends.
 class HeldView
 {
@@ -242,9 +269,9 @@ struct Monitor::ReadApart
             Connection connection;
             connection.Open(path);
             connection.SetBusyTimeoutMs(kReadBusyTimeoutMs);
-            scheduleRows = Query::Read(connection, schedule.join(QLatin1Char('\n')));
-            overnightRows = Query::Read(connection, overnight);
-            onAirRows = Query::Read(connection, onAir);
+            scheduleRows = ReadOrdered(connection, schedule, now, &OrderSchedule);
+            overnightRows = ReadOrdered(connection, {overnight}, now, nullptr);
+            onAirRows = ReadOrdered(connection, {onAir}, now, &OrderOnAir);
         } catch (const Error& e) {
             error = e.message();
         } catch (...) {
@@ -280,11 +307,12 @@ void Monitor::readApartEnded()
         m_readHereOnce = true;
     } else {
         const HeldView held(m_scheduleView);
+        // Put in order on the worker already.
         tvqry.Adopt(reading->schedule, std::move(reading->scheduleRows));
         overnightQuery.Adopt({reading->overnight}, std::move(reading->overnightRows));
-        takeScheduleRows(reading->now, reading->stamp);
+        m_scheduleRows = RowsRead::at(reading->now, reading->stamp, tvqry);
         anim_qry.Adopt({reading->onAir}, std::move(reading->onAirRows));
-        takeOnAirRows(reading->now, reading->stamp);
+        m_onAirRows = RowsRead::at(reading->now, reading->stamp, anim_qry);
     }
     emit due();
 }
@@ -363,17 +391,13 @@ void Monitor::readSchedule(const QDateTime& now)
 
 void Monitor::takeScheduleRows(const QDateTime& now, const Connection::ChangeStamp& stamp)
 {
-    if (now.time().hour() >= 18) {
-        // On Saturday the next day is weekday 1, which the ordering would put first: today stays ahead.
-        tvqry.MoveRowsFirst(QStringLiteral("diasemana"), WeekdayNumber(now.date()));
-    }
+    OrderSchedule(tvqry, now);
     m_scheduleRows = RowsRead::at(now, stamp, tvqry);
 }
 
 void Monitor::takeOnAirRows(const QDateTime& now, const Connection::ChangeStamp& stamp)
 {
-    // Yesterday's rows lead: on Sunday their weekday (7) would otherwise sort them last.
-    anim_qry.MoveRowsFirst(QStringLiteral("diasemana"), PreviousWeekday(WeekdayNumber(now.date())));
+    OrderOnAir(anim_qry, now);
     m_onAirRows = RowsRead::at(now, stamp, anim_qry);
 }
 

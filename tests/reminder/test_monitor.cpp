@@ -270,8 +270,10 @@ private slots:
         Connection fresh;
         fresh.Open(engine.db.path());
         Query schedule(fresh);
-        schedule.SQL.Add(TodayScheduleStatement(engine.clock.now()).constFirst());
+        for (const QString& line : TodayScheduleStatement(engine.clock.now()))
+            schedule.SQL.Add(line);
         schedule.Open();
+        schedule.MoveRowsFirst(u"diasemana"_qs, 4); // the evening's order: today's rows first
         QCOMPARE(engine.monitor->tvqry.Cells(), schedule.Cells());
         engine.monitor->tick(false); // the front end's tick on the new rows
         QVERIFY(!engine.monitor->readingApart());

@@ -228,6 +228,22 @@ private slots:
         QCOMPARE(main().systrayicon->balloonCount(), 1);
     }
 
+    // The announcement's tray animation lasts its seven seconds and stops by itself, on the resting icon.
+    void announcementAnimatesTheTrayForItsSevenSeconds()
+    {
+        addAiring("Jornal", "Globo", 4, "21:00:00", "01:00:00", "jor nau");
+        QVERIFY(restartAt(kWednesday, "21:40:00"));
+        TrayIcon& tray = *main().systrayicon;
+        const int steps = main().timer_continua_animation.interval() / TrayIcon::AnimationStepMs;
+        QCOMPARE(steps, 35);
+        for (int step = 1; step < steps; ++step)
+            tray.stepAnimation();
+        QVERIFY(tray.animating());
+        tray.stepAnimation();
+        QVERIFY(!tray.animating());
+        QCOMPARE(tray.iconIndex(), 0);
+    }
+
     void twoProgramsAreSpokenInTurnDuringOneAnnouncement()
     {
         addAiring("Jornal", "Globo", 4, "21:00:00", "01:00:00", "jor nau");

@@ -1,7 +1,9 @@
 // One run of the main window's ten-second refresh (both queries, the on-air walk, the grid update) on a real
-// window, at several table sizes: with the clock standing still (the same moment again and again), and with
+// window, at several table sizes: with the clock standing still (the same moment again and again), with
 // the clock moving on ten seconds per tick as it does in the program, so that programs start and end and
-// are announced along the way. The same with title rules' airings from the guide beside the weekly events.
+// are announced along the way, and with another program writing to the store before each tick, so that
+// every tick reads the rows again; and with title rules' airings from the guide beside the weekly events. "worst_ms" is the slowest tick of the run after the first (which still
+// reads the pie's rows, as the program's first tick does at start-up).
 
 #include "appwindows.h"
 #include "benchdata.h"
@@ -20,12 +22,16 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QSettings>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -77,10 +83,35 @@ void StoreRuleAirings(const QString& path, int count, const QDateTime& from)
     RuleAiringStore(connection).replace(airings);
 }
 
+// Another program's connection, which changes a channel's number before each tick: the store's stamp moves.
+class OtherWriter
+{
+public:
+    // It waits for a read under way, as the program's own writes do.
+    explicit OtherWriter(const QString& path)
+    {
+        sqlite3_open(path.toUtf8().constData(), &m_db);
+        sqlite3_busy_timeout(m_db, 5000);
+    }
+    ~OtherWriter() { sqlite3_close(m_db); }
+    OtherWriter(const OtherWriter&) = delete;
+    OtherWriter& operator=(const OtherWriter&) = delete;
+    void write()
+    {
+        if (sqlite3_exec(m_db, "update canais set idcanal = idcanal + 1 where rowid = 1", nullptr, nullptr,
+                         nullptr) != SQLITE_OK)
+            std::abort();
+    }
+
+private:
+    sqlite3* m_db = nullptr;
+};
+
 // shown: the window is on screen and repaints what changed; otherwise it waits in the tray.
 // moving: the clock moves on by a tick's ten seconds before each tick; otherwise it stands at 10:00.
+// written: another program writes to the store before each tick.
 // ruleAirings: that many title rules' airings besides the weekly events.
-void RefreshTick(benchmark::State& state, bool shown, bool moving, int ruleAirings = 0)
+void RefreshTick(benchmark::State& state, bool shown, bool moving, bool written = false, int ruleAirings = 0)
 {
     QTemporaryDir dir;
     MakeBenchDatabase(dir.filePath(QStringLiteral("tv.mdb")), int(state.range(0)), 100);
@@ -104,13 +135,26 @@ void RefreshTick(benchmark::State& state, bool shown, bool moving, int ruleAirin
             main.show();
         QApplication::processEvents();
         const int announcedBefore = main.systrayicon->balloonCount();
+        OtherWriter other(dir.filePath(QStringLiteral("tv.mdb")));
+        qint64 worstNs = 0;
+        bool first = true; // the window's first tick still reads the pie's rows: a start-up's work
+        QElapsedTimer timer;
         for (auto _ : state) {
             if (moving)
                 clock.advanceSecs(10);
+            if (written) {
+                state.PauseTiming();
+                other.write();
+                state.ResumeTiming();
+            }
+            timer.start();
             main.timer_atualizaTimer();
             QApplication::processEvents(); // the repaint of what changed, when shown
+            if (!std::exchange(first, false))
+                worstNs = std::max(worstNs, timer.nsecsElapsed());
         }
         state.counters["rows"] = main.monitor->tvqry.RecordCount();
+        state.counters["worst_ms"] = double(worstNs) / 1e6;
         state.counters["announced"] = main.systrayicon->balloonCount() - announcedBefore;
         state.counters["extra"] = double(main.monitor->extraAirings().all().size());
     }
@@ -140,13 +184,13 @@ void BM_RefreshTick_Moving_InTray(benchmark::State& state)
 // The weekly events of range(0) and 500 airings of title rules, the clock standing still, in the tray.
 void BM_RefreshTick_InTray_RuleAirings(benchmark::State& state)
 {
-    RefreshTick(state, false, false, 500);
+    RefreshTick(state, false, false, false, 500);
 }
 
 // The weekly events of range(0) and 500 airings of title rules, the clock moving, in the tray.
 void BM_RefreshTick_Moving_InTray_RuleAirings(benchmark::State& state)
 {
-    RefreshTick(state, false, true, 500);
+    RefreshTick(state, false, true, false, 500);
 }
 
 // A guide of 2,000 channels with an hour-long programme every hour for a week (336,000 programmes), 100 of
@@ -200,6 +244,11 @@ void BM_GuideRead_RuleAiringsAndOneOffs(benchmark::State& state)
     }
 }
 
+void BM_RefreshTick_Written_Shown(benchmark::State& state)
+{
+    RefreshTick(state, true, false, true);
+}
+
 } // namespace
 
 BENCHMARK(BM_GuideRead_RuleAiringsAndOneOffs)->Unit(benchmark::kMillisecond);
@@ -209,6 +258,7 @@ BENCHMARK(BM_RefreshTick_Moving_Shown)->Arg(20)->Arg(2000)->Arg(200000)->Unit(be
 BENCHMARK(BM_RefreshTick_Moving_InTray)->Arg(20)->Arg(2000)->Arg(200000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RefreshTick_InTray_RuleAirings)->Arg(2000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RefreshTick_Moving_InTray_RuleAirings)->Arg(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RefreshTick_Written_Shown)->Arg(20)->Arg(2000)->Arg(200000)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {

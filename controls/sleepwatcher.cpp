@@ -16,6 +16,8 @@ SleepWatcher::SleepWatcher(const QDBusConnection& bus, QObject* parent) : QObjec
 
 void SleepWatcher::onPrepareForSleep(bool goingToSleep)
 {
-    if (!goingToSleep)
+    if (goingToSleep)
+        emit this->goingToSleep();
+    else
         emit resumed();
 }

@@ -4,8 +4,9 @@
 
 class QDBusConnection;
 
-// Tells when the computer wakes from sleep or suspend, from logind's PrepareForSleep(false) on the system
-// bus. Where there is no such service nothing comes, and the monitor finds a resume by its clock alone.
+// Tells when the computer is about to sleep or suspend and when it wakes, from logind's PrepareForSleep(true)
+// and PrepareForSleep(false) on the system bus. Where there is no such service nothing comes, and the monitor
+// finds a resume by its clock alone.
 class SleepWatcher : public QObject
 {
     Q_OBJECT
@@ -16,6 +17,7 @@ public:
     SleepWatcher(const QDBusConnection& bus, QObject* parent);
 
 signals:
+    void goingToSleep();
     void resumed();
 
 private slots:

@@ -7,6 +7,8 @@
 #include <QMenu>
 #include <QSystemTrayIcon>
 
+#include <algorithm>
+
 namespace {
 
 // The notification area takes at most this many characters of a balloon's title and body.
@@ -62,9 +64,16 @@ BalloonPopup* TrayIcon::balloonPopup() const
 
 void TrayIcon::setIcons(const QVector<QIcon>& icons)
 {
-    m_icons = icons;
+    m_icons.clear();
+    for (const QIcon& icon : icons) {
+        QIcon frame;
+        for (const QSize& size : icon.availableSizes())
+            frame.addPixmap(icon.pixmap(size));
+        m_icons.append(frame.isNull() ? icon : frame);
+    }
     if (m_iconIndex >= m_icons.size())
         m_iconIndex = 0;
+    m_shownIndex = -1;
     applyIcon();
 }
 
@@ -108,16 +117,18 @@ void TrayIcon::setHint(const QString& hint)
     m_tray->setToolTip(hint);
 }
 
-void TrayIcon::startAnimation()
+void TrayIcon::startAnimation(int lengthMs)
 {
     m_iconIndex = 0;
     applyIcon();
+    m_stepsLeft = lengthMs > 0 ? std::max(1, lengthMs / AnimationStepMs) : 0;
     m_animation.start();
 }
 
 void TrayIcon::stopAnimation()
 {
     m_animation.stop();
+    m_stepsLeft = 0;
 }
 
 void TrayIcon::showFirstIcon()
@@ -130,7 +141,13 @@ void TrayIcon::stepAnimation()
 {
     if (m_icons.isEmpty())
         return;
-    m_iconIndex = (m_iconIndex + 1) % m_icons.size();
+    if (m_stepsLeft > 0 && --m_stepsLeft == 0) {
+        // The animation's length is over: it rests on the first icon, and its timer wakes no more.
+        m_animation.stop();
+        m_iconIndex = 0;
+    } else {
+        m_iconIndex = (m_iconIndex + 1) % m_icons.size();
+    }
     applyIcon();
 }
 
@@ -215,8 +232,17 @@ QRect TrayIcon::iconGeometry() const
     return m_desktop.iconGeometry ? m_desktop.iconGeometry() : m_tray->geometry();
 }
 
+QIcon TrayIcon::shownIcon() const
+{
+    return m_tray->icon();
+}
+
+// The tray repaints its icon whenever it is handed one: only a frame it does not show already is handed.
 void TrayIcon::applyIcon()
 {
-    if (m_iconIndex < m_icons.size())
-        m_tray->setIcon(m_icons.at(m_iconIndex));
+    if (m_iconIndex >= m_icons.size() || m_iconIndex == m_shownIndex)
+        return;
+    m_tray->setIcon(m_icons.at(m_iconIndex));
+    m_shownIndex = m_iconIndex;
+    ++m_iconChanges;
 }

@@ -44,7 +44,9 @@ public:
     TrayIcon(const Desktop& desktop, QObject* parent);
     ~TrayIcon() override;
 
-    void setIcons(const QVector<QIcon>& icons); // the animation frames; the first is the resting icon
+    // The animation frames, the first the resting icon: each is made into pixmaps here, once, so that a step
+    // only hands the tray an icon it already holds, with nothing read, decoded or scaled on the way.
+    void setIcons(const QVector<QIcon>& icons);
     void setMenu(QMenu* menu);
     QMenu* menu() const;
     void setVisible(bool visible);
@@ -56,11 +58,17 @@ public:
     void setHint(const QString& hint);
     QString hint() const { return m_hint; }
 
-    void startAnimation(); // steps through the icons from the first, every 200 ms
+    // Steps through the icons from the first, every 200 ms. Given a length, the step at its end is the last:
+    // the animation stops by itself there, back on the first icon; without one it runs until stopped.
+    void startAnimation(int lengthMs = 0);
     void stopAnimation();
     bool animating() const { return m_animation.isActive(); }
     void showFirstIcon();
     int iconIndex() const { return m_iconIndex; }
+    // What the tray holds now, and how often it was handed another icon (each time it repaints it): a step
+    // to the frame already shown hands it nothing.
+    QIcon shownIcon() const;
+    int iconChanges() const { return m_iconChanges; }
 
     // Title (cut at 63 characters), body (cut at 255), information icon, 60 s. It goes to the desktop's
     // notification service where there is one (replacing the previous notice), else to the program's own
@@ -140,6 +148,9 @@ private:
     QString m_noticeDetail;
     NoticeAction m_noticeAction;
     int m_iconIndex = 0;
+    int m_shownIndex = -1; // the frame the tray holds; -1 before the first
+    int m_iconChanges = 0;
+    int m_stepsLeft = 0; // of an animation with a length; 0 runs on until stopped
     int m_balloonCount = 0;
     bool m_visible = false;
 };

@@ -12,6 +12,7 @@
 #include <limits>
 #include <memory>
 #include <numeric>
+#include <utility>
 
 #include <sqlite3.h>
 
@@ -217,43 +218,79 @@ Query::Query(Connection& connection, QObject* parent) : QObject(parent), SQL(*th
 {
 }
 
-void Query::Open()
+Query::Rows Query::Read(Connection& connection, const QString& statement)
 {
-    Close();
-    sqlite3* db = OpenHandle(m_connection);
-    const TranslatedStatement translated = TranslateJet(SQL.Text());
+    sqlite3* db = OpenHandle(connection);
+    const TranslatedStatement translated = TranslateJet(statement);
     if (!translated.returnsRows)
         throw DatabaseError(
             QStringLiteral("A instrução não devolve linhas e não pode ser aberta como consulta"));
 
     const LiftedStatement lifted = LiftComparedIntegers(translated.sql);
-    sqlite3_stmt* statement = m_connection.cachedStatement(lifted.sql);
-    const StatementReset resetAfterwards{statement};
+    sqlite3_stmt* prepared = connection.cachedStatement(lifted.sql);
+    const StatementReset resetAfterwards{prepared};
     for (int i = 0; i < lifted.values.size(); ++i)
-        sqlite3_bind_int64(statement, i + 1, lifted.values.at(i));
-    const int width = sqlite3_column_count(statement);
+        sqlite3_bind_int64(prepared, i + 1, lifted.values.at(i));
+    const int width = sqlite3_column_count(prepared);
     if (width != translated.columns.size())
         throw DatabaseError(QStringLiteral("A instrução traduzida devolve %1 colunas em vez de %2")
                                 .arg(width)
                                 .arg(translated.columns.size()));
 
-    QVector<QVariant> cells;
-    int rowCount = 0;
+    Rows rows;
     for (;;) {
-        const int rc = sqlite3_step(statement);
+        const int rc = sqlite3_step(prepared);
         if (rc == SQLITE_DONE)
             break;
         if (rc != SQLITE_ROW)
             throw EngineError(db, rc);
-        for (int column = 0; column < width; ++column)
-            cells.append(ColumnValue(statement, column));
-        ++rowCount;
+        for (int column = 0; column < width; ++column) {
+            const bool integer = sqlite3_column_type(prepared, column) == SQLITE_INTEGER;
+            rows.integers.append(integer ? qint64(sqlite3_column_int64(prepared, column)) : 0);
+            rows.isInteger.append(integer ? '\1' : '\0');
+            rows.cells.append(ColumnValue(prepared, column));
+        }
+        ++rows.rowCount;
     }
+    rows.columns = translated.columns;
+    rows.width = width;
+    return rows;
+}
 
-    m_columns = translated.columns;
-    m_cells = std::move(cells);
-    m_width = width;
-    m_rowCount = rowCount;
+void Query::Open()
+{
+    Close();
+    take(Read(m_connection, SQL.Text()));
+}
+
+void Query::Adopt(const QStringList& lines, Rows rows)
+{
+    Close();
+    SQL.m_lines = lines;
+    take(std::move(rows));
+}
+
+Query::Rows Query::TakeRows()
+{
+    Rows rows;
+    rows.columns = std::exchange(m_columns, {});
+    rows.cells = std::exchange(m_cells, {});
+    rows.integers = std::exchange(m_integers, {});
+    rows.isInteger = std::exchange(m_isInteger, {});
+    rows.width = m_width;
+    rows.rowCount = m_rowCount;
+    Close();
+    return rows;
+}
+
+void Query::take(Rows rows)
+{
+    m_columns = std::move(rows.columns);
+    m_cells = std::move(rows.cells);
+    m_integers = std::move(rows.integers);
+    m_isInteger = std::move(rows.isInteger);
+    m_width = rows.width;
+    m_rowCount = rows.rowCount;
     m_fieldLookup.clear();
     m_row = 0;
     m_active = true;
@@ -267,6 +304,8 @@ void Query::Close()
     m_active = false;
     m_columns.clear();
     m_cells.clear();
+    m_integers.clear();
+    m_isInteger.clear();
     m_width = 0;
     m_rowCount = 0;
     m_fieldLookup.clear();
@@ -361,10 +400,21 @@ std::optional<qint64> Query::CellInteger(int row, int column) const
 {
     if (row < 0 || row >= m_rowCount || column < 0 || column >= m_columns.size())
         return std::nullopt;
-    const QVariant& value = cell(row, column);
-    if (value.typeId() != QMetaType::LongLong)
+    const qsizetype at = qsizetype(row) * m_width + column;
+    if (!m_isInteger.at(at))
         return std::nullopt;
-    return value.toLongLong();
+    return m_integers.at(at);
+}
+
+void Query::appendRowFrom(int row, QVector<QVariant>& cells, QVector<qint64>& integers,
+                          QByteArray& isInteger) const
+{
+    const qsizetype first = qsizetype(row) * m_width;
+    for (int c = 0; c < m_width; ++c) {
+        cells.append(m_cells.at(first + c));
+        integers.append(m_integers.at(first + c));
+        isInteger.append(m_isInteger.at(first + c));
+    }
 }
 
 QString Query::CellText(int row, int column) const
@@ -387,12 +437,45 @@ void Query::MoveRowsFirst(const QString& field, int value)
         return ok && number == value;
     });
     QVector<QVariant> reordered;
+    QVector<qint64> integers;
+    QByteArray isInteger;
     reordered.reserve(m_cells.size());
-    for (const int row : std::as_const(order)) {
-        for (int c = 0; c < m_width; ++c)
-            reordered.append(cell(row, c));
-    }
+    integers.reserve(m_cells.size());
+    isInteger.reserve(m_cells.size());
+    for (const int row : std::as_const(order))
+        appendRowFrom(row, reordered, integers, isInteger);
     m_cells = std::move(reordered);
+    m_integers = std::move(integers);
+    m_isInteger = std::move(isInteger);
     m_row = 0;
     emit rowsChanged();
+}
+
+int Query::DropRows(const std::function<bool(int row)>& drop)
+{
+    QVector<int> kept;
+    kept.reserve(m_rowCount);
+    for (int row = 0; row < m_rowCount; ++row) {
+        if (!drop(row))
+            kept.append(row);
+    }
+    const int dropped = m_rowCount - int(kept.size());
+    m_row = 0;
+    if (dropped == 0)
+        return 0;
+    QVector<QVariant> cells;
+    QVector<qint64> integers;
+    QByteArray isInteger;
+    const qsizetype size = qsizetype(kept.size()) * m_width;
+    cells.reserve(size);
+    integers.reserve(size);
+    isInteger.reserve(size);
+    for (const int row : std::as_const(kept))
+        appendRowFrom(row, cells, integers, isInteger);
+    m_cells = std::move(cells);
+    m_integers = std::move(integers);
+    m_isInteger = std::move(isInteger);
+    m_rowCount = int(kept.size());
+    emit rowsChanged();
+    return dropped;
 }

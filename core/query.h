@@ -2,6 +2,7 @@
 
 #include "jet/translator.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QObject>
 #include <QString>
@@ -9,6 +10,7 @@
 #include <QVariant>
 #include <QVector>
 
+#include <functional>
 #include <optional>
 
 class Connection;
@@ -53,6 +55,24 @@ public:
 
     explicit Query(Connection& connection, QObject* parent = nullptr);
 
+    // A query's rows, apart from the query: a query of another thread, on a connection of that thread's own,
+    // reads them and hands them over (TakeRows) to one of the window's thread (Adopt).
+    struct Rows
+    {
+        QVector<ResultColumn> columns;
+        QVector<QVariant> cells;
+        // Each cell that SQLite gave as a whole number, once more as that number (0 elsewhere), with a flag:
+        // walks read start times, durations and weekdays on every row of every tick.
+        QVector<qint64> integers;
+        QByteArray isInteger;
+        int width = 0;
+        int rowCount = 0;
+    };
+    // Holds the rows read apart as if its statement (lines) had been opened here.
+    void Adopt(const QStringList& lines, Rows rows);
+    // Hands its rows over (to a query of another thread) and is closed.
+    Rows TakeRows();
+
     Lines SQL;
 
     // Runs the read statement and reads all its rows. Throws DatabaseError; the query then stays closed.
@@ -87,17 +107,28 @@ public:
 
     // Rows with the given integer value in a field move ahead of the others, each group keeping its order.
     void MoveRowsFirst(const QString& field, int value);
+    // Drops the rows for which drop(row) holds, the others keeping their order: what a re-run gives when
+    // the only change is that the statement's condition now leaves those rows out. The cursor goes to the
+    // first row. Returns how many went; rowsChanged only when any did.
+    int DropRows(const std::function<bool(int row)>& drop);
 
 signals:
     // The rows were replaced or dropped (open, close, reorder).
     void rowsChanged();
 
 private:
+    static Rows Read(Connection& connection, const QString& statement); // throws DatabaseError
+    void take(Rows rows);
+
     Connection& m_connection;
     const QVariant& cell(int row, int column) const { return m_cells.at(qsizetype(row) * m_width + column); }
 
     QVector<ResultColumn> m_columns;
-    QVector<QVariant> m_cells; // row after row, m_width values each: one allocation for the whole result
+    QVector<QVariant> m_cells;  // row after row, m_width values each: one allocation for the whole result
+    QVector<qint64> m_integers; // the same cells as whole numbers, where m_isInteger says they are
+    QByteArray m_isInteger;
+    void appendRowFrom(int row, QVector<QVariant>& cells, QVector<qint64>& integers,
+                       QByteArray& isInteger) const;
     int m_width = 0;
     int m_rowCount = 0;
     mutable QHash<QString, int> m_fieldLookup; // names as callers spell them -> column

@@ -43,7 +43,7 @@ const SettingKey missedList{"perdidos/lista", QMetaType::QStringList, QVariant()
 const SettingKey missedUnseen{"perdidos/naoVistos", QMetaType::Int, 0,
     "how many of them the user has not seen yet"};
 const SettingKey lastTick{"perdidos/ultimaVerificacao", QMetaType::QString, QVariant(),
-    "the last moment the monitor looked at the clock (ISO 8601)"};
+    "the monitor's last refresh that saw an airing start or end, or before a stop or sleep (ISO 8601)"};
 const SettingKey ruleAiringsGuide{"lembretes/guiaDasRegras", QMetaType::QString, QVariant(),
     "when the kept guide that the title rules' airings were found in was kept (ISO 8601)"};
 const SettingKey oneOffsVanishedTold{"lembretes/sumidosAvisados", QMetaType::QStringList, QVariant(),

@@ -19,6 +19,7 @@
 #include "startupreport.h"
 #include "trayicon.h"
 #include "traystart.h"
+#include "x11painting.h"
 #include "xmltvloader.h"
 
 #include <QApplication>
@@ -27,6 +28,7 @@
 #include <QLocale>
 #include <QSettings>
 #include <QTextStream>
+#include <QThreadPool>
 #include <QTimer>
 #include <QTranslator>
 
@@ -62,12 +64,18 @@ int main(int argc, char* argv[])
         return 1;
     }
 
+    PaintWithoutSharedMemory x11Painting;
     QApplication app(argc, argv);
+    x11Painting.release();
     QApplication::setApplicationName(QStringLiteral("Zelinto"));
     QApplication::setOrganizationName(QStringLiteral("Zelinto"));
     QApplication::setApplicationVersion(QStringLiteral(ZELINTO_VERSION));
     // Windows are hidden, never closed for good; only "Sair" ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
+    // Qt's raster painter hands a large fill (the grid's header and scroll bar lines, in the Fusion style) to
+    // threads of the global pool, which would end after 30 s idle and be started again by the next repaint
+    // of the grid. Kept parked instead, they cost nothing between repaints.
+    QThreadPool::globalInstance()->setExpiryTimeout(-1);
 
     // Standard dialog buttons in Portuguese.
     QTranslator qtTranslation;

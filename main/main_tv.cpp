@@ -158,6 +158,7 @@ Tmain_frm::Tmain_frm(Services& services, AppWindows& windows, QWidget* parent)
     connectGuideWatch();
     sleepWatcher = new SleepWatcher(this);
     connect(sleepWatcher, &SleepWatcher::resumed, this, &Tmain_frm::timer_atualizaTimer);
+    connect(sleepWatcher, &SleepWatcher::goingToSleep, monitor, &Monitor::keepLastTick);
 
     // The window sizes itself to its controls; no maximise button.
     setFixedSize(sizeHint());
@@ -310,12 +311,11 @@ bool Tmain_frm::OpenDatabase()
         return false;
     }
     monitor->watchStore(path);
-    // The ten-second refresh and the pie turn only while the window is shown (hidden, the monitor wakes
-    // itself when something is due), and the speech only while something is announced.
-    if (isVisible()) {
+    // The ten-second refresh runs only while the window is shown (hidden, the monitor wakes itself when
+    // something is due), the pie only while it also has a program on the air to go round, and the speech only
+    // while something is announced.
+    if (isVisible())
         timer_atualiza.start();
-        timer_pie.start();
-    }
     return true;
 }
 
@@ -381,7 +381,8 @@ void Tmain_frm::showAnnouncement(const QString& text, const QString& details)
 {
     m_ui->label_programa->setText(text);
     SwitchOn(timer_continua_animation);
-    systrayicon->startAnimation();
+    // The animation ends by itself with the announcement's seven seconds, back on the resting icon.
+    systrayicon->startAnimation(timer_continua_animation.interval());
     setOnAirHint(text);
     showInTitle(text);
     systrayicon->showNotice(kBalloonTitle, text, details);
@@ -439,6 +440,17 @@ void Tmain_frm::timer_atualizaTimer()
         monitor->tick(import && import->loading());
         showTodayExtras();
     });
+    followPie();
+}
+
+// The pie turns every second while the window is shown and it has a program on the air to show; otherwise
+// its timer would only wake the program to draw the same picture again.
+void Tmain_frm::followPie()
+{
+    if (isVisible() && ADOConnectiontv.Connected() && monitor->pieHasProgramOnAir())
+        SwitchOn(timer_pie);
+    else
+        timer_pie.stop();
 }
 
 // The monitor's own wake: a tick as the ten-second one. A tick that could not run now (an error box of
@@ -653,9 +665,10 @@ void Tmain_frm::showEvent(QShowEvent* event)
     QMainWindow::showEvent(event);
     if (!ADOConnectiontv.Connected())
         return;
-    // The pie did not turn while hidden: it is right at once, then every second.
+    // The pie did not turn while hidden: it is right at once, then every second while a program is on.
     timer_pieTimer();
-    timer_pie.start();
+    timer_pie.stop();
+    followPie();
     timer_atualiza.start();
 }
 

@@ -113,6 +113,7 @@ private:
     void showTodayExtras();
     void showFromTray();
     void showNothingOnAir(const QString& text);
+    void followPie();
     void showAnnouncement(const QString& text, const QString& details);
     void showWarning(const QString& text, const NoticeAction& snooze);
     void snoozeWarning(const QString& actionKey);

@@ -4,6 +4,7 @@
 #include "errors.h"
 #include "guidereminders.h"
 #include "guidewatch.h"
+#include "logging.h"
 #include "missedairings.h"
 #include "querymodel.h"
 #include "quiethours.h"
@@ -18,6 +19,7 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QSettings>
+#include <QThread>
 
 #include <algorithm>
 #include <limits>
@@ -130,6 +132,50 @@ int SecondOfDay(const QDateTime& moment)
     return moment.time().msecsSinceStartOfDay() / 1000;
 }
 
+// Leaves out the rows of today's weekday that ended before now's second, as a re-run of the statements'
+// "(duracao + hora) >= now" would. Only for rows read as whole seconds (RowsRead::at saw to that).
+void DropEndedRows(Query& rows, const QDateTime& now)
+{
+    const int today = WeekdayNumber(now.date());
+    const qint64 nowSecond = SecondOfDay(now);
+    const int weekday = rows.FieldIndex(QStringLiteral("diasemana"));
+    const int start = rows.FieldIndex(QStringLiteral("hora"));
+    const int length = rows.FieldIndex(QStringLiteral("duracao"));
+    rows.DropRows([&](int row) {
+        const std::optional<qint64> day = rows.CellInteger(row, weekday);
+        const std::optional<qint64> begins = rows.CellInteger(row, start);
+        const std::optional<qint64> lasts = rows.CellInteger(row, length);
+        return day && begins && lasts && *day == today && *begins + *lasts < nowSecond;
+    });
+}
+
+// On Saturday evening the next day is weekday 1, which the schedule's ordering would put first: today stays
+// ahead.
+void OrderSchedule(Query& rows, const QDateTime& now)
+{
+    if (now.time().hour() >= 18)
+        rows.MoveRowsFirst(QStringLiteral("diasemana"), WeekdayNumber(now.date()));
+}
+
+// Yesterday's rows lead the pie's: on Sunday their weekday (7) would otherwise sort them last.
+void OrderOnAir(Query& rows, const QDateTime& now)
+{
+    rows.MoveRowsFirst(QStringLiteral("diasemana"), PreviousWeekday(WeekdayNumber(now.date())));
+}
+
+// A statement's rows read and put in order on the worker, through the worker's connection.
+Query::Rows ReadOrdered(Connection& connection, const QStringList& statement, const QDateTime& now,
+                        void (*order)(Query&, const QDateTime&))
+{
+    Query query(connection);
+    for (const QString& line : statement)
+        query.SQL.Add(line);
+    query.Open();
+    if (order)
+        order(query, now);
+    return query.TakeRows();
+}
+
 // Holds a grid still while its query is read again or walked; it follows once, however the work ends.
 class HeldView
 {
@@ -151,6 +197,16 @@ private:
     QueryModel* m_view;
 };
 
+// Two lists of programs on the air that hold the same airings, in the same order.
+bool SameAirings(const QVector<OnAirProgram>& a, const QVector<OnAirProgram>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const OnAirProgram& x, const OnAirProgram& y) {
+                          return x.program == y.program && x.channel == y.channel &&
+                                 x.airing.start == y.airing.start && x.airing.end == y.airing.end;
+                      });
+}
+
 } // namespace
 
 bool Monitor::RowsRead::stillHoldAt(const QDateTime& now, const Connection::ChangeStamp& current) const
@@ -158,6 +214,12 @@ bool Monitor::RowsRead::stillHoldAt(const QDateTime& now, const Connection::Chan
     const int nowSecond = SecondOfDay(now);
     return valid && now.date() == date && (now.time().hour() >= 18) == evening && nowSecond >= second &&
            nowSecond <= lastSecond && current == stamp;
+}
+
+bool Monitor::RowsRead::onlyEndsPassedAt(const QDateTime& now, const Connection::ChangeStamp& current) const
+{
+    return valid && now.date() == date && (now.time().hour() >= 18) == evening &&
+           SecondOfDay(now) >= second && current == stamp;
 }
 
 // The statements keep a row of the day while its end (duracao + hora) >= now; rows of other days do not
@@ -204,7 +266,83 @@ Monitor::Monitor(Connection& connection, const Clock& clock, Voice& voice, QSett
     connect(&m_storeWatch, &QFileSystemWatcher::fileChanged, this, &Monitor::storeFileChanged);
 }
 
-Monitor::~Monitor() = default;
+// The program stops: the last refresh is what a later start looks back to.
+Monitor::~Monitor()
+{
+    m_ticks.keep();
+    if (m_readApart) {
+        m_readApart->wait();
+        delete m_readApart;
+    }
+}
+
+// What the worker reads: the statements as the window's thread would run them now, and their rows.
+struct Monitor::ReadApart
+{
+    QString path;
+    QDateTime now;
+    Connection::ChangeStamp stamp; // the window's connection's, when the read was asked for
+    QStringList schedule;
+    QString overnight;
+    QString onAir;
+    Query::Rows scheduleRows;
+    Query::Rows overnightRows;
+    Query::Rows onAirRows;
+    QString error; // why the read failed; empty when it did not
+
+    void run()
+    {
+        try {
+            Connection connection;
+            connection.Open(path);
+            connection.SetBusyTimeoutMs(kReadBusyTimeoutMs);
+            scheduleRows = ReadOrdered(connection, schedule, now, &OrderSchedule);
+            overnightRows = ReadOrdered(connection, {overnight}, now, nullptr);
+            onAirRows = ReadOrdered(connection, {onAir}, now, &OrderOnAir);
+        } catch (const Error& e) {
+            error = e.message();
+        } catch (...) {
+            error = QStringLiteral("erro desconhecido");
+        }
+    }
+};
+
+void Monitor::startReadApart(const QDateTime& now, const Connection::ChangeStamp& stamp)
+{
+    auto reading = std::make_shared<ReadApart>();
+    reading->path = m_storePath;
+    reading->now = now;
+    reading->stamp = stamp;
+    reading->schedule = TodayScheduleStatement(now);
+    reading->overnight = OvernightStatement(now);
+    reading->onAir = OnAirStatement(now);
+    m_reading = reading;
+    m_readApart = QThread::create([reading] { reading->run(); });
+    connect(m_readApart, &QThread::finished, this, &Monitor::readApartEnded);
+    m_readApart->start(QThread::LowPriority);
+}
+
+// The rows read apart take the place of those shown, and the front end ticks on them at once. A read that
+// failed leaves the rows as they were; the next read runs on this thread and tells why it fails.
+void Monitor::readApartEnded()
+{
+    m_readApart->wait();
+    delete std::exchange(m_readApart, nullptr);
+    const std::shared_ptr<ReadApart> reading = std::exchange(m_reading, nullptr);
+    if (!reading->error.isEmpty()) {
+        qCDebug(lcStore) << "the read apart failed:" << reading->error;
+        m_readHereOnce = true;
+    } else {
+        const HeldView held(m_scheduleView);
+        // Put in order on the worker already.
+        tvqry.Adopt(reading->schedule, std::move(reading->scheduleRows));
+        overnightQuery.Adopt({reading->overnight}, std::move(reading->overnightRows));
+        m_scheduleRows = RowsRead::at(reading->now, reading->stamp, tvqry);
+        anim_qry.Adopt({reading->onAir}, std::move(reading->onAirRows));
+        m_onAirRows = RowsRead::at(reading->now, reading->stamp, anim_qry);
+    }
+    emit due();
+}
 
 void Monitor::RefreshToday()
 {
@@ -235,6 +373,11 @@ void Monitor::refreshRows()
                          DateText(now.date()) + QStringLiteral(", ") + ClockText(now.time()));
     readSchedule(now);
     m_extras.refresh();
+    // A schedule changed by hand may hold airings that passed while this run watched: they were not missed.
+    if (m_refreshStamp != m_keptStamp) {
+        keepLastTick();
+        m_keptStamp = m_refreshStamp;
+    }
     ComputeOnAir();
     settleHeldBackAnnouncement();
     fireDueSnoozes(warnAhead());
@@ -246,6 +389,20 @@ void Monitor::readSchedule(const QDateTime& now)
     m_refreshStamp = stamp;
     if (m_scheduleRows.stillHoldAt(now, stamp))
         return;
+    if (m_scheduleRows.onlyEndsPassedAt(now, stamp)) {
+        // Yesterday's rows that run past midnight depend on the date alone.
+        const HeldView held(m_scheduleView);
+        DropEndedRows(tvqry, now);
+        m_scheduleRows = RowsRead::at(now, stamp, tvqry);
+        return;
+    }
+    if (m_readApart)
+        return; // the rows read last stay until the worker's come
+    if (!std::exchange(m_readHereOnce, false) && !m_storePath.isEmpty() &&
+        tvqry.RecordCount() + anim_qry.RecordCount() >= ReadApartFromRows) {
+        startReadApart(now, stamp);
+        return;
+    }
     m_scheduleRows.valid = false; // a failed re-run is tried again on the next refresh
     const HeldView held(m_scheduleView);
     tvqry.Close();
@@ -253,22 +410,31 @@ void Monitor::readSchedule(const QDateTime& now)
     for (const QString& line : TodayScheduleStatement(now))
         tvqry.SQL.Add(line);
     tvqry.Open();
-    if (now.time().hour() >= 18) {
-        // On Saturday the next day is weekday 1, which the ordering would put first: today stays ahead.
-        tvqry.MoveRowsFirst(QStringLiteral("diasemana"), WeekdayNumber(now.date()));
-    }
     overnightQuery.Close();
     overnightQuery.SQL.Clear();
     overnightQuery.SQL.Add(OvernightStatement(now));
     overnightQuery.Open();
+    takeScheduleRows(now, stamp);
+}
+
+void Monitor::takeScheduleRows(const QDateTime& now, const Connection::ChangeStamp& stamp)
+{
+    OrderSchedule(tvqry, now);
     m_scheduleRows = RowsRead::at(now, stamp, tvqry);
+}
+
+void Monitor::takeOnAirRows(const QDateTime& now, const Connection::ChangeStamp& stamp)
+{
+    OrderOnAir(anim_qry, now);
+    m_onAirRows = RowsRead::at(now, stamp, anim_qry);
 }
 
 // A clock that moved ahead by more than a minute since the last refresh means the computer slept or the
 // program was not running: the airings that began and ended meanwhile are listed as missed, not announced.
 void Monitor::listMissedAirings(const QDateTime& now)
 {
-    if (const std::optional<QDateTime> since = m_ticks.unwatchedSince(now)) {
+    const std::optional<QDateTime> since = m_ticks.unwatchedSince(now);
+    if (since) {
         MissedAiringsList list(m_settings);
         QVector<MissedAiring> missed = AiringsMissedBetween(m_connection, *since, now);
         m_extras.refresh();
@@ -278,6 +444,15 @@ void Monitor::listMissedAirings(const QDateTime& now)
         emit missedAiringsChanged(list.unseenCount());
     }
     m_ticks.note(now); // after the list: a failure here is looked at again on the next refresh
+    // The span just listed, or the one before this run, must not be listed again by a later start.
+    if (since || !m_tickKeptThisRun)
+        keepLastTick();
+}
+
+void Monitor::keepLastTick()
+{
+    m_ticks.keep();
+    m_tickKeptThisRun = true;
 }
 
 void Monitor::ComputeOnAir()
@@ -327,7 +502,12 @@ void Monitor::ComputeOnAir()
     m_extrasOnAir = extrasOnAir(m_clock.now(), onAir);
     for (const OnAirProgram& program : std::as_const(m_extrasOnAir))
         tell(program);
+    // A program came on or went off the air: the moment is kept on disk before anything is told, so that a
+    // start after a crash lists only what this run never saw.
+    const bool changed = !SameAirings(onAir, m_onAir);
     m_onAir = onAir;
+    if (changed)
+        keepLastTick();
     tvqry.First();
 
     if (onAir.isEmpty()) {
@@ -377,7 +557,7 @@ void Monitor::ComputeOnAir()
 void Monitor::tick(bool guideBusy)
 {
     // Armed first for a minute: a tick that fails is tried again then.
-    armWakeAt(m_clock.now().addSecs(LongestSleepS));
+    armWakeIn(qint64(LongestSleepS) * 1000);
     RefreshToday();
     if (!m_storeLockTold && !guideBusy) {
         m_guideWatch->tick();
@@ -393,19 +573,20 @@ void Monitor::tick(bool guideBusy)
 void Monitor::armWake()
 {
     try {
-        armWakeAt(nextInstant(m_clock.now()));
+        armWakeIn(msecsToNextInstant(m_clock.now()));
     } catch (const Error&) {
-        armWakeAt(m_clock.now().addSecs(LongestSleepS)); // rows it cannot read: the next tick tells why
+        armWakeIn(qint64(LongestSleepS) * 1000); // rows it cannot read: the next tick tells why
     }
 }
 
-void Monitor::armWakeAt(const QDateTime& at)
+void Monitor::armWakeIn(qint64 ms)
 {
-    m_wake.start(int(std::clamp<qint64>(m_clock.now().msecsTo(at), 0, qint64(LongestSleepS) * 1000)));
+    m_wake.start(int(std::clamp<qint64>(ms, 0, qint64(LongestSleepS) * 1000)));
 }
 
 void Monitor::watchStore(const QString& path)
 {
+    m_storePath = path;
     if (!m_storeWatch.files().isEmpty())
         m_storeWatch.removePaths(m_storeWatch.files());
     m_storeWatch.addPath(path);
@@ -423,58 +604,79 @@ void Monitor::storeFileChanged(const QString& path)
 
 QDateTime Monitor::nextInstant(const QDateTime& now) const
 {
-    QDateTime next = now.addSecs(LongestSleepS);
+    return now.addMSecs(msecsToNextInstant(now));
+}
+
+// Local midnights and 18:00 as instants, worked out again only when the day changes: each local date and
+// time asks the system's zone rules (and stats their file). Checked against now at every use, so a zone
+// changed meanwhile, or a day with a clock change, works them out anew.
+const Monitor::DayMarks& Monitor::dayMarks(const QDateTime& now, qint64 nowMs) const
+{
+    const QDate today = now.date();
+    if (m_dayMarks.date != today || nowMs - m_dayMarks.today != now.time().msecsSinceStartOfDay()) {
+        m_dayMarks.date = today;
+        m_dayMarks.yesterday = today.addDays(-1).startOfDay().toMSecsSinceEpoch();
+        m_dayMarks.today = today.startOfDay().toMSecsSinceEpoch();
+        m_dayMarks.tomorrow = today.addDays(1).startOfDay().toMSecsSinceEpoch();
+        m_dayMarks.evening = QDateTime(today, QTime(18, 0)).toMSecsSinceEpoch();
+    }
+    return m_dayMarks;
+}
+
+// Counted in milliseconds since the epoch: a local date and time for each of thousands of rows would ask
+// the zone rules for every one of them.
+qint64 Monitor::msecsToNextInstant(const QDateTime& now) const
+{
+    const qint64 nowMs = now.toMSecsSinceEpoch();
+    const DayMarks& marks = dayMarks(now, nowMs);
+    qint64 nextMs = nowMs + qint64(LongestSleepS) * 1000;
+    const auto considerMs = [&](qint64 at) {
+        if (at > nowMs && at < nextMs)
+            nextMs = at;
+    };
     const auto consider = [&](const QDateTime& at) {
-        if (at.isValid() && at > now && at < next)
-            next = at;
+        if (at.isValid())
+            considerMs(at.toMSecsSinceEpoch());
     };
     const QDate today = now.date();
     const QVector<int> leads = AdvanceWarningLeads(m_settings);
-    // The rows' moments are counted in seconds since the epoch from their day's midnight: a local time
-    // conversion for each of them would cost more than the rest of the tick.
-    const qint64 nowMs = now.toMSecsSinceEpoch();
-    qint64 nextSecs = std::numeric_limits<qint64>::max();
-    const auto considerSecs = [&](qint64 at) {
-        if (at * 1000 > nowMs && at < nextSecs)
-            nextSecs = at;
-    };
-    const auto airingsOf = [&](const Query& rows, const QDate& dateOfToday, const QDate& dateOfOthers) {
+    // An airing's moments are its day's midnight plus elapsed seconds, as QDateTime::addSecs counts them.
+    const auto airingsOf = [&](const Query& rows, int todayWeekday, qint64 midnightOfToday,
+                               qint64 midnightOfOthers) {
         if (!rows.Active() || rows.RecordCount() == 0)
             return;
         const AiringColumns columns(rows);
-        const int todayWeekday = WeekdayNumber(dateOfToday);
-        const qint64 midnightOfToday = dateOfToday.startOfDay().toSecsSinceEpoch();
-        const qint64 midnightOfOthers = dateOfOthers.startOfDay().toSecsSinceEpoch();
         for (int row = 0; row < rows.RecordCount(); ++row) {
             const std::optional<qint64> weekday = rows.CellInteger(row, columns.diasemana);
             const qint64 midnight = weekday && *weekday == todayWeekday ? midnightOfToday : midnightOfOthers;
             const AiringMinutes airing = AiringAt(rows, row, columns);
-            const qint64 start = midnight + qint64(airing.start) * 60;
-            considerSecs(start);
+            const qint64 start = midnight + qint64(airing.start) * 60000;
+            considerMs(start);
             // Today's rows leave the schedule the second after their end (start + duration).
-            considerSecs(midnight + qint64(airing.end) * 60 + 1);
+            considerMs(midnight + (qint64(airing.end) * 60 + 1) * 1000);
             for (int lead : leads)
-                considerSecs(start - qint64(lead) * 60);
+                considerMs(start - qint64(lead) * 60000);
         }
     };
-    airingsOf(tvqry, today, today.addDays(1));
-    airingsOf(overnightQuery, today.addDays(-1), today.addDays(-1));
-    if (nextSecs != std::numeric_limits<qint64>::max())
-        consider(QDateTime::fromSecsSinceEpoch(nextSecs));
+    airingsOf(tvqry, WeekdayNumber(today), marks.today, marks.tomorrow);
+    airingsOf(overnightQuery, WeekdayNumber(today.addDays(-1)), marks.yesterday, marks.yesterday);
     if (const std::optional<QDateTime> snoozed = PendingSnoozes(m_settings).nextDue())
         consider(*snoozed);
     if (const std::optional<QuietHours> quiet = ConfiguredQuietHours(m_settings)) {
         consider(QDateTime(today, quiet->until));
         consider(QDateTime(today.addDays(1), quiet->until));
     }
-    consider(QDateTime(today, QTime(18, 0)));
-    consider(today.addDays(1).startOfDay());
+    considerMs(marks.evening);
+    considerMs(marks.tomorrow);
     consider(m_guideWatch->refresh().nextTry());
     consider(nextExtraInstant(m_extras, leads, now));
-    // Nothing on the air and a program to come: the countdown's text changes every minute.
-    if (m_onAir.isEmpty() && m_shown.contains(QLatin1Char('\r')))
-        consider(StartOfMinute(now).addSecs(60));
-    return next;
+    // Nothing on the air and a program to come: the countdown's text changes every minute (clock changes
+    // fall on whole minutes, so the minute's start is now less the seconds into it).
+    if (m_onAir.isEmpty() && m_shown.contains(QLatin1Char('\r'))) {
+        const QTime time = now.time();
+        considerMs(nowMs - (qint64(time.second()) * 1000 + time.msec()) + 60000);
+    }
+    return nextMs - nowMs;
 }
 
 void Monitor::readOnAirRows(const QDateTime& now)
@@ -485,14 +687,36 @@ void Monitor::readOnAirRows(const QDateTime& now)
         anim_qry.First(); // the pie starts its round again, as after a re-run
         return;
     }
+    if (m_onAirRows.onlyEndsPassedAt(now, stamp)) {
+        DropEndedRows(anim_qry, now); // the cursor on the first row, as after a re-run
+        m_onAirRows = RowsRead::at(now, stamp, anim_qry);
+        return;
+    }
+    if (m_readApart)
+        return; // the worker reads these too
     m_onAirRows.valid = false;
     anim_qry.Close();
     anim_qry.SQL.Clear();
     anim_qry.SQL.Add(OnAirStatement(now));
     anim_qry.Open();
-    // Yesterday's rows lead: on Sunday their weekday (7) would otherwise sort them last.
-    anim_qry.MoveRowsFirst(QStringLiteral("diasemana"), PreviousWeekday(WeekdayNumber(now.date())));
-    m_onAirRows = RowsRead::at(now, stamp, anim_qry);
+    takeOnAirRows(now, stamp);
+}
+
+bool Monitor::pieHasProgramOnAir() const
+{
+    if (!anim_qry.Active() || anim_qry.RecordCount() == 0)
+        return false;
+    const QDateTime moment = m_clock.now();
+    const int now = TimeTextToMinutes(ClockText(moment.time()));
+    const int today = WeekdayNumber(moment.date());
+    const AiringColumns columns(anim_qry);
+    for (int row = 0; row < anim_qry.RecordCount(); ++row) {
+        const AiringMinutes airing = AiringAt(anim_qry, row, columns);
+        const std::optional<qint64> weekday = anim_qry.CellInteger(row, columns.diasemana);
+        if ((weekday && *weekday == today ? airing : airing.nextDay()).onAirAt(now))
+            return true;
+    }
+    return false;
 }
 
 // The pie goes round the weekly programs on the air, then the one-off and guide reminders' ones.

@@ -18,12 +18,14 @@
 #include <QTimer>
 #include <QVector>
 
+#include <memory>
 #include <optional>
 
 class Clock;
 class GuideReminders;
 class GuideWatch;
 class QSettings;
+class QThread;
 class QueryModel;
 class Voice;
 
@@ -86,9 +88,15 @@ public:
     // minute when a tick fails, so a failure is tried again. Never throws.
     void armWake();
     const QTimer& wake() const { return m_wake; }
-    // Watches the store's file: a write to it (this program's or another's) wakes the monitor at once.
+    // Watches the store's file: a write to it (this program's or another's) wakes the monitor at once. A
+    // schedule that has this many rows or more is read again apart from the window's thread, through a
+    // connection of its own to that file: meanwhile the rows read last stay, and due() follows the new ones.
     void watchStore(const QString& path);
+    static constexpr int ReadApartFromRows = 5000;
+    bool readingApart() const { return m_readApart != nullptr; }
 
+    // Whether any of the rows the pie goes round is on the air now.
+    bool pieHasProgramOnAir() const;
     // The pie's next program on the air; nothing when the pie has nothing to show now.
     std::optional<PieStep> pieStep();
 
@@ -112,6 +120,11 @@ public:
 
     // The user chose the snooze of a warning's notice; unknown keys are ignored.
     void snooze(const QString& actionKey);
+
+    // Writes the last refresh's moment to the disk, for a start after the program ended or the computer lost
+    // power: before sleep (the program stopping does it itself). Refreshes write it only when a program came
+    // on or went off the air, the schedule changed or a gap was listed, never on a steady tick.
+    void keepLastTick();
 
     int unseenMissedAirings() const;
     void markMissedAiringsSeen();
@@ -142,7 +155,8 @@ signals:
 private:
     // Besides tv.mdb, the rows of the schedule statements depend on the day, on the evening (from 18:00 the
     // next day's early programs join) and on which of the day's airings have not ended yet. Until one of
-    // those changes a re-run reads the same rows, and the refresh keeps the ones it has.
+    // those changes a re-run reads the same rows, and the refresh keeps the ones it has; when only airings
+    // ended, it drops them.
     struct RowsRead
     {
         bool valid = false;
@@ -153,8 +167,28 @@ private:
         Connection::ChangeStamp stamp;
 
         bool stillHoldAt(const QDateTime& now, const Connection::ChangeStamp& current) const;
+        // Later the same day (and evening) with the store as it was: a re-run would only leave out the
+        // day's rows that ended meanwhile, and those can be dropped instead of read again.
+        bool onlyEndsPassedAt(const QDateTime& now, const Connection::ChangeStamp& current) const;
         static RowsRead at(const QDateTime& now, const Connection::ChangeStamp& current, const Query& rows);
     };
+
+    // The instants of the local midnights around a day, and of its 18:00.
+    struct DayMarks
+    {
+        QDate date;
+        qint64 yesterday = 0;
+        qint64 today = 0;
+        qint64 tomorrow = 0;
+        qint64 evening = 0;
+    };
+    const DayMarks& dayMarks(const QDateTime& now, qint64 nowMs) const;
+
+    struct ReadApart; // the statements read on the worker, and what they gave
+    void startReadApart(const QDateTime& now, const Connection::ChangeStamp& stamp);
+    void readApartEnded();
+    void takeScheduleRows(const QDateTime& now, const Connection::ChangeStamp& stamp);
+    void takeOnAirRows(const QDateTime& now, const Connection::ChangeStamp& stamp);
 
     void refreshRows(); // RefreshToday's work, under the reads' brief busy wait
     void listMissedAirings(const QDateTime& now);
@@ -170,7 +204,8 @@ private:
     std::optional<PieStep> weeklyPieStep();
     QVector<OnAirProgram> extrasOnAir(const QDateTime& now, const QVector<OnAirProgram>& weekly) const;
     QVector<ScheduledAiring> extrasToWarnOf(const QVector<ScheduledAiring>& weekly, int lead) const;
-    void armWakeAt(const QDateTime& at);
+    void armWakeIn(qint64 ms);
+    qint64 msecsToNextInstant(const QDateTime& now) const; // nextInstant, as milliseconds from now
     void storeFileChanged(const QString& path);
 
     Connection& m_connection;
@@ -178,6 +213,8 @@ private:
     Voice& m_voice;
     QSettings& m_settings;
     TickMemory m_ticks;
+    bool m_tickKeptThisRun = false;      // the first refresh keeps its moment, whatever it sees
+    Connection::ChangeStamp m_keptStamp; // the store's stamp when the schedule's change was last kept
     GuideWatch* m_guideWatch = nullptr;
     GuideReminders* m_guideReminders = nullptr;
     ExtraAirings m_extras;
@@ -196,6 +233,11 @@ private:
     Connection::ChangeStamp m_refreshStamp;      // read by the last refresh
     QHash<QString, ScheduledAiring> m_snoozable; // the warnings on screen, by their snooze action's key
     int m_snoozeSerial = 0;
+    mutable DayMarks m_dayMarks; // of the day nextInstant looked at last
     QTimer m_wake;
     QFileSystemWatcher m_storeWatch;
+    QString m_storePath;
+    QThread* m_readApart = nullptr;       // the worker while it reads
+    std::shared_ptr<ReadApart> m_reading; // its statements and, once it ended, its rows
+    bool m_readHereOnce = false; // a read apart failed: the next one runs here, where its error is told
 };

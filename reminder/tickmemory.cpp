@@ -1,6 +1,5 @@
 #include "tickmemory.h"
 
-#include "regional.h"
 #include "settingskeys.h"
 
 #include <QSettings>
@@ -8,11 +7,6 @@
 namespace {
 
 constexpr qint64 kJumpSeconds = 60;
-
-bool SameMinute(const QDateTime& a, const QDateTime& b)
-{
-    return StartOfMinute(a) == StartOfMinute(b);
-}
 
 } // namespace
 
@@ -32,9 +26,14 @@ std::optional<QDateTime> TickMemory::unwatchedSince(const QDateTime& now) const
 void TickMemory::note(const QDateTime& now)
 {
     m_last = now;
-    if (m_stored.isValid() && SameMinute(m_stored, now))
+}
+
+void TickMemory::keep()
+{
+    if (!m_last.isValid() || m_last == m_stored)
         return;
-    m_stored = now;
-    SettingKeys::lastTick.setValue(m_settings, now.toString(Qt::ISODate));
-    m_settings.sync(); // a session that ends by killing the program still leaves the moment behind
+    m_stored = m_last;
+    SettingKeys::lastTick.setValue(m_settings, m_last.toString(Qt::ISODate));
+    // On the disk at once: a session that ends by killing the program still leaves the moment behind.
+    m_settings.sync();
 }

@@ -32,7 +32,7 @@ class TestSleepWatcher : public QObject
     Q_OBJECT
 
 private slots:
-    void wakingIsToldAndFallingAsleepIsNot()
+    void fallingAsleepAndWakingAreToldApart()
     {
         PrivateBus bus;
         if (!bus.isRunning())
@@ -42,6 +42,7 @@ private slots:
         QDBusConnection program = bus.connect(u"program"_qs);
         SleepWatcher watcher(program, nullptr);
         QSignalSpy resumed(&watcher, &SleepWatcher::resumed);
+        QSignalSpy goingToSleep(&watcher, &SleepWatcher::goingToSleep);
         // Once the counter has seen the third signal, the watcher has had the two before it.
         SignalCounter counter(program, u"org.freedesktop.login1"_qs, u"/org/freedesktop/login1"_qs,
                               u"org.freedesktop.login1.Manager"_qs, u"PrepareForSleep"_qs);
@@ -52,6 +53,7 @@ private slots:
         emit login.PrepareForSleep(true);
         QTRY_COMPARE(counter.seen(), 3);
         QCOMPARE(resumed.count(), 1);
+        QCOMPARE(goingToSleep.count(), 2);
     }
 };
 

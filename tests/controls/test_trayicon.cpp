@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -80,6 +81,63 @@ private slots:
         // A tick of the timer, delivered by hand instead of waiting for it.
         QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
         QCOMPARE(tray.iconIndex(), 1);
+    }
+
+    // An announcement's seven seconds: 35 steps of 200 ms, the last of them back on the resting icon. The
+    // tray is handed only the frames made once, and only when the frame changes: each hand-over is a repaint.
+    void timedAnimationEndsOnTheRestingIcon_data()
+    {
+        QTest::addColumn<int>("frameCount");
+        QTest::addColumn<int>("changes");
+        QTest::newRow("two frames: 34 steps change it, the last finds it at rest") << 2 << 34;
+        QTest::newRow("three frames: the last step brings it back") << 3 << 35;
+        QTest::newRow("one frame: nothing to repaint") << 1 << 0;
+    }
+    void timedAnimationEndsOnTheRestingIcon()
+    {
+        QFETCH(int, frameCount);
+        QFETCH(int, changes);
+        TrayIcon tray;
+        tray.setIcons(ThreeFrames().mid(0, frameCount));
+        const int before = tray.iconChanges();
+        const qint64 resting = tray.shownIcon().cacheKey();
+        QSet<qint64> handed{resting};
+
+        tray.startAnimation(7000); // at rest already: nothing handed
+        QCOMPARE(tray.iconChanges(), before);
+        for (int step = 1; step <= 35; ++step) {
+            QVERIFY2(tray.animating(), qPrintable(QString::number(step)));
+            tray.stepAnimation();
+            handed.insert(tray.shownIcon().cacheKey());
+        }
+        QVERIFY(!tray.animating());
+        QCOMPARE(tray.iconIndex(), 0);
+        QCOMPARE(tray.shownIcon().cacheKey(), resting);
+        QCOMPARE(tray.iconChanges() - before, changes);
+        QCOMPARE(handed.size(), frameCount); // the same icons each round, none made on the way
+
+        // What the end of an announcement does then changes nothing more.
+        tray.stopAnimation();
+        tray.showFirstIcon();
+        QCOMPARE(tray.iconChanges() - before, changes);
+    }
+
+    // Stopped halfway, the resting icon comes back once; an animation without a length runs until stopped.
+    void stoppedAnimationRestoresTheRestingIconOnce()
+    {
+        TrayIcon tray;
+        tray.setIcons(ThreeFrames());
+        tray.startAnimation();
+        for (int step = 0; step < 40; ++step)
+            tray.stepAnimation();
+        QVERIFY(tray.animating());
+        QCOMPARE(tray.iconIndex(), 40 % 3);
+        const int before = tray.iconChanges();
+        tray.stopAnimation();
+        tray.showFirstIcon();
+        tray.showFirstIcon();
+        QCOMPARE(tray.iconChanges() - before, 1);
+        QCOMPARE(tray.iconIndex(), 0);
     }
 
     void stepWithoutIconsDoesNothing()

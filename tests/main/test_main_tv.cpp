@@ -235,6 +235,22 @@ private slots:
         QCOMPARE(main().systrayicon->balloonCount(), 1);
     }
 
+    // The announcement's tray animation lasts its seven seconds and stops by itself, on the resting icon.
+    void announcementAnimatesTheTrayForItsSevenSeconds()
+    {
+        addAiring("Jornal", "Globo", 4, "21:00:00", "01:00:00", "jor nau");
+        QVERIFY(restartAt(kWednesday, "21:40:00"));
+        TrayIcon& tray = *main().systrayicon;
+        const int steps = main().timer_continua_animation.interval() / TrayIcon::AnimationStepMs;
+        QCOMPARE(steps, 35);
+        for (int step = 1; step < steps; ++step)
+            tray.stepAnimation();
+        QVERIFY(tray.animating());
+        tray.stepAnimation();
+        QVERIFY(!tray.animating());
+        QCOMPARE(tray.iconIndex(), 0);
+    }
+
     void twoProgramsAreSpokenInTurnDuringOneAnnouncement()
     {
         addAiring("Jornal", "Globo", 4, "21:00:00", "01:00:00", "jor nau");
@@ -556,6 +572,36 @@ private slots:
         }
         // Jornal, Novela, then one tick that changes nothing (Mais Tarde is not on the air), then again.
         QCOMPARE(seen, (QStringList{u"Jornal"_qs, u"Novela"_qs, u"Novela"_qs, u"Jornal"_qs}));
+    }
+
+    // The pie's timer runs only while the window is shown and one of the pie's programs is on the air (one
+    // on a channel not registered too): otherwise it would only wake the program to draw the same picture.
+    void pieTurnsOnlyWhileItHasAProgramToShow()
+    {
+        addAiring("Jornal", "Globo", 4, "21:30:00", "00:30:00");
+        addAiring("Pirata", "Canal Sem Cadastro", 4, "22:10:00", "00:10:00");
+        QVERIFY(restartAt(kWednesday, "21:20:00"));
+        main().show();
+        tickAt("21:20:10");
+        QVERIFY(!main().timer_pie.isActive());
+        tickAt("21:30:00");
+        QVERIFY(main().timer_pie.isActive());
+        main().hide();
+        QVERIFY(!main().timer_pie.isActive());
+        tickAt("21:40:00");
+        QVERIFY(!main().timer_pie.isActive());
+        main().show();
+        QVERIFY(main().timer_pie.isActive());
+        QCOMPARE(pieLabel(), u"Jornal"_qs); // right at once
+        tickAt("22:00:10");                 // Jornal's last second was 22:00:00
+        QVERIFY(!main().timer_pie.isActive());
+        QCOMPARE(pieLabel(), u"Nenhum Programa"_qs);
+        tickAt("22:10:00");
+        QVERIFY(main().timer_pie.isActive());
+        main().timer_pieTimer();
+        QCOMPARE(pieLabel(), u"Pirata"_qs);
+        tickAt("22:20:10");
+        QVERIFY(!main().timer_pie.isActive());
     }
 
     void doubleClickHandsTheRowToTheEditor()

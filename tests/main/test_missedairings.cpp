@@ -158,7 +158,7 @@ private slots:
         if (ranBefore) {
             QVERIFY(restartAt(kWednesday, u"18:59:00"_qs));
             tickAt(u"18:59:30"_qs);
-            tickAt(u"19:00:40"_qs); // the settings hold 19:00: written once a minute
+            tickAt(u"19:00:40"_qs); // kept on the disk as the program stops
         }
         QVERIFY(restartAt(kWednesday, u"21:00:00"_qs));
         QCOMPARE(missedPrograms(), missed);

@@ -1,7 +1,9 @@
 #include "startoptions.h"
+#include "x11painting.h"
 
 #include <QDirIterator>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -28,6 +30,37 @@ class TestStartOptions : public QObject
     Q_OBJECT
 
 private slots:
+    // While the application starts, its X connection is told to paint without shared memory; what it starts
+    // later does not inherit that, and a value the user set stays as it was.
+    void paintsWithoutSharedMemoryOnlyWhileStarting_data()
+    {
+        QTest::addColumn<bool>("userSet");
+        QTest::addColumn<QByteArray>("userValue");
+        QTest::newRow("not set") << false << QByteArray();
+        QTest::newRow("the user's 0") << true << QByteArray("0");
+        QTest::newRow("the user's empty value") << true << QByteArray();
+    }
+    void paintsWithoutSharedMemoryOnlyWhileStarting()
+    {
+        QFETCH(bool, userSet);
+        QFETCH(QByteArray, userValue);
+        const char* name = PaintWithoutSharedMemory::Variable;
+        const auto restore = qScopeGuard([name] { qunsetenv(name); });
+        if (userSet)
+            qputenv(name, userValue);
+        else
+            qunsetenv(name);
+        {
+            PaintWithoutSharedMemory painting;
+            QVERIFY(qEnvironmentVariableIsSet(name));
+            QCOMPARE(qgetenv(name), userSet ? userValue : QByteArray("1"));
+            painting.release();
+            QCOMPARE(qEnvironmentVariableIsSet(name), userSet);
+            QCOMPARE(qgetenv(name), userValue);
+        }
+        QCOMPARE(qEnvironmentVariableIsSet(name), userSet); // and the end of its life removes nothing more
+    }
+
     void readsTheCommandLine_data()
     {
         QTest::addColumn<QStringList>("arguments");

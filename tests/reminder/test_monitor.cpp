@@ -3,10 +3,13 @@
 #include "monitor.h"
 #include "quiethours.h"
 #include "recordingvoice.h"
+#include "regional.h"
+#include "schedulestatements.h"
 #include "snooze.h"
 #include "testdatabase.h"
 #include "testsettings.h"
 
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -140,6 +143,142 @@ private slots:
         QVERIFY(engine.monitor->wake().isActive());
         QVERIFY(engine.monitor->wake().interval() <= engine.clock.now().msecsTo(at));
         QVERIFY(engine.monitor->wake().interval() >= engine.clock.now().msecsTo(at) - 1);
+    }
+
+    // The last tick reaches the disk when a program comes on or goes off the air, when the schedule changes,
+    // before sleep and when the monitor goes, never on a steady tick.
+    void keepsTheLastTickOnlyWhenItMatters()
+    {
+        Engine engine;
+        const QString file = engine.settings.settings().fileName();
+        const auto onDisk = [&] {
+            return QSettings(file, QSettings::IniFormat).value(u"perdidos/ultimaVerificacao"_qs).toString();
+        };
+        const auto tickThrough = [&](const char* from, const char* to) {
+            for (QTime t = QTime::fromString(QString::fromLatin1(from));
+                 t <= QTime::fromString(QString::fromLatin1(to)); t = t.addSecs(10))
+                engine.tickAt(t);
+        };
+        engine.tickAt("21:20:00"); // the first tick of a run
+        QCOMPARE(onDisk(), u"2026-12-16T21:20:00"_qs);
+        tickThrough("21:20:10", "21:29:50");
+        QCOMPARE(onDisk(), u"2026-12-16T21:20:00"_qs);
+        tickThrough("21:30:00", "21:59:50"); // Jornal from 21:30
+        QCOMPARE(onDisk(), u"2026-12-16T21:30:00"_qs);
+        engine.tickAt("22:00:00"); // Novela joins
+        QCOMPARE(onDisk(), u"2026-12-16T22:00:00"_qs);
+        engine.tickAt("22:00:10"); // Jornal's last second was 22:00:00
+        QCOMPARE(onDisk(), u"2026-12-16T22:00:10"_qs);
+        tickThrough("22:00:20", "22:01:00");
+        QCOMPARE(onDisk(), u"2026-12-16T22:00:10"_qs);
+        engine.tickAt("22:01:10");
+        engine.db.exec(u"update tv set duracao = 7200 where programa = 'Novela'"_qs);
+        engine.tickAt("22:01:20"); // the schedule changed
+        QCOMPARE(onDisk(), u"2026-12-16T22:01:20"_qs);
+        engine.tickAt("22:01:30");
+        engine.monitor->keepLastTick(); // before sleep
+        QCOMPARE(onDisk(), u"2026-12-16T22:01:30"_qs);
+        engine.tickAt("22:01:40");
+        engine.monitor.reset(); // the program stops
+        QCOMPARE(onDisk(), u"2026-12-16T22:01:40"_qs);
+    }
+
+    // As the clock moves on, the rows of the day's airings that ended are dropped instead of read again:
+    // at every tick the monitor holds exactly the rows a fresh read of its statements gives.
+    void holdsWhatAFreshReadGives_data()
+    {
+        QTest::addColumn<QDate>("day");
+        QTest::newRow("Wednesday, across 18:00") << kWednesday;
+        QTest::newRow("Saturday, the next day's weekday is 1") << kWednesday.addDays(3);
+        QTest::newRow("Thursday, after Wednesday's late programs") << kWednesday.addDays(1);
+    }
+    void holdsWhatAFreshReadGives()
+    {
+        QFETCH(QDate, day);
+        Engine engine;
+        // Ends at every few minutes, one past midnight, twins with the same airing, and next days' early
+        // rows.
+        QString rows;
+        for (int weekday = 1; weekday <= 7; ++weekday) {
+            for (int i = 0; i < 12; ++i) {
+                const int start = 16 * 3600 + i * 23 * 60;
+                rows += u"('P%1', 'p', 'Globo', %2, %3, 'x', %4),"_qs.arg(i).arg(start).arg(weekday).arg(
+                    (i % 4 + 1) * 7 * 60);
+            }
+            for (int minutes = 1; minutes <= 5; ++minutes) // ends a minute apart, from 17:01
+                rows += u"('Fim', 'f', 'Globo', 61200, %1, 'x', %2),"_qs.arg(weekday).arg(minutes * 60);
+            rows += u"('Cedo', 'c', 'Globo', 3600, %1, 'x', 1800),"_qs.arg(weekday);
+            rows +=
+                u"('Gêmeo', 'g', 'Globo', 61200, %1, 'x', 600),('Gêmeo', 'g', 'Globo', 61200, %1, 'x', 600),"_qs
+                    .arg(weekday);
+            rows += u"('Tarde', 't', 'Globo', 84600, %1, 'x', 7200),"_qs.arg(weekday);
+        }
+        rows.chop(1);
+        engine.db.exec(u"delete from tv; insert into tv (programa, modofalar, canal, hora, diasemana, "
+                       "diasemanastr, duracao) values "_qs +
+                       rows);
+        Connection fresh;
+        fresh.Open(engine.db.path());
+        const auto freshRead = [&](const QStringList& statement, int moveFirst) {
+            Query query(fresh);
+            for (const QString& line : statement)
+                query.SQL.Add(line);
+            query.Open();
+            if (moveFirst > 0)
+                query.MoveRowsFirst(u"diasemana"_qs, moveFirst);
+            return query.Cells();
+        };
+        // Whole minutes while ends come a minute apart, then steps that fall between them.
+        for (QTime time(16, 50); time < QTime(23, 50); time = time.addSecs(time < QTime(18, 10) ? 60 : 190)) {
+            engine.clock.set(day, time);
+            engine.monitor->tick(false);
+            const QDateTime now = engine.clock.now();
+            const int weekday = WeekdayNumber(day);
+            QCOMPARE(engine.monitor->tvqry.Cells(),
+                     freshRead(TodayScheduleStatement(now), time.hour() >= 18 ? weekday : 0));
+            QCOMPARE(engine.monitor->anim_qry.Cells(),
+                     freshRead({OnAirStatement(now)}, PreviousWeekday(weekday)));
+        }
+    }
+
+    // A large schedule is read again on a worker: until its rows come the monitor goes on with the rows it
+    // has, then takes the worker's, which are what a fresh read gives, and says it is due.
+    void readsALargeScheduleApartFromItsThread()
+    {
+        Engine engine;
+        engine.db.exec(u"with recursive n(i) as (select 1 union all select i + 1 from n where i < 2600) "
+                       "insert into tv (programa, modofalar, canal, hora, diasemana, diasemanastr, duracao) "
+                       "select 'Tarde ' || i, 't', 'Globo', 82800, 4, 'quarta', 1800 from n"_qs);
+        engine.monitor->watchStore(engine.db.path());
+        engine.tickAt("21:00:00"); // the first read: on this thread
+        QVERIFY(!engine.monitor->readingApart());
+        const int rows = engine.monitor->tvqry.RecordCount();
+        QCOMPARE(rows, 2602);
+        QVERIFY(rows + engine.monitor->anim_qry.RecordCount() >= Monitor::ReadApartFromRows);
+
+        engine.db.exec(u"insert into tv (programa, modofalar, canal, hora, diasemana, diasemanastr, duracao) "
+                       "values ('Extra', 'extra', 'Globo', 75000, 4, 'quarta', 3600)"_qs); // 20:50 to 21:50
+        QSignalSpy due(engine.monitor.get(), &Monitor::due);
+        engine.tickAt("21:00:10");
+        QVERIFY(engine.monitor->readingApart());
+        QCOMPARE(engine.monitor->tvqry.RecordCount(), rows); // the rows read last, meanwhile
+        QVERIFY(engine.monitor->onAir().isEmpty());
+
+        QTRY_VERIFY_WITH_TIMEOUT(!engine.monitor->readingApart(), 20000);
+        QVERIFY(!due.isEmpty());
+        QCOMPARE(engine.monitor->tvqry.RecordCount(), rows + 1);
+        Connection fresh;
+        fresh.Open(engine.db.path());
+        Query schedule(fresh);
+        for (const QString& line : TodayScheduleStatement(engine.clock.now()))
+            schedule.SQL.Add(line);
+        schedule.Open();
+        schedule.MoveRowsFirst(u"diasemana"_qs, 4); // the evening's order: today's rows first
+        QCOMPARE(engine.monitor->tvqry.Cells(), schedule.Cells());
+        engine.monitor->tick(false); // the front end's tick on the new rows
+        QVERIFY(!engine.monitor->readingApart());
+        QCOMPARE(engine.monitor->onAir().size(), 1);
+        QCOMPARE(engine.monitor->onAir().constFirst().program, u"Extra"_qs);
     }
 
     // A write to the store, by this program or another, wakes the monitor at once.

@@ -1,9 +1,10 @@
 // One run of the main window's ten-second refresh (both queries, the on-air walk, the grid update) on a real
 // window, at several table sizes: with the clock standing still (the same moment again and again), with
 // the clock moving on ten seconds per tick as it does in the program, so that programs start and end and
-// are announced along the way, and with another program writing to the store before each tick, so that
-// every tick reads the rows again; and with title rules' airings from the guide beside the weekly events. "worst_ms" is the slowest tick of the run after the first (which still
-// reads the pie's rows, as the program's first tick does at start-up).
+// are announced along the way, with another program writing to the store before each tick, so that every
+// tick reads the rows again, and with title rules' airings from the guide beside the weekly events.
+// "worst_ms" is the slowest tick of the run after the first (which still reads the pie's rows, as the
+// program's first tick does at start-up).
 
 #include "appwindows.h"
 #include "benchdata.h"

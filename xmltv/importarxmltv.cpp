@@ -336,6 +336,7 @@ void Tfrm_importarxmltv::startDownload(const QString& address)
 
 void Tfrm_importarxmltv::startReading(const QString& path)
 {
+    m_loader->setChannelsToMatch(registeredChannels());
     m_loader->start(path, m_windows.monitor->guideWatch().refresh().keptCopyPath());
 }
 
@@ -419,7 +420,9 @@ void Tfrm_importarxmltv::fillChannelTable()
 {
     const XmltvGuide& guide = m_loader->guide();
     const QStringList canais = registeredChannels();
-    m_proposedMapping = MatchChannels(guide.channels, canais);
+    // Matched on the reading thread, unless the channels were registered since.
+    m_proposedMapping = canais == m_loader->matchedAgainst() ? m_loader->matchedChannels()
+                                                             : MatchChannels(guide.channels, canais);
     const bool showEmpty = m_ui->showEmptyChannels->isChecked();
 
     QList<GuideChannelRow> rows;

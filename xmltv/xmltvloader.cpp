@@ -1,5 +1,6 @@
 #include "xmltvloader.h"
 
+#include "channelmatch.h"
 #include "keptguide.h"
 #include "xmltvreader.h"
 
@@ -88,6 +89,8 @@ void XmltvLoader::releaseGuide()
     if (m_guide.programmes.isEmpty() && m_guide.channels.isEmpty())
         return;
     m_guide = XmltvGuide();
+    m_matched.clear();
+    m_matchedAgainst.clear();
 #if defined(__GLIBC__)
     // glibc keeps freed blocks (those of the reader's thread in an arena of their own) until asked.
     malloc_trim(0);
@@ -107,7 +110,8 @@ void XmltvLoader::start(const QString& path, const QString& keepCopyAt)
     m_worker = std::make_shared<Worker>();
     m_worker->owner = this;
     ++g_readsRunning;
-    const auto work = [worker = m_worker, path, keepCopyAt, read = GuideReader()] {
+    const auto work = [worker = m_worker, path, keepCopyAt, canais = m_channelsToMatch,
+                       read = GuideReader()] {
         const auto fail = [&worker](const QString& message) {
             worker->end([message](XmltvLoader& loader) { emit loader.failed(message); });
         };
@@ -133,10 +137,14 @@ void XmltvLoader::start(const QString& path, const QString& keepCopyAt)
                     keepError = e.message();
                 }
             }
+            QHash<QString, QString> matched =
+                canais.isEmpty() ? QHash<QString, QString>() : MatchChannels(guide.channels, canais);
             auto result = std::make_shared<XmltvGuide>(std::move(guide));
-            worker->end([result, keepError](XmltvLoader& loader) {
+            worker->end([result, keepError, canais, matched = std::move(matched)](XmltvLoader& loader) {
                 loader.m_guide = std::move(*result);
                 loader.m_keepError = keepError;
+                loader.m_matched = matched;
+                loader.m_matchedAgainst = canais;
                 emit loader.loaded();
             });
         } catch (const Error& e) {

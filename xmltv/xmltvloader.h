@@ -2,8 +2,10 @@
 
 #include "xmltvguide.h"
 
+#include <QHash>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <functional>
@@ -39,6 +41,14 @@ public:
     const XmltvGuide& guide() const { return m_guide; }
     // Why the last read's copy could not be kept; empty when it was, or none was asked for.
     QString keepError() const { return m_keepError; }
+
+    // The registered channels the reads started from now on match the guide's channels against by name
+    // (MatchChannels), on the worker: a guide of hundreds of thousands of channels would hold the window's
+    // thread for as long. None: no matching.
+    void setChannelsToMatch(const QStringList& canais) { m_channelsToMatch = canais; }
+    // The last read's matches (guide channel id -> canal), and the channels they were made against.
+    const QHash<QString, QString>& matchedChannels() const { return m_matched; }
+    const QStringList& matchedAgainst() const { return m_matchedAgainst; }
     // Frees the guide read, and hands the memory it held back to the system: a large guide is hundreds of
     // thousands of small blocks, which the allocator would otherwise keep for a program that idles in the
     // tray.
@@ -61,4 +71,7 @@ private:
     std::shared_ptr<Worker> m_worker; // the running read's, shared with its thread; null between reads
     XmltvGuide m_guide;
     QString m_keepError;
+    QStringList m_channelsToMatch;
+    QHash<QString, QString> m_matched;
+    QStringList m_matchedAgainst;
 };

@@ -1,5 +1,6 @@
 #include "icsexport.h"
 
+#include "advancewarning.h"
 #include "calendarmemory.h"
 #include "calendarseries.h"
 #include "errors.h"
@@ -25,6 +26,32 @@ icaltimezone* KnownZone(const QByteArray& timeZoneId)
     return icaltimezone_get_builtin_timezone(timeZoneId.constData());
 }
 
+// The alarm's text is the advance warning's balloon, so the calendar and the tray say the same.
+QString AlarmText(const WeeklySlot& slot, int lead)
+{
+    if (lead <= 0)
+        return QStringLiteral("Começa agora: ") + slot.program + QStringLiteral(" no canal: ") + slot.channel;
+    DueWarning warning;
+    warning.airing.program = slot.program;
+    warning.airing.channel = slot.channel;
+    warning.minutesLeft = lead;
+    warning.lead = lead;
+    return WarningBalloonText(warning);
+}
+
+icalcomponent* NewAlarm(const WeeklySlot& slot, int lead)
+{
+    icalcomponent* alarm = icalcomponent_new_valarm();
+    icalcomponent_add_property(alarm, icalproperty_new_action(ICAL_ACTION_DISPLAY));
+    icaltriggertype trigger;
+    trigger.time = icaltime_null_time();
+    trigger.duration = icaldurationtype_from_int(-60 * lead);
+    icalcomponent_add_property(alarm, icalproperty_new_trigger(trigger));
+    icalcomponent_add_property(alarm,
+                               icalproperty_new_description(AlarmText(slot, lead).toUtf8().constData()));
+    return alarm;
+}
+
 icalcomponent* NewEvent(const CalendarSeries& series, icaltimezone* zone, const icaltimetype& stamp)
 {
     const WeeklySlot& slot = series.slot;
@@ -47,17 +74,25 @@ icalcomponent* NewEvent(const CalendarSeries& series, icaltimezone* zone, const 
         icalproperty_add_parameter(dtstart, icalparameter_new_tzid(icaltimezone_get_location(zone)));
     icalcomponent_add_property(event, dtstart);
 
-    icalrecurrencetype rule;
-    icalrecurrencetype_clear(&rule);
-    rule.freq = ICAL_WEEKLY_RECURRENCE;
-    rule.by_day[0] = short(slot.weekday); // libical numbers weekdays from Sunday = 1 as well
-    icalcomponent_add_property(event, icalproperty_new_rrule(rule));
+    if (!series.single) {
+        icalrecurrencetype rule;
+        icalrecurrencetype_clear(&rule);
+        rule.freq = ICAL_WEEKLY_RECURRENCE;
+        rule.by_day[0] = short(slot.weekday); // libical numbers weekdays from Sunday = 1 as well
+        icalcomponent_add_property(event, icalproperty_new_rrule(rule));
+    }
 
     icalcomponent_add_property(event,
                                icalproperty_new_duration(icaldurationtype_from_int(slot.durationSecs)));
     icalcomponent_add_property(event, icalproperty_new_summary(slot.program.toUtf8().constData()));
     const QString location = slot.channel + QStringLiteral(" (") + slot.number + QLatin1Char(')');
     icalcomponent_add_property(event, icalproperty_new_location(location.toUtf8().constData()));
+    if (!series.cancelled) {
+        if (series.alarmLeads.isEmpty())
+            icalcomponent_add_component(event, NewAlarm(slot, 0));
+        for (int lead : series.alarmLeads)
+            icalcomponent_add_component(event, NewAlarm(slot, lead));
+    }
     return event;
 }
 
@@ -92,16 +127,22 @@ QByteArray CalendarText(const QVector<CalendarSeries>& events, const QByteArray&
 } // namespace
 
 QByteArray WeeklyCalendarText(const QVector<WeeklySlot>& weeklySlots, const QByteArray& timeZoneId,
-                              const QDate& firstDay, const QDateTime& stamp)
+                              const QDate& firstDay, const QDateTime& stamp, const QVector<int>& alarmLeads)
 {
-    return CalendarText(PlanCalendar(weeklySlots, {}, firstDay).events, timeZoneId, stamp);
+    return CalendarText(PlanCalendar(weeklySlots, {}, firstDay, alarmLeads).events, timeZoneId, stamp);
+}
+
+QByteArray SeriesCalendarText(const CalendarSeries& series, const QByteArray& timeZoneId,
+                              const QDateTime& stamp)
+{
+    return CalendarText({series}, timeZoneId, stamp);
 }
 
 void WriteWeeklyCalendar(const QString& path, const StoredWeeklySlots& stored, const QByteArray& timeZoneId,
-                         const QDate& firstDay, const QDateTime& stamp)
+                         const QDate& firstDay, const QDateTime& stamp, const QVector<int>& alarmLeads)
 {
     const CalendarMemory memory(stored.store);
-    const CalendarPlan plan = PlanCalendar(stored.weeklySlots, memory.load(), firstDay);
+    const CalendarPlan plan = PlanCalendar(stored.weeklySlots, memory.load(), firstDay, alarmLeads);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(CalendarText(plan.events, timeZoneId, stamp)) < 0 ||
         !file.commit())

@@ -469,7 +469,7 @@ void Tmain_frm::exportCalendar()
             return;
         const QDateTime now = m_services.clock.now();
         WriteWeeklyCalendar(path, ReadWeeklySlots(ADOConnectiontv), QTimeZone::systemTimeZoneId(), now.date(),
-                            now);
+                            now, AdvanceWarningLeads(m_services.settings));
         m_services.dialogs.message(QStringLiteral("Agenda exportada para \"%1\".").arg(path),
                                    QStringLiteral("Exportar agenda"), Dialogs::Icon::Information);
     });

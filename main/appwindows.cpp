@@ -2,6 +2,8 @@
 
 #include "about.h"
 #include "ajudafonemas.h"
+#include "caldavsettings.h"
+#include "calendarpublisher.h"
 #include "conferirgrade.h"
 #include "editpgm.h"
 #include "getfromsitenet.h"
@@ -12,6 +14,7 @@
 #include "monitor.h"
 #include "perdidos.h"
 #include "schedulewriter.h"
+#include "secretstore.h"
 #include "seleciona_nome_correto.h"
 #include "seletorcanal.h"
 #include "services.h"
@@ -55,6 +58,12 @@ std::unique_ptr<AppWindows> CreateWindows(Services& services, WindowCreation cre
         std::make_unique<Monitor>(services.connection, services.clock, services.voice, services.settings,
                                   services.guideDownloads, KeptGuidePath(QDir::currentPath()));
     w.writer = std::make_unique<ScheduleWriter>(services.connection);
+    if (services.secretStore)
+        w.secrets = services.secretStore();
+    if (!w.secrets)
+        w.secrets = std::make_unique<MemorySecretStore>();
+    w.publisher = std::make_unique<CalendarPublisher>(services.connection, services.settings, services.clock,
+                                                      *w.secrets);
     w.main_frm = std::make_unique<Tmain_frm>(services, w);
     if (!w.main_frm->started())
         return nullptr;
@@ -63,5 +72,6 @@ std::unique_ptr<AppWindows> CreateWindows(Services& services, WindowCreation cre
     ForEachSecondaryWindow(w, [&services, &w](auto& slot) { MakeOnFirstUse(slot, services, w); });
     if (creation == WindowCreation::AllAtStart)
         ForEachSecondaryWindow(w, [](auto& slot) { slot.get(); });
+    w.main_frm->startPublishing();
     return windows;
 }

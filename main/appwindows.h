@@ -3,8 +3,11 @@
 #include <functional>
 #include <memory>
 
+class CalDavSettings;
+class CalendarPublisher;
 class Monitor;
 class ScheduleWriter;
+class SecretStore;
 struct Services;
 class Tmain_frm;
 class Tfrm_editpgm;
@@ -61,6 +64,8 @@ struct AppWindows
 
     std::unique_ptr<Monitor> monitor;       // the reminder's engine, which the windows show and drive
     std::unique_ptr<ScheduleWriter> writer; // the pending statements of the schedule and their transaction
+    std::unique_ptr<SecretStore> secrets;   // where the calendar's password is kept
+    std::unique_ptr<CalendarPublisher> publisher; // the reminders in the user's CalDAV calendar
     std::unique_ptr<Tmain_frm> main_frm;
     OnFirstUse<Tfrm_editpgm> frm_editpgm;
     OnFirstUse<TAboutBox> AboutBox;
@@ -73,6 +78,7 @@ struct AppWindows
     OnFirstUse<Tfrm_importarxmltv> frm_importarxmltv;
     OnFirstUse<Tfrm_conferirgrade> frm_conferirgrade;
     OnFirstUse<Tfrm_perdidos> frm_perdidos;
+    OnFirstUse<CalDavSettings> frm_caldav;
 };
 
 // Calls visit on every window slot but the main window's, in start-up order: the one list of them.
@@ -89,6 +95,7 @@ template <typename Visit> void ForEachSecondaryWindow(AppWindows& w, Visit&& vis
     visit(w.frm_importarxmltv);
     visit(w.frm_conferirgrade);
     visit(w.frm_perdidos);
+    visit(w.frm_caldav);
 }
 
 enum class WindowCreation {

@@ -11,6 +11,7 @@
 #include "pageloader.h"
 #include "qtdialogs.h"
 #include "qtfilechooser.h"
+#include "secretstore.h"
 #include "services.h"
 #include "singleinstance.h"
 #include "sitesettings.h"
@@ -97,7 +98,8 @@ int main(int argc, char* argv[])
                           store,
                           networkPageLoaderFactory(sitePageTimeoutMs(settings)),
                           [&settings] { return siteBaseUrl(settings); },
-                          networkGuideDownloads(settings)};
+                          networkGuideDownloads(settings),
+                          [] { return DesktopSecretStore(); }};
         const std::unique_ptr<AppWindows> windows = CreateWindows(services, WindowCreation::OnFirstUse);
         if (!windows)
             return 1;

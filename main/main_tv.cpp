@@ -5,6 +5,8 @@
 #include "advancewarning.h"
 #include "appicons.h"
 #include "appwindows.h"
+#include "caldavsettings.h"
+#include "calendarpublisher.h"
 #include "clock.h"
 #include "conferirgrade.h"
 #include "dialogs.h"
@@ -24,6 +26,7 @@
 #include "piegauge.h"
 #include "querymodel.h"
 #include "quiethours.h"
+#include "schedulewriter.h"
 #include "services.h"
 #include "sharedshortcuts.h"
 #include "sleepwatcher.h"
@@ -120,11 +123,13 @@ Tmain_frm::Tmain_frm(Services& services, AppWindows& windows, QWidget* parent)
     connect(m_ui->AvisoAntes1, &QAction::triggered, this, &Tmain_frm::askAdvanceWarning);
     connect(m_ui->Silencio1, &QAction::triggered, this, &Tmain_frm::askQuietHours);
     connect(m_ui->ExportarAgenda1, &QAction::triggered, this, &Tmain_frm::exportCalendar);
+    connect(m_ui->AgendaNuvem1, &QAction::triggered, this, &Tmain_frm::showCalDavSettings);
     connect(m_ui->Perdidos1, &QAction::triggered, this, &Tmain_frm::showMissedAirings);
     connect(m_ui->GuiadoUsuario1, &QAction::triggered, this, &Tmain_frm::showUserGuide);
 
     buildTrayIcon();
     connectGuideWatch();
+    connectPublisher();
     sleepWatcher = new SleepWatcher(this);
     connect(sleepWatcher, &SleepWatcher::resumed, this, &Tmain_frm::timer_atualizaTimer);
 
@@ -217,6 +222,48 @@ void Tmain_frm::reportGuideRefreshFailure(const QString& message)
         ApplicationTitle(),
         message + QStringLiteral(" A grade continua sendo conferida com a última cópia guardada do guia."),
         false);
+}
+
+void Tmain_frm::connectPublisher()
+{
+    CalendarPublisher* publisher = m_windows.publisher.get();
+    // What the schedule holds changed, or the guide did: the calendar follows.
+    connect(m_windows.writer.get(), &ScheduleWriter::written, publisher, &CalendarPublisher::publish);
+    connect(&guideWatch().refresh(), &GuideRefresh::refreshed, publisher, &CalendarPublisher::publish);
+    connect(publisher, &CalendarPublisher::notice, this,
+            [this](const QString& text) { systrayicon->showBalloon(ApplicationTitle(), text, false); });
+    connect(publisher, &CalendarPublisher::certificateRefused, this, &Tmain_frm::askToAcceptCertificate);
+}
+
+void Tmain_frm::startPublishing()
+{
+    CalendarPublisher& publisher = *m_windows.publisher;
+    if (!publisher.needsPassword()) {
+        publisher.publish();
+        return;
+    }
+    CalDavSettings& window = *m_windows.frm_caldav;
+    window.askForPassword();
+    ShowWindow(window);
+}
+
+void Tmain_frm::showCalDavSettings()
+{
+    guarded([this] { ShowWindow(*m_windows.frm_caldav); });
+}
+
+void Tmain_frm::askToAcceptCertificate(const QByteArray& digest)
+{
+    QStringList pairs;
+    for (int i = 0; i + 1 < digest.size(); i += 2)
+        pairs.append(QString::fromLatin1(digest.mid(i, 2)).toUpper());
+    const QString text =
+        QStringLiteral("O servidor da agenda na nuvem apresentou um certificado que nenhuma autoridade "
+                       "reconhecida garante.\n\nImpressão digital (SHA-256):\n%1\n\nAceite-o só se for o "
+                       "certificado do seu servidor. Aceitar este certificado e publicar os lembretes?")
+            .arg(pairs.join(u':'));
+    if (m_services.dialogs.confirm(text, QStringLiteral("Agenda na nuvem (CalDAV)"), Dialogs::Icon::Warning))
+        m_windows.publisher->acceptCertificate(digest);
 }
 
 void Tmain_frm::noticeActionChosen(const QString& actionKey)

@@ -12,6 +12,7 @@ class FileChooser;
 class GuideDownload;
 class PageLoader;
 class QSettings;
+class SecretStore;
 class Voice;
 
 // The services every window is handed at creation; main() passes the real ones, tests pass fakes. Windows
@@ -32,4 +33,6 @@ struct Services
     std::function<QString()> siteBaseUrl = {};
     // Makes the downloader of XMLTV guides given by address.
     std::function<std::unique_ptr<GuideDownload>()> guideDownloads = {};
+    // Makes the store of the calendar's password; unset: kept in memory for the session only.
+    std::function<std::unique_ptr<SecretStore>()> secretStore = {};
 };

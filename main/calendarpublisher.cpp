@@ -1,0 +1,161 @@
+#include "calendarpublisher.h"
+
+#include "advancewarning.h"
+#include "calendarmemory.h"
+#include "calendarseries.h"
+#include "clock.h"
+#include "icsexport.h"
+#include "secretstore.h"
+#include "settingskeys.h"
+#include "weeklyslots.h"
+
+#include <QSettings>
+#include <QTimeZone>
+
+namespace {
+
+const QString kMenuPath = QStringLiteral("Configuração → Agenda na nuvem (CalDAV)...");
+
+} // namespace
+
+QString CalDavFailureKind(const CalDavResult& result)
+{
+    using Outcome = CalDavResult::Outcome;
+    switch (result.outcome) {
+    case Outcome::Unreachable:
+        return QStringLiteral("unreachable");
+    case Outcome::Authentication:
+        return QStringLiteral("authentication");
+    case Outcome::Certificate:
+        return QStringLiteral("certificate:") + QString::fromLatin1(result.certificateDigest);
+    case Outcome::Refused:
+        return QStringLiteral("refused:%1").arg(result.status);
+    default:
+        return QStringLiteral("other");
+    }
+}
+
+CalendarPublisher::CalendarPublisher(Connection& connection, QSettings& settings, const Clock& clock,
+                                     SecretStore& secrets, QObject* parent)
+    : QObject(parent), m_connection(connection), m_settings(settings), m_clock(clock), m_secrets(secrets),
+      m_sync(m_client, connection, [this] { return wanted(); })
+{
+    connect(&m_sync, &CalDavSync::failed, this, &CalendarPublisher::runFailed);
+    connect(&m_sync, &CalDavSync::finished, this, &CalendarPublisher::runFinished);
+    connect(&m_sync, &CalDavSync::conflict, this, &CalendarPublisher::conflictFound);
+    reloadAccount();
+}
+
+CalendarPublisher::~CalendarPublisher() = default;
+
+void CalendarPublisher::reloadAccount()
+{
+    CalDavAccount account;
+    account.collection = QUrl(SettingKeys::calDavCollection.value(m_settings).toString());
+    account.user = SettingKeys::calDavUser.value(m_settings).toString();
+    account.acceptedCertificate = SettingKeys::calDavAcceptedCertificate.value(m_settings).toByteArray();
+    m_passwordMissing = false;
+    if (account.isSet() && !account.user.isEmpty()) {
+        const std::optional<QString> password = m_secrets.lookup(account.collection.toString(), account.user);
+        m_passwordMissing = !password;
+        account.password = password.value_or(QString());
+    }
+    m_client.setAccount(account);
+}
+
+bool CalendarPublisher::needsPassword() const
+{
+    return m_passwordMissing;
+}
+
+void CalendarPublisher::setPassword(const QString& password)
+{
+    CalDavAccount account = m_client.account();
+    m_secrets.store(account.collection.toString(), account.user, password);
+    account.password = password;
+    m_client.setAccount(account);
+    m_passwordMissing = false;
+}
+
+void CalendarPublisher::publish()
+{
+    if (!m_client.account().isSet() || m_passwordMissing)
+        return;
+    m_sync.publish();
+}
+
+void CalendarPublisher::acceptCertificate(const QByteArray& digest)
+{
+    SettingKeys::calDavAcceptedCertificate.setValue(m_settings, digest);
+    reloadAccount();
+    publish();
+}
+
+CalDavWanted CalendarPublisher::wanted()
+{
+    const QDateTime now = m_clock.now();
+    const CalendarMemory memory(m_connection, CalendarMemory::Table::Published);
+    const StoredWeeklySlots stored = ReadWeeklySlots(m_connection);
+    const CalendarPlan plan = PlanCalendar(CalendarSources{stored.weeklySlots, {}}, memory.load(), now.date(),
+                                           AdvanceWarningLeads(m_settings));
+    memory.replace(plan.remembered);
+
+    const QByteArray zone = QTimeZone::systemTimeZoneId();
+    CalDavWanted wanted;
+    m_programs.clear();
+    for (const CalendarSeries& series : plan.events) {
+        m_programs.insert(series.uid, series.slot.program);
+        if (!series.cancelled) // a series gone is removed from the calendar instead
+            wanted.resources.append({series.uid, SeriesCalendarText(series, zone, now)});
+    }
+    for (const CalendarSeries& series : plan.expired)
+        wanted.forget.insert(series.uid);
+    return wanted;
+}
+
+void CalendarPublisher::runFailed(const CalDavResult& result)
+{
+    const QString kind = CalDavFailureKind(result);
+    if (SettingKeys::calDavFailureTold.value(m_settings).toString() == kind)
+        return;
+    SettingKeys::calDavFailureTold.setValue(m_settings, kind);
+    using Outcome = CalDavResult::Outcome;
+    switch (result.outcome) {
+    case Outcome::Certificate:
+        emit certificateRefused(result.certificateDigest);
+        return;
+    case Outcome::Authentication:
+        emit notice(QStringLiteral("A agenda na nuvem recusou o usuário ou a senha. Confira-os em %1")
+                        .arg(kMenuPath));
+        return;
+    case Outcome::Unreachable:
+        emit notice(QStringLiteral("Não foi possível falar com a agenda na nuvem (%1). Os lembretes serão "
+                                   "enviados assim que ela responder.")
+                        .arg(result.detail));
+        return;
+    default:
+        emit notice(QStringLiteral("A agenda na nuvem recusou os lembretes (%1). Confira o endereço da "
+                                   "agenda em %2")
+                        .arg(result.detail, kMenuPath));
+        return;
+    }
+}
+
+void CalendarPublisher::runFinished()
+{
+    if (SettingKeys::calDavFailureTold.value(m_settings).isValid()) {
+        SettingKeys::calDavFailureTold.remove(m_settings);
+        emit notice(QStringLiteral("A agenda na nuvem voltou a responder: os lembretes estão em dia."));
+    }
+}
+
+void CalendarPublisher::conflictFound(const QByteArray& uid, bool removed)
+{
+    const QString program = m_programs.value(uid, QString::fromUtf8(uid));
+    emit notice(removed
+                    ? QStringLiteral("\"%1\" saiu da grade, mas foi mudado na agenda na nuvem: a cópia de "
+                                     "lá foi mantida.")
+                          .arg(program)
+                    : QStringLiteral("\"%1\" foi mudado na agenda na nuvem: a cópia de lá foi mantida.")
+                          .arg(program));
+}

@@ -108,6 +108,8 @@ void CalDavSync::run()
     // Removals first: the queue is taken from its end.
     std::reverse(m_queue.begin(), m_queue.end());
     qCDebug(lcCalDav) << m_queue.size() << "changes for" << m_collection;
+    m_total = int(m_queue.size());
+    m_done = 0;
     if (m_queue.isEmpty()) {
         end();
         return;
@@ -209,6 +211,7 @@ void CalDavSync::refused(const Operation& op)
 void CalDavSync::requestEnded()
 {
     --m_inFlight;
+    emit progress(++m_done, m_total);
     if (++m_sinceSave >= kSaveEvery) {
         m_sinceSave = 0;
         save();

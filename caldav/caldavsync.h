@@ -63,6 +63,8 @@ public:
 signals:
     // A run reached the end with every answer in; requests: how many it sent.
     void finished(int requests);
+    // One change of the run was answered; done of total.
+    void progress(int done, int total);
     // A run stopped because the server could not be reached or refused us.
     void failed(const CalDavResult& result);
     // The server's copy of uid had changed (or a resource of that name was there already): it is kept.
@@ -101,6 +103,8 @@ private:
     PublishedResources m_state;
     QVector<Operation> m_queue;
     int m_inFlight = 0;
+    int m_total = 0;
+    int m_done = 0;
     int m_sinceSave = 0;
     int m_sentAtStart = 0;
     bool m_stopped = false;

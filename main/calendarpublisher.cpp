@@ -96,8 +96,9 @@ CalDavWanted CalendarPublisher::wanted()
     const QDateTime now = m_clock.now();
     const CalendarMemory memory(m_connection, CalendarMemory::Table::Published);
     const StoredWeeklySlots stored = ReadWeeklySlots(m_connection);
-    const CalendarPlan plan = PlanCalendar(CalendarSources{stored.weeklySlots, {}}, memory.load(), now.date(),
-                                           AdvanceWarningLeads(m_settings));
+    const QVector<DatedAiring> single = m_singleAirings ? m_singleAirings() : QVector<DatedAiring>();
+    const CalendarPlan plan = PlanCalendar(CalendarSources{stored.weeklySlots, single}, memory.load(),
+                                           now.date(), AdvanceWarningLeads(m_settings));
     memory.replace(plan.remembered);
 
     const QByteArray zone = QTimeZone::systemTimeZoneId();

@@ -2,12 +2,15 @@
 
 #include "caldavclient.h"
 #include "caldavsync.h"
+#include "calendarseries.h"
 
 #include <QByteArray>
 #include <QHash>
 #include <QObject>
 #include <QString>
+#include <QVector>
 
+#include <functional>
 #include <memory>
 
 class Clock;
@@ -41,6 +44,14 @@ public:
     // Sends what changed since the last time; nothing when no calendar is set or a password is missing.
     void publish();
 
+    // Where the single airings come from (one-off reminders, the airings a title rule finds in the guide),
+    // asked at every run beside the weekly list; each is one event of its own. Unset: there are none. Whoever
+    // changes them calls publish() (a guide refresh does already).
+    void setSingleAirings(std::function<QVector<DatedAiring>()> source)
+    {
+        m_singleAirings = std::move(source);
+    }
+
     // The user accepted the certificate the server showed (digest: as certificateRefused gave it).
     void acceptCertificate(const QByteArray& digest);
 
@@ -65,6 +76,7 @@ private:
     SecretStore& m_secrets;
     CalDavClient m_client;
     CalDavSync m_sync;
+    std::function<QVector<DatedAiring>()> m_singleAirings;
     bool m_passwordMissing = false;
     QHash<QByteArray, QString> m_programs; // uid -> program, for the messages
 };

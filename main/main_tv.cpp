@@ -227,7 +227,10 @@ void Tmain_frm::reportGuideRefreshFailure(const QString& message)
 void Tmain_frm::connectPublisher()
 {
     CalendarPublisher* publisher = m_windows.publisher.get();
-    // What the schedule holds changed, or the guide did: the calendar follows.
+    // What the schedule holds changed (OK, Aplicar, the imports: each runs the writer), or the guide did:
+    // the calendar follows. A refresh is published even when it changed nothing here, so the airings a
+    // title rule finds in the guide, handed in through setSingleAirings, follow each refresh; a run that
+    // finds nothing changed sends nothing.
     connect(m_windows.writer.get(), &ScheduleWriter::written, publisher, &CalendarPublisher::publish);
     connect(&guideWatch().refresh(), &GuideRefresh::refreshed, publisher, &CalendarPublisher::publish);
     connect(publisher, &CalendarPublisher::notice, this,

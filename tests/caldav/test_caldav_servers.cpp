@@ -210,6 +210,39 @@ private slots:
         QCOMPARE(notices.size(), 1);
     }
 
+    // Single airings handed in beside the weekly list are events of their own on their dates, with the
+    // same alarms; one gone before its date is removed, one gone after it aired stays as it was.
+    void singleAiringsAreEventsOfTheirOwn()
+    {
+        startPublishing();
+        QCOMPARE(runEnds(), 3);
+        QVector<DatedAiring> single{
+            {WeeklySlot{u"Final"_qs, u"Globo"_qs, u"5"_qs, 0, QTime(16, 0), 7200}, QDate(2026, 12, 20), {}},
+            {WeeklySlot{u"Show"_qs, u"SBT"_qs, u"12"_qs, 0, QTime(22, 0), 3600}, QDate(2026, 12, 18), {}}};
+        publisher().setSingleAirings([&single] { return single; });
+        publisher().publish();
+        QCOMPARE(runEnds(), 2);
+        QVector<QJsonObject> events = server->events();
+        QCOMPARE(events.size(), 5);
+        const QJsonObject final = BySummary(events, u"Final"_qs);
+        QCOMPARE(final.value(u"rrule"_qs).toString(), QString());
+        QCOMPARE(final.value(u"start"_qs).toString(), u"2026-12-20T16:00:00"_qs);
+        QCOMPARE(final.value(u"alarms"_qs).toArray().size(), 2);
+
+        single.removeLast();
+        publisher().publish();
+        QCOMPARE(runEnds(), 1);
+        QVERIFY(BySummary(server->events(), u"Show"_qs).isEmpty());
+
+        clock.set(QDate(2026, 12, 21), QTime(9, 0));
+        single.clear();
+        publisher().publish();
+        QCOMPARE(runEnds(), 0);
+        events = server->events();
+        QCOMPARE(events.size(), 4);
+        QVERIFY(!BySummary(events, u"Final"_qs).isEmpty());
+    }
+
     // The server stops in the middle of a run: the failure is told once, later changes wait, the retry
     // comes later each time, and once the server answers again everything is there, each series once.
     void aServerStoppedMidSyncLosesNothing()

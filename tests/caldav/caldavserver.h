@@ -82,9 +82,17 @@ public:
 
     QUrl collection() const
     {
+        if (!m_calendar.isEmpty())
+            return QUrl(QStringLiteral("http://127.0.0.1:%1/tv/%2/").arg(m_port).arg(m_calendar));
         return QUrl(QStringLiteral("http://127.0.0.1:%1%2")
                         .arg(m_port)
                         .arg(m_kind == Kind::Radicale ? u"/tv/agenda/"_qs : u"/user/calendars/calendar/"_qs));
+    }
+    // Radicale: makes another empty calendar beside the first and makes it the one collection() names.
+    bool makeCalendar(const QString& name)
+    {
+        m_calendar = name;
+        return client({u"make"_qs});
     }
     // Radicale names the collection's owner by the user given; any password passes.
     QString user() const { return m_kind == Kind::Radicale ? u"tv"_qs : QString(); }
@@ -129,6 +137,7 @@ private:
     Kind m_kind;
     QTemporaryDir m_dir;
     quint16 m_port = 0;
+    QString m_calendar; // empty: the first one
     bool m_made = false;
     std::unique_ptr<QProcess> m_process;
 };

@@ -80,15 +80,20 @@ void CalDavSync::run()
         QSet<QByteArray> wantedUids;
         for (const CalDavResource& resource : wanted.resources) {
             wantedUids.insert(resource.uid);
-            const QByteArray digest = ResourceDigest(resource.body);
-            const auto known = m_state.constFind(resource.uid);
-            if (known == m_state.constEnd()) {
-                m_queue.append({Operation::Create, resource.uid, resource.body, digest});
-            } else if (known->digest != digest && known->refused != digest) {
-                // A name we found taken (no ETag of ours) is tried as new again.
-                m_queue.append({known->etag.isEmpty() ? Operation::Create : Operation::Replace, resource.uid,
-                                resource.body, digest});
+            QByteArray body;
+            QByteArray digest = resource.version;
+            if (digest.isEmpty()) {
+                body = resource.body();
+                digest = ResourceDigest(body);
             }
+            const auto known = m_state.constFind(resource.uid);
+            if (known != m_state.constEnd() && (known->digest == digest || known->refused == digest))
+                continue;
+            if (body.isEmpty())
+                body = resource.body();
+            // A name we found taken (no ETag of ours) is tried as new again.
+            const bool create = known == m_state.constEnd() || known->etag.isEmpty();
+            m_queue.append({create ? Operation::Create : Operation::Replace, resource.uid, body, digest});
         }
         for (auto it = m_state.begin(); it != m_state.end();) {
             if (wantedUids.contains(it.key())) {
@@ -184,7 +189,7 @@ void CalDavSync::adoptIfOurs(const Operation& op, const CalDavResult& answer)
         }
         return;
     }
-    if (answer.outcome == Outcome::Done && ResourceDigest(answer.body) == op.digest &&
+    if (answer.outcome == Outcome::Done && ResourceDigest(answer.body) == ResourceDigest(op.body) &&
         !answer.etag.isEmpty()) {
         stored(op, answer.etag);
         return;

@@ -13,11 +13,14 @@
 
 class Connection;
 
-// One resource the calendar should hold: the UID it is named by, and its iCalendar text.
+// One resource the calendar should hold: the UID it is named by, and its iCalendar text. version names what
+// the text says (equal versions, equal texts but for DTSTAMP), so that a run compares versions and builds
+// the texts of the resources it sends only; empty: the run builds the text and compares its digest.
 struct CalDavResource
 {
     QByteArray uid;
-    QByteArray body;
+    QByteArray version;
+    std::function<QByteArray()> body;
 };
 
 // What the calendar should hold now, asked for at the start of every run, so a retry sends what is
@@ -77,7 +80,7 @@ private:
         enum Kind { Create, Replace, Remove } kind;
         QByteArray uid;
         QByteArray body;
-        QByteArray digest;
+        QByteArray digest; // the resource's version, kept once the server took it
     };
 
     void run();

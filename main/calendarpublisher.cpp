@@ -9,12 +9,30 @@
 #include "settingskeys.h"
 #include "weeklyslots.h"
 
+#include <QCryptographicHash>
+#include <QDataStream>
 #include <QSettings>
 #include <QTimeZone>
 
 namespace {
 
 const QString kMenuPath = QStringLiteral("Configuração → Agenda na nuvem (CalDAV)...");
+
+// Raised when SeriesCalendarText writes a series differently, so every resource is sent once more.
+constexpr int kTextFormat = 1;
+
+// Everything SeriesCalendarText writes of a series but the DTSTAMP, as a digest: a series whose version is
+// unchanged needs no text built, and building 2,000 texts (each with its zone's definition) costs a run
+// most of its time.
+QByteArray SeriesVersion(const CalendarSeries& series, const QByteArray& zone)
+{
+    QByteArray fields;
+    QDataStream out(&fields, QIODevice::WriteOnly);
+    out << kTextFormat << zone << series.uid << series.slot.program << series.slot.channel
+        << series.slot.number << series.slot.weekday << series.slot.start << series.slot.durationSecs
+        << series.firstDay << series.sequence << series.cancelled << series.single << series.alarmLeads;
+    return "v:" + QCryptographicHash::hash(fields, QCryptographicHash::Sha1).toHex();
+}
 
 } // namespace
 
@@ -107,7 +125,8 @@ CalDavWanted CalendarPublisher::wanted()
     for (const CalendarSeries& series : plan.events) {
         m_programs.insert(series.uid, series.slot.program);
         if (!series.cancelled) // a series gone is removed from the calendar instead
-            wanted.resources.append({series.uid, SeriesCalendarText(series, zone, now)});
+            wanted.resources.append({series.uid, SeriesVersion(series, zone),
+                                     [series, zone, now] { return SeriesCalendarText(series, zone, now); }});
     }
     for (const CalendarSeries& series : plan.expired)
         wanted.forget.insert(series.uid);

@@ -8,20 +8,31 @@
 #include <QSslKey>
 #include <QSslServer>
 #include <QSslSocket>
+#include <QTcpServer>
 
-// A calendar collection over https on 127.0.0.1 with a certificate of its own that no authority vouches for
-// (tests/data/tls): every PUT is kept and answered 201 with a new ETag. Enough to see which requests pass
-// the client's certificate check; the calendar itself is tested against real servers.
+#include <memory>
+
+// A calendar collection on 127.0.0.1, over https with a certificate of its own that no authority vouches
+// for (tests/data/tls), or over plain http: every PUT is answered with the status set (201 with a new ETag
+// unless told otherwise). Enough to see which requests pass the client's certificate check and how the
+// publisher takes a server's refusals; the calendar itself is tested against real servers.
 class TlsCalendarServer
 {
 public:
-    TlsCalendarServer()
+    enum class Transport { Https, Http };
+
+    explicit TlsCalendarServer(Transport transport = Transport::Https) : m_transport(transport)
     {
-        QObject::connect(&m_server, &QSslServer::pendingConnectionAvailable, [this] {
-            while (QTcpSocket* socket = m_server.nextPendingConnection())
+        if (transport == Transport::Http)
+            m_plain = std::make_unique<QTcpServer>();
+        QObject::connect(&server(), &QTcpServer::pendingConnectionAvailable, [this] {
+            while (QTcpSocket* socket = server().nextPendingConnection())
                 QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { read(socket); });
         });
     }
+
+    // The status every PUT is answered with from now on.
+    void answerPuts(int status) { m_putStatus = status; }
 
     // Serves the certificate and key tests/data/tls/<name>.crt and .key from now on.
     bool useCertificate(const QString& name)
@@ -39,12 +50,14 @@ public:
         m_server.setSslConfiguration(configuration);
         return !m_certificate.isNull();
     }
-    bool listen() { return m_server.listen(QHostAddress::LocalHost, 0); }
+    bool listen() { return server().listen(QHostAddress::LocalHost, 0); }
 
     QSslCertificate certificate() const { return m_certificate; }
-    QString collection() const
+    QString collection()
     {
-        return QStringLiteral("https://127.0.0.1:%1/tv/agenda/").arg(m_server.serverPort());
+        return QStringLiteral("%1://127.0.0.1:%2/tv/agenda/")
+            .arg(m_transport == Transport::Https ? u"https"_qs : u"http"_qs)
+            .arg(server().serverPort());
     }
     // The request lines of the requests that reached the server, in order.
     QList<QByteArray> requests;
@@ -69,15 +82,20 @@ private:
             const QByteArray requestLine = lines.value(0).trimmed();
             buffer.remove(0, headEnd + 4 + length);
             requests.append(requestLine);
-            const bool put = requestLine.startsWith("PUT ");
-            socket->write(put ? QByteArrayLiteral("HTTP/1.1 201 Created\r\nETag: \"") +
-                                    QByteArray::number(requests.size()) +
-                                    QByteArrayLiteral("\"\r\nContent-Length: 0\r\n\r\n")
-                              : QByteArrayLiteral("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n"));
+            const int status = requestLine.startsWith("PUT ") ? m_putStatus : 404;
+            QByteArray answer = "HTTP/1.1 " + QByteArray::number(status) + " Answer\r\n";
+            if (status == 201)
+                answer += "ETag: \"" + QByteArray::number(requests.size()) + "\"\r\n";
+            socket->write(answer + "Content-Length: 0\r\n\r\n");
         }
     }
 
+    QTcpServer& server() { return m_plain ? *m_plain : m_server; }
+
+    Transport m_transport;
+    int m_putStatus = 201;
     QSslServer m_server;
+    std::unique_ptr<QTcpServer> m_plain;
     QSslCertificate m_certificate;
     QHash<QTcpSocket*, QByteArray> m_buffers;
 };

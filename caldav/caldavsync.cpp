@@ -153,8 +153,8 @@ void CalDavSync::answered(const Operation& op, const CalDavResult& result)
     }
     if (op.kind == Operation::Remove) {
         if (result.outcome == Outcome::Conflict)
-            emit conflict(op.uid, true); // changed on the server since: it is the user's now
-        m_state.remove(op.uid);          // removed, gone already, or left to the user
+            emit conflict(op.uid, Conflict::ChangedRemoved); // changed there since: it is the user's now
+        m_state.remove(op.uid);                              // removed, gone already, or left to the user
         requestEnded();
         return;
     }
@@ -194,8 +194,13 @@ void CalDavSync::adoptIfOurs(const Operation& op, const CalDavResult& answer)
         stored(op, answer.etag);
         return;
     }
-    if (answer.outcome == Outcome::Missing && op.kind == Operation::Create) {
-        // Gone again between the two requests: the next run creates it.
+    if (answer.outcome == Outcome::Missing) {
+        if (op.kind == Operation::Create)
+            return; // gone again between the two requests: the next run creates it
+        // Removed there since we wrote it: that version is not written again, a later change here creates the
+        // resource anew (it is no longer ours to replace or remove).
+        m_state.insert(op.uid, PublishedResource{{}, {}, op.digest});
+        emit conflict(op.uid, Conflict::Removed);
         return;
     }
     refused(op);
@@ -210,7 +215,7 @@ void CalDavSync::refused(const Operation& op)
 {
     PublishedResource& kept = m_state[op.uid]; // a name found taken is kept without an ETag: never removed
     kept.refused = op.digest;
-    emit conflict(op.uid, false);
+    emit conflict(op.uid, Conflict::Changed);
 }
 
 void CalDavSync::requestEnded()

@@ -49,6 +49,13 @@ class CalDavSync : public QObject
     Q_OBJECT
 
 public:
+    enum class Conflict {
+        Changed,        // changed there (or a resource of that name was there already)
+        ChangedRemoved, // changed there, and we meant to remove it
+        Removed,        // removed there: not written again until the series changes here once more
+    };
+    Q_ENUM(Conflict)
+
     CalDavSync(CalDavClient& client, Connection& connection, std::function<CalDavWanted()> source,
                QObject* parent = nullptr);
 
@@ -70,9 +77,8 @@ signals:
     void progress(int done, int total);
     // A run stopped because the server could not be reached or refused us.
     void failed(const CalDavResult& result);
-    // The server's copy of uid had changed (or a resource of that name was there already): it is kept.
-    // removed: we meant to remove it.
-    void conflict(const QByteArray& uid, bool removed);
+    // The server's copy of uid is not the one we wrote, and it is kept as it is (see Conflict).
+    void conflict(const QByteArray& uid, CalDavSync::Conflict kind);
 
 private:
     struct Operation

@@ -169,13 +169,25 @@ void CalendarPublisher::runFinished()
     }
 }
 
-void CalendarPublisher::conflictFound(const QByteArray& uid, bool removed)
+void CalendarPublisher::conflictFound(const QByteArray& uid, CalDavSync::Conflict kind)
 {
     const QString program = m_programs.value(uid, QString::fromUtf8(uid));
-    emit notice(removed
-                    ? QStringLiteral("\"%1\" saiu da grade, mas foi mudado na agenda na nuvem: a cópia de "
-                                     "lá foi mantida.")
-                          .arg(program)
-                    : QStringLiteral("\"%1\" foi mudado na agenda na nuvem: a cópia de lá foi mantida.")
-                          .arg(program));
+    switch (kind) {
+    case CalDavSync::Conflict::ChangedRemoved:
+        emit notice(
+            QStringLiteral("\"%1\" saiu da grade, mas foi mudado na agenda na nuvem: a cópia de lá foi "
+                           "mantida.")
+                .arg(program));
+        return;
+    case CalDavSync::Conflict::Removed:
+        emit notice(
+            QStringLiteral("\"%1\" foi apagado da agenda na nuvem e não será posto lá de novo até que "
+                           "você o mude aqui.")
+                .arg(program));
+        return;
+    case CalDavSync::Conflict::Changed:
+        break;
+    }
+    emit notice(
+        QStringLiteral("\"%1\" foi mudado na agenda na nuvem: a cópia de lá foi mantida.").arg(program));
 }

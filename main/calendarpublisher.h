@@ -68,7 +68,7 @@ private:
     CalDavWanted wanted();
     void runFailed(const CalDavResult& result);
     void runFinished();
-    void conflictFound(const QByteArray& uid, bool removed);
+    void conflictFound(const QByteArray& uid, CalDavSync::Conflict kind);
 
     Connection& m_connection;
     QSettings& m_settings;

@@ -117,6 +117,7 @@ public:
     {
         return client({u"edit"_qs, uid, summary});
     }
+    bool remove(const QString& uid) { return client({u"delete"_qs, uid}); }
 
 private:
     bool client(const QStringList& command, QByteArray* out = nullptr)

@@ -5,6 +5,7 @@
   calendarclient.py URL USER PASSWORD list          one JSON object a line per resource
   calendarclient.py URL USER PASSWORD put UID SUMMARY   stores a single event of its own under UID
   calendarclient.py URL USER PASSWORD edit UID SUMMARY  changes the summary of the resource holding UID
+  calendarclient.py URL USER PASSWORD delete UID        removes the resource holding UID
 """
 import json
 import sys
@@ -54,6 +55,8 @@ def main():
         event = calendar.event_by_uid(uid)
         event.icalendar_instance.walk("VEVENT")[0]["SUMMARY"] = summary
         event.save()
+    elif command == "delete":
+        calendar.event_by_uid(sys.argv[5]).delete()
     else:
         sys.exit("unknown command " + command)
 

@@ -210,6 +210,28 @@ private slots:
         QCOMPARE(notices.size(), 1);
     }
 
+    // A series the user removed on the server stays removed at the next change here, said once; the change
+    // after that puts it back.
+    void aSeriesRemovedOnTheServerStaysRemoved()
+    {
+        startPublishing();
+        QCOMPARE(runEnds(), 3);
+        QVERIFY(server->remove(BySummary(server->events(), u"Desenho"_qs).value(u"uid"_qs).toString()));
+        writeThroughTheSchedule(u"update tv set duracao = #01:30:00# where programa = 'Desenho'"_qs);
+        QVERIFY(runEnds() >= 1);
+        QVERIFY(BySummary(server->events(), u"Desenho"_qs).isEmpty());
+        QCOMPARE(notices.size(), 1);
+        QVERIFY2(notices[0].contains(u"apagado"_qs), qPrintable(notices[0]));
+        publisher().publish();
+        QCOMPARE(runEnds(), 0);
+
+        writeThroughTheSchedule(u"update tv set duracao = #01:45:00# where programa = 'Desenho'"_qs);
+        QCOMPARE(runEnds(), 1);
+        QVERIFY(!BySummary(server->events(), u"Desenho"_qs).isEmpty());
+        QCOMPARE(server->events().size(), 3);
+        QCOMPARE(notices.size(), 1);
+    }
+
     // Single airings handed in beside the weekly list are events of their own on their dates, with the
     // same alarms; one gone before its date is removed, one gone after it aired stays as it was.
     void singleAiringsAreEventsOfTheirOwn()

@@ -1,5 +1,8 @@
 #include "appfixture.h"
 #include "calendarpublisher.h"
+#include "guiderefresh.h"
+#include "guidewatch.h"
+#include "main_tv.h"
 #include "schedulewriter.h"
 #include "secretstore.h"
 #include "tlscalendarserver.h"
@@ -71,6 +74,22 @@ private slots:
     {
         tearDownProgram();
         server.reset();
+    }
+
+    // A guide refresh publishes what the single airings' source gives after it.
+    void aGuideRefreshPublishes()
+    {
+        start(QTime(10, 0));
+        runsEnd(1);
+        QCOMPARE(server->requests.size(), 1);
+        QVector<DatedAiring> single;
+        publisher().setSingleAirings([&single] { return single; });
+        single.append(
+            {WeeklySlot{u"Final"_qs, u"Globo"_qs, u"5"_qs, 0, QTime(16, 0), 7200}, QDate(2026, 12, 20), {}});
+        emit windows->main_frm->guideWatch().refresh().refreshed();
+        runsEnd(2);
+        QCOMPARE(server->requests.size(), 2);
+        QVERIFY(server->requests[1].startsWith("PUT "));
     }
 
     // A server error is told once, also across a restart, and tried again on the timer; a refused password

@@ -504,7 +504,10 @@ void Tmain_frm::askQuietHours()
 
 void Tmain_frm::askAdvanceWarning()
 {
-    guarded([this] { AskAdvanceWarningMinutes(m_services.dialogs, m_services.settings); });
+    guarded([this] {
+        AskAdvanceWarningMinutes(m_services.dialogs, m_services.settings);
+        m_windows.publisher->publish(); // the calendar's alarms are the lead times
+    });
 }
 
 void Tmain_frm::exportCalendar()

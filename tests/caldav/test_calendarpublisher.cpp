@@ -92,6 +92,18 @@ private slots:
         QVERIFY(server->requests[1].startsWith("PUT "));
     }
 
+    // New advance-warning lead times are new alarms: every series is sent again.
+    void newLeadTimesArePublished()
+    {
+        start(QTime(10, 0));
+        runsEnd(1);
+        dialogs.answerInput(u"10"_qs);
+        windows->main_frm->askAdvanceWarning();
+        runsEnd(2);
+        QCOMPARE(server->requests.size(), 2);
+        QVERIFY(server->requests[1].startsWith("PUT "));
+    }
+
     // A server error is told once, also across a restart, and tried again on the timer; a refused password
     // is another kind, told too, and waits for the next change instead. Once publishing works the user
     // hears so, and a failure after that is told again.

@@ -39,6 +39,12 @@ CalDavSync::CalDavSync(CalDavClient& client, Connection& connection, std::functi
     connect(&m_retry, &QTimer::timeout, this, &CalDavSync::retryTimerTimeout);
 }
 
+CalDavSync::~CalDavSync()
+{
+    if (m_running)
+        save();
+}
+
 int CalDavSync::nextRetryMs() const
 {
     qint64 delay = kFirstRetryMs;

@@ -58,6 +58,8 @@ public:
 
     CalDavSync(CalDavClient& client, Connection& connection, std::function<CalDavWanted()> source,
                QObject* parent = nullptr);
+    // Keeps what a run under way got answered so far, so the next start need not ask the server about it.
+    ~CalDavSync() override;
 
     void publish();
     bool busy() const { return m_running; }

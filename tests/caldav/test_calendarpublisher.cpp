@@ -104,6 +104,23 @@ private slots:
         QVERIFY(server->requests[1].startsWith("PUT "));
     }
 
+    // A program ended in the middle of a run keeps what was answered: the next start sends only the rest.
+    void whatWasAnsweredOutlivesTheProgram()
+    {
+        addAiring("Novela", "Globo", 2, "21:00:00", "01:00:00");
+        addAiring("Filme", "Globo", 6, "22:00:00", "02:00:00");
+        server->answerOnly(1);
+        start(QTime(10, 0));
+        int answered = 0;
+        connect(&publisher().sync(), &CalDavSync::progress, this, [&answered](int done) { answered = done; });
+        QVERIFY(QTest::qWaitFor([&] { return answered == 1 && server->requests.size() == 3; }, 30000));
+        server->answerOnly(-1);
+        start(QTime(10, 5));
+        runsEnd(1);
+        QCOMPARE(server->requests.size(), 5);
+        QVERIFY(!server->requests.mid(3).contains(server->requests[0]));
+    }
+
     // A server error is told once, also across a restart, and tried again on the timer; a refused password
     // is another kind, told too, and waits for the next change instead. Once publishing works the user
     // hears so, and a failure after that is told again.

@@ -33,6 +33,8 @@ public:
 
     // The status every PUT is answered with from now on.
     void answerPuts(int status) { m_putStatus = status; }
+    // Answers only the first requests; those after them are read and left waiting.
+    void answerOnly(int count) { m_answerAtMost = count; }
 
     // Serves the certificate and key tests/data/tls/<name>.crt and .key from now on.
     bool useCertificate(const QString& name)
@@ -82,6 +84,8 @@ private:
             const QByteArray requestLine = lines.value(0).trimmed();
             buffer.remove(0, headEnd + 4 + length);
             requests.append(requestLine);
+            if (m_answerAtMost >= 0 && requests.size() > m_answerAtMost)
+                continue; // read, never answered
             const int status = requestLine.startsWith("PUT ") ? m_putStatus : 404;
             QByteArray answer = "HTTP/1.1 " + QByteArray::number(status) + " Answer\r\n";
             if (status == 201)
@@ -94,6 +98,7 @@ private:
 
     Transport m_transport;
     int m_putStatus = 201;
+    int m_answerAtMost = -1; // no limit
     QSslServer m_server;
     std::unique_ptr<QTcpServer> m_plain;
     QSslCertificate m_certificate;

@@ -117,8 +117,11 @@ void CalDavSettings::accept()
     CalendarPublisher& publisher = *m_windows.publisher;
     publisher.reloadAccount();
     const QString password = m_ui->password->text();
-    if (!password.isEmpty())
-        publisher.setPassword(password);
+    if (!password.isEmpty() && !publisher.setPassword(password))
+        m_services.dialogs.message(
+            QStringLiteral("O chaveiro da área de trabalho não guardou a senha: ela vale só "
+                           "até o Zelinto fechar e será pedida no próximo início."),
+            kCaption, Dialogs::Icon::Warning);
     m_ui->password->clear();
     if (publisher.needsPassword()) {
         m_services.dialogs.message(QStringLiteral("Digite a senha do usuário \"%1\".").arg(user), kCaption,

@@ -86,13 +86,14 @@ bool CalendarPublisher::needsPassword() const
     return m_passwordMissing;
 }
 
-void CalendarPublisher::setPassword(const QString& password)
+bool CalendarPublisher::setPassword(const QString& password)
 {
     CalDavAccount account = m_client.account();
-    m_secrets.store(account.collection.toString(), account.user, password);
+    const bool kept = m_secrets.store(account.collection.toString(), account.user, password);
     account.password = password;
     m_client.setAccount(account);
     m_passwordMissing = false;
+    return kept;
 }
 
 void CalendarPublisher::publish()

@@ -37,8 +37,8 @@ public:
     // Configured, with a user whose password is not known (a desktop without a secret store, after a
     // start): ask for it.
     bool needsPassword() const;
-    // The password for this session (and the secret store's keeping, if it has one).
-    void setPassword(const QString& password);
+    // The password for this session, and the secret store's keeping: false when the store did not keep it.
+    bool setPassword(const QString& password);
     SecretStore& secrets() { return m_secrets; }
 
     // Sends what changed since the last time; nothing when no calendar is set or a password is missing.

@@ -20,7 +20,10 @@ const QDate kWednesday(2026, 12, 16);
 class KeepingSecretStore final : public SecretStore
 {
 public:
-    explicit KeepingSecretStore(std::shared_ptr<QHash<QString, QString>> kept) : m_kept(std::move(kept)) {}
+    explicit KeepingSecretStore(std::shared_ptr<QHash<QString, QString>> kept, bool refuses = false)
+        : m_kept(std::move(kept)), m_refuses(refuses)
+    {
+    }
     bool persistent() const override { return true; }
     std::optional<QString> lookup(const QString& collection, const QString& user) override
     {
@@ -29,6 +32,8 @@ public:
     }
     bool store(const QString& collection, const QString& user, const QString& password) override
     {
+        if (m_refuses)
+            return false;
         m_kept->insert(collection + u'|' + user, password);
         return true;
     }
@@ -39,6 +44,7 @@ public:
 
 private:
     std::shared_ptr<QHash<QString, QString>> m_kept;
+    bool m_refuses;
 };
 
 } // namespace
@@ -137,6 +143,28 @@ private slots:
         QVERIFY(!window().isVisible());
         QVERIFY(windows->publisher->sync().busy());
         QVERIFY(dialogs.shown.isEmpty());
+    }
+
+    // A secret store that does not keep the password: the user is told, the password serves this session,
+    // and the next start asks for it.
+    void aSecretStoreThatRefusesIsTold()
+    {
+        auto kept = std::make_shared<QHash<QString, QString>>();
+        services->secretStore = [kept] { return std::make_unique<KeepingSecretStore>(kept, true); };
+        QVERIFY(restartAt(kWednesday, "10:00:00"));
+        window().show();
+        window().ui()->address->setText(collection());
+        window().ui()->user->setText(u"tv"_qs);
+        window().ui()->password->setText(u"segredo"_qs);
+        pressOk();
+        QCOMPARE(dialogs.shown.size(), 1);
+        QVERIFY2(dialogs.shown[0].text.contains(u"não guardou"_qs), qPrintable(dialogs.shown[0].text));
+        QVERIFY(!window().isVisible());
+        QVERIFY(QTest::qWaitFor([this] { return !server->requests().isEmpty(); }, 30000));
+        QVERIFY(!settingsFileText().contains("segredo"));
+
+        QVERIFY(restartAt(kWednesday, "10:05:00"));
+        QVERIFY(window().isVisible());
     }
 
     void addressesRefused_data()

@@ -115,7 +115,7 @@ CalDavWanted CalendarPublisher::wanted()
     const QDateTime now = m_clock.now();
     const CalendarMemory memory(m_connection, CalendarMemory::Table::Published);
     const StoredWeeklySlots stored = ReadWeeklySlots(m_connection);
-    const QVector<DatedAiring> single = m_singleAirings ? m_singleAirings() : QVector<DatedAiring>();
+    const QVector<DatedAiring> single = singleAirings();
     const CalendarPlan plan = PlanCalendar(CalendarSources{stored.weeklySlots, single}, memory.load(),
                                            now.date(), AdvanceWarningLeads(m_settings));
     memory.replace(plan.remembered);

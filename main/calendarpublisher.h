@@ -45,11 +45,16 @@ public:
     void publish();
 
     // Where the single airings come from (one-off reminders, the airings a title rule finds in the guide),
-    // asked at every run beside the weekly list; each is one event of its own. Unset: there are none. Whoever
-    // changes them calls publish() (a guide refresh does already).
+    // asked at every run beside the weekly list, and by the calendar export; each is one event of its own.
+    // Unset: there are none. Whoever changes them calls publish() (a guide refresh does already).
     void setSingleAirings(std::function<QVector<DatedAiring>()> source)
     {
         m_singleAirings = std::move(source);
+    }
+    // What that source gives now.
+    QVector<DatedAiring> singleAirings() const
+    {
+        return m_singleAirings ? m_singleAirings() : QVector<DatedAiring>();
     }
 
     // The user accepted the certificate the server showed (digest: as certificateRefused gave it).

@@ -139,10 +139,12 @@ QByteArray SeriesCalendarText(const CalendarSeries& series, const QByteArray& ti
 }
 
 void WriteWeeklyCalendar(const QString& path, const StoredWeeklySlots& stored, const QByteArray& timeZoneId,
-                         const QDate& firstDay, const QDateTime& stamp, const QVector<int>& alarmLeads)
+                         const QDate& firstDay, const QDateTime& stamp, const QVector<int>& alarmLeads,
+                         const QVector<DatedAiring>& single)
 {
     const CalendarMemory memory(stored.store);
-    const CalendarPlan plan = PlanCalendar(stored.weeklySlots, memory.load(), firstDay, alarmLeads);
+    const CalendarPlan plan =
+        PlanCalendar(CalendarSources{stored.weeklySlots, single}, memory.load(), firstDay, alarmLeads);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(CalendarText(plan.events, timeZoneId, stamp)) < 0 ||
         !file.commit())

@@ -27,5 +27,7 @@ QByteArray SeriesCalendarText(const CalendarSeries& series, const QByteArray& ti
 // exports, and a slot deleted since the last export is written once as cancelled (see calendarseries.h).
 // firstDay is the day a slot never exported before starts from. Throws Error; a file that could not be
 // written records nothing.
+// single: the single airings, each written as an event of its own after the weekly ones.
 void WriteWeeklyCalendar(const QString& path, const StoredWeeklySlots& stored, const QByteArray& timeZoneId,
-                         const QDate& firstDay, const QDateTime& stamp, const QVector<int>& alarmLeads = {});
+                         const QDate& firstDay, const QDateTime& stamp, const QVector<int>& alarmLeads = {},
+                         const QVector<DatedAiring>& single = {});

@@ -522,7 +522,8 @@ void Tmain_frm::exportCalendar()
             return;
         const QDateTime now = m_services.clock.now();
         WriteWeeklyCalendar(path, ReadWeeklySlots(ADOConnectiontv), QTimeZone::systemTimeZoneId(), now.date(),
-                            now, AdvanceWarningLeads(m_services.settings));
+                            now, AdvanceWarningLeads(m_services.settings),
+                            m_windows.publisher->singleAirings());
         m_services.dialogs.message(QStringLiteral("Agenda exportada para \"%1\".").arg(path),
                                    QStringLiteral("Exportar agenda"), Dialogs::Icon::Information);
     });

@@ -1,4 +1,5 @@
 #include "appfixture.h"
+#include "calendarpublisher.h"
 #include "icsexport.h"
 #include "main_tv.h"
 #include "ui_main_tv.h"
@@ -422,6 +423,28 @@ private slots:
         QVERIFY(after.events.isEmpty());
         QVERIFY(after.remembered.isEmpty());
         QCOMPARE(after.expired.size(), 1);
+    }
+
+    // The single airings the publisher is handed go into the exported file as well, as events of their own.
+    void theExportHoldsTheSingleAirings()
+    {
+        const WeeklySlot slot{u"Final"_qs, u"Globo"_qs, u"5"_qs, 0, timeOfDay("16:00:00"), 7200};
+        windows->publisher->setSingleAirings([slot] {
+            return QVector<DatedAiring>{DatedAiring{slot, QDate(2026, 12, 18), QString()}};
+        });
+        const Component calendar = Parse(exportThroughMenu());
+        QVERIFY(calendar);
+        int singles = 0;
+        for (icalcomponent* event = icalcomponent_get_first_component(calendar.get(), ICAL_VEVENT_COMPONENT);
+             event; event = icalcomponent_get_next_component(calendar.get(), ICAL_VEVENT_COMPONENT)) {
+            if (icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY))
+                continue;
+            ++singles;
+            QCOMPARE(QString::fromUtf8(icalcomponent_get_summary(event)), u"Final"_qs);
+            QCOMPARE(ToQt(icalcomponent_get_dtstart(event)),
+                     QDateTime(QDate(2026, 12, 18), timeOfDay("16:00:00")));
+        }
+        QCOMPARE(singles, 1);
     }
 
     void localTimeHoldsAcrossADaylightSavingChange()

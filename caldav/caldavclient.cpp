@@ -31,6 +31,15 @@ CalDavClient::CalDavClient(QObject* parent) : QObject(parent)
     m_network.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
 }
 
+CalDavClient::~CalDavClient()
+{
+    const QList<QNetworkReply*> replies = m_network.findChildren<QNetworkReply*>();
+    for (QNetworkReply* reply : replies) {
+        disconnect(reply, nullptr, this, nullptr);
+        reply->abort();
+    }
+}
+
 QNetworkRequest CalDavClient::request(const QUrl& url) const
 {
     QNetworkRequest request(url);

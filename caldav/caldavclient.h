@@ -62,6 +62,8 @@ public:
     using Done = std::function<void(const CalDavResult&)>;
 
     explicit CalDavClient(QObject* parent = nullptr);
+    // Requests still under way end without calling their done: whoever waited on them may be gone already.
+    ~CalDavClient() override;
 
     void setAccount(const CalDavAccount& account) { m_account = account; }
     const CalDavAccount& account() const { return m_account; }

@@ -72,6 +72,14 @@ const SettingKey guideChangesAnnounced{"xmltv/announced_changes", QMetaType::QSt
     "digests of the guide's differences already told"};
 const SettingKey guideChangesUnseen{"xmltv/unseen_changed_programs", QMetaType::QStringList, QVariant(),
     "the programs whose differences the user has not looked at"};
+const SettingKey calDavCollection{"caldav/collection", QMetaType::QString, QVariant(),
+    "the CalDAV calendar the reminders are published to; unset: not published"};
+const SettingKey calDavUser{"caldav/user", QMetaType::QString, QVariant(),
+    "the user name on the CalDAV server (the password is in the desktop's secret store)"};
+const SettingKey calDavAcceptedCertificate{"caldav/accepted_certificate", QMetaType::QByteArray, QVariant(),
+    "the SHA-256 digest of a server certificate the user accepted although no authority vouches for it"};
+const SettingKey calDavFailureTold{"caldav/failure_told", QMetaType::QString, QVariant(),
+    "the kind of the last publishing failure told, until publishing succeeds"};
 // clang-format on
 
 const std::vector<const SettingKey*>& all()
@@ -103,6 +111,10 @@ const std::vector<const SettingKey*>& all()
         &guideDownloadTimeoutS,
         &guideChangesAnnounced,
         &guideChangesUnseen,
+        &calDavCollection,
+        &calDavUser,
+        &calDavAcceptedCertificate,
+        &calDavFailureTold,
     };
     return keys;
 }

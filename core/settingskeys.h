@@ -52,6 +52,10 @@ extern const SettingKey guideMaxDownloadMb;
 extern const SettingKey guideDownloadTimeoutS;
 extern const SettingKey guideChangesAnnounced;
 extern const SettingKey guideChangesUnseen;
+extern const SettingKey calDavCollection;
+extern const SettingKey calDavUser;
+extern const SettingKey calDavAcceptedCertificate;
+extern const SettingKey calDavFailureTold;
 
 // All of the above, in this order.
 const std::vector<const SettingKey*>& all();

@@ -2,6 +2,7 @@
 #include "ui_seletorcanal.h"
 
 #include "appwindows.h"
+#include "calendarpublisher.h"
 #include "dialogs.h"
 #include "editpgm.h"
 #include "errordisplay.h"
@@ -58,6 +59,8 @@ void Tfrm_seletordecanal::Button1Click()
         // not registered (cancelled, refused) is offered again.
         m_ui->numero->setValue(0);
         accept();
+        // The calendar names each program's channel with its number.
+        m_windows.publisher->publish();
     });
 }
 

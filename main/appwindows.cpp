@@ -2,6 +2,8 @@
 
 #include "about.h"
 #include "ajudafonemas.h"
+#include "caldavsettings.h"
+#include "calendarpublisher.h"
 #include "conferirgrade.h"
 #include "editpgm.h"
 #include "getfromsitenet.h"
@@ -14,6 +16,7 @@
 #include "perdidos.h"
 #include "reminderswindow.h"
 #include "schedulewriter.h"
+#include "secretstore.h"
 #include "seleciona_nome_correto.h"
 #include "seletorcanal.h"
 #include "services.h"
@@ -58,6 +61,16 @@ std::unique_ptr<AppWindows> CreateWindows(Services& services, WindowCreation cre
                                   services.guideDownloads, KeptGuidePath(QDir::currentPath()));
     w.writer = std::make_unique<ScheduleWriter>(services.connection);
     w.writer->setLockWait(services.lockWait);
+    if (services.secretStore)
+        w.secrets = services.secretStore();
+    if (!w.secrets)
+        w.secrets = std::make_unique<MemorySecretStore>();
+    std::unique_ptr<CalDavClient> calendarClient =
+        services.calendarClients ? services.calendarClients() : std::unique_ptr<CalDavClient>();
+    if (!calendarClient)
+        calendarClient = std::make_unique<OfflineCalDavClient>();
+    w.publisher = std::make_unique<CalendarPublisher>(services.connection, services.settings, services.clock,
+                                                      *w.secrets, std::move(calendarClient));
     w.main_frm = std::make_unique<Tmain_frm>(services, w);
     if (!w.main_frm->started())
         return nullptr;
@@ -66,5 +79,6 @@ std::unique_ptr<AppWindows> CreateWindows(Services& services, WindowCreation cre
     ForEachSecondaryWindow(w, [&services, &w](auto& slot) { MakeOnFirstUse(slot, services, w); });
     if (creation == WindowCreation::AllAtStart)
         ForEachSecondaryWindow(w, [](auto& slot) { slot.get(); });
+    w.main_frm->startPublishing();
     return windows;
 }

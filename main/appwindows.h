@@ -3,8 +3,11 @@
 #include <functional>
 #include <memory>
 
+class CalDavSettings;
+class CalendarPublisher;
 class Monitor;
 class ScheduleWriter;
+class SecretStore;
 struct Services;
 class Tmain_frm;
 class Tfrm_editpgm;
@@ -63,6 +66,8 @@ struct AppWindows
 
     std::unique_ptr<Monitor> monitor;       // the reminder's engine, which the windows show and drive
     std::unique_ptr<ScheduleWriter> writer; // the pending statements of the schedule and their transaction
+    std::unique_ptr<SecretStore> secrets;   // where the calendar's password is kept
+    std::unique_ptr<CalendarPublisher> publisher; // the reminders in the user's CalDAV calendar
     std::unique_ptr<Tmain_frm> main_frm;
     OnFirstUse<Tfrm_editpgm> frm_editpgm;
     OnFirstUse<TAboutBox> AboutBox;
@@ -77,6 +82,7 @@ struct AppWindows
     OnFirstUse<Tfrm_perdidos> frm_perdidos;
     OnFirstUse<GuideWindow> guideWindow;
     OnFirstUse<RemindersWindow> remindersWindow;
+    OnFirstUse<CalDavSettings> frm_caldav;
 };
 
 // Calls visit on every window slot but the main window's, in start-up order: the one list of them.
@@ -95,6 +101,7 @@ template <typename Visit> void ForEachSecondaryWindow(AppWindows& w, Visit&& vis
     visit(w.frm_perdidos);
     visit(w.guideWindow);
     visit(w.remindersWindow);
+    visit(w.frm_caldav);
 }
 
 enum class WindowCreation {

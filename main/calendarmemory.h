@@ -6,13 +6,21 @@
 
 class Connection;
 
-// What the calendar exports gave calendars, kept in tv.mdb's table agenda_series (created on first use)
-// beside the events they came from. Only the export uses the table, so it is reached through plain SQLite
-// rather than the statement translator. Failures throw DatabaseError.
+// What the calendar exports gave calendars, kept in tv.mdb beside the events they came from: the file
+// export in table agenda_series, the publishing to a CalDAV calendar in agenda_caldav_series (each has
+// its own SEQUENCEs and cancellations to remember). Tables are created on first use, and the columns added
+// since (the alarms, single airings) to a table made before them. Only the calendar code uses these tables,
+// so they are reached through plain SQLite rather than the statement translator. Failures throw
+// DatabaseError.
 class CalendarMemory
 {
 public:
-    explicit CalendarMemory(Connection& connection) : m_connection(connection) {}
+    enum class Table { FileExport, Published };
+
+    explicit CalendarMemory(Connection& connection, Table table = Table::FileExport)
+        : m_connection(connection), m_table(table)
+    {
+    }
 
     QVector<CalendarSeries> load() const;
     // Replaces what is remembered, in one transaction.
@@ -21,5 +29,8 @@ public:
 private:
     void ensureTable() const;
 
+    QByteArray sql(const char* text) const; // text with %1 as the table's name
+
     Connection& m_connection;
+    Table m_table;
 };

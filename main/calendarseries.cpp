@@ -27,6 +27,24 @@ QByteArray SeriesUid(const WeeklySlot& slot, int ordinal)
     return QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1).toHex() + "@zelinto";
 }
 
+// A single airing is named by its moment as well, so each date is an event of its own.
+QByteArray SingleUid(const DatedAiring& airing)
+{
+    const QString key = QStringList{QStringLiteral("single"),
+                                    airing.date.toString(Qt::ISODate),
+                                    airing.slot.start.toString(u"HH:mm:ss"),
+                                    airing.slot.program,
+                                    airing.slot.channel,
+                                    airing.key}
+                            .join(u'\x1f');
+    return QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1).toHex() + "@zelinto";
+}
+
+int WeekdayOf(const QDate& date)
+{
+    return date.dayOfWeek() % 7 + 1; // Sunday = 1
+}
+
 QVector<WeeklySlot> DistinctUsableSlots(const QVector<WeeklySlot>& weeklySlots)
 {
     QVector<WeeklySlot> usable;
@@ -67,34 +85,52 @@ QVector<int> DailyOrdinals(const QVector<WeeklySlot>& weeklySlots)
 
 } // namespace
 
-CalendarPlan PlanCalendar(const QVector<WeeklySlot>& weeklySlots, const QVector<CalendarSeries>& remembered,
-                          const QDate& today)
+CalendarPlan PlanCalendar(const CalendarSources& sources, const QVector<CalendarSeries>& remembered,
+                          const QDate& today, const QVector<int>& alarmLeads)
 {
     QHash<QByteArray, CalendarSeries> before;
     for (const CalendarSeries& series : remembered)
         before.insert(series.uid, series);
 
     CalendarPlan plan;
-    const QVector<WeeklySlot> usable = DistinctUsableSlots(weeklySlots);
-    const QVector<int> ordinals = DailyOrdinals(usable);
-    for (qsizetype i = 0; i < usable.size(); ++i) {
-        const WeeklySlot& slot = usable[i];
-        CalendarSeries series{SeriesUid(slot, ordinals[i]), slot, FirstOnWeekday(today, slot.weekday), 0,
-                              false};
+    // A series known before keeps its first day, and its SEQUENCE rises when what a calendar shows of it
+    // changed; one that was cancelled comes back with a SEQUENCE above the cancellation's.
+    const auto add = [&](CalendarSeries series) {
         const auto known = before.constFind(series.uid);
         if (known != before.constEnd()) {
             if (known->cancelled) {
                 series.sequence = known->sequence + 1;
             } else {
-                const bool moved =
-                    known->slot.start != slot.start || known->slot.durationSecs != slot.durationSecs;
-                series.firstDay = known->firstDay;
-                series.sequence = known->sequence + (moved ? 1 : 0);
+                const bool changed = known->slot.start != series.slot.start ||
+                                     known->slot.durationSecs != series.slot.durationSecs ||
+                                     known->alarmLeads != series.alarmLeads;
+                if (!series.single)
+                    series.firstDay = known->firstDay;
+                series.sequence = known->sequence + (changed ? 1 : 0);
             }
             before.remove(series.uid);
         }
         plan.events.append(series);
         plan.remembered.append(series);
+    };
+
+    const QVector<WeeklySlot> usable = DistinctUsableSlots(sources.weekly);
+    const QVector<int> ordinals = DailyOrdinals(usable);
+    for (qsizetype i = 0; i < usable.size(); ++i) {
+        const WeeklySlot& slot = usable[i];
+        add(CalendarSeries{SeriesUid(slot, ordinals[i]), slot, FirstOnWeekday(today, slot.weekday), 0, false,
+                           false, alarmLeads});
+    }
+    QSet<QByteArray> singles;
+    for (const DatedAiring& airing : sources.single) {
+        if (!airing.date.isValid() || !airing.slot.start.isValid())
+            continue;
+        CalendarSeries series{SingleUid(airing), airing.slot, airing.date, 0, false, true, alarmLeads};
+        series.slot.weekday = WeekdayOf(airing.date);
+        if (singles.contains(series.uid))
+            continue; // the same airing twice
+        singles.insert(series.uid);
+        add(series);
     }
 
     for (const CalendarSeries& series : remembered) {
@@ -102,6 +138,10 @@ CalendarPlan PlanCalendar(const QVector<WeeklySlot>& weeklySlots, const QVector<
             continue; // exported again above
         if (series.cancelled) {
             plan.remembered.append(series);
+            continue;
+        }
+        if (series.single && series.firstDay < today) {
+            plan.expired.append(series); // it aired: the calendar keeps it as it was
             continue;
         }
         CalendarSeries cancellation = series;

@@ -1,10 +1,10 @@
 #include "icsexport.h"
 
+#include "advancewarning.h"
 #include "calendarmemory.h"
 #include "calendarseries.h"
 #include "errors.h"
 
-#include <QCryptographicHash>
 #include <QSaveFile>
 
 #include <libical/ical.h>
@@ -24,6 +24,32 @@ icaltimezone* KnownZone(const QByteArray& timeZoneId)
     if (timeZoneId.isEmpty())
         return nullptr;
     return icaltimezone_get_builtin_timezone(timeZoneId.constData());
+}
+
+// The alarm's text is the advance warning's balloon, so the calendar and the tray say the same.
+QString AlarmText(const WeeklySlot& slot, int lead)
+{
+    if (lead <= 0)
+        return QStringLiteral("Começa agora: ") + slot.program + QStringLiteral(" no canal: ") + slot.channel;
+    DueWarning warning;
+    warning.airing.program = slot.program;
+    warning.airing.channel = slot.channel;
+    warning.minutesLeft = lead;
+    warning.lead = lead;
+    return WarningBalloonText(warning);
+}
+
+icalcomponent* NewAlarm(const WeeklySlot& slot, int lead)
+{
+    icalcomponent* alarm = icalcomponent_new_valarm();
+    icalcomponent_add_property(alarm, icalproperty_new_action(ICAL_ACTION_DISPLAY));
+    icaltriggertype trigger;
+    trigger.time = icaltime_null_time();
+    trigger.duration = icaldurationtype_from_int(-60 * lead);
+    icalcomponent_add_property(alarm, icalproperty_new_trigger(trigger));
+    icalcomponent_add_property(alarm,
+                               icalproperty_new_description(AlarmText(slot, lead).toUtf8().constData()));
+    return alarm;
 }
 
 icalcomponent* NewEvent(const CalendarSeries& series, icaltimezone* zone, const icaltimetype& stamp)
@@ -48,58 +74,30 @@ icalcomponent* NewEvent(const CalendarSeries& series, icaltimezone* zone, const 
         icalproperty_add_parameter(dtstart, icalparameter_new_tzid(icaltimezone_get_location(zone)));
     icalcomponent_add_property(event, dtstart);
 
-    icalrecurrencetype rule;
-    icalrecurrencetype_clear(&rule);
-    rule.freq = ICAL_WEEKLY_RECURRENCE;
-    rule.by_day[0] = short(slot.weekday); // libical numbers weekdays from Sunday = 1 as well
-    icalcomponent_add_property(event, icalproperty_new_rrule(rule));
+    if (!series.single) {
+        icalrecurrencetype rule;
+        icalrecurrencetype_clear(&rule);
+        rule.freq = ICAL_WEEKLY_RECURRENCE;
+        rule.by_day[0] = short(slot.weekday); // libical numbers weekdays from Sunday = 1 as well
+        icalcomponent_add_property(event, icalproperty_new_rrule(rule));
+    }
 
     icalcomponent_add_property(event,
                                icalproperty_new_duration(icaldurationtype_from_int(slot.durationSecs)));
     icalcomponent_add_property(event, icalproperty_new_summary(slot.program.toUtf8().constData()));
     const QString location = slot.channel + QStringLiteral(" (") + slot.number + QLatin1Char(')');
     icalcomponent_add_property(event, icalproperty_new_location(location.toUtf8().constData()));
-    return event;
-}
-
-icaltimetype LocalTime(const QDateTime& moment)
-{
-    icaltimetype time = icaltime_null_time();
-    const QDate date = moment.date();
-    const QTime clock = moment.time();
-    time.year = date.year();
-    time.month = date.month();
-    time.day = date.day();
-    time.hour = clock.hour();
-    time.minute = clock.minute();
-    time.second = clock.second();
-    return time;
-}
-
-icalcomponent* NewSingleEvent(const ExtraAiring& airing, icaltimezone* zone, const icaltimetype& stamp)
-{
-    icalcomponent* event = icalcomponent_new_vevent();
-    icalcomponent_add_property(event, icalproperty_new_uid(SingleEventUid(airing).constData()));
-    icalcomponent_add_property(event, icalproperty_new_dtstamp(stamp));
-    icalproperty* dtstart = icalproperty_new_dtstart(LocalTime(airing.start.toLocalTime()));
-    if (zone)
-        icalproperty_add_parameter(dtstart, icalparameter_new_tzid(icaltimezone_get_location(zone)));
-    icalcomponent_add_property(event, dtstart);
-    icalcomponent_add_property(event,
-                               icalproperty_new_duration(icaldurationtype_from_int(airing.durationSecs)));
-    icalcomponent_add_property(event, icalproperty_new_summary(airing.title.toUtf8().constData()));
-    const QString location = airing.number.isEmpty()
-                                 ? airing.channel
-                                 : airing.channel + QStringLiteral(" (") + airing.number + QLatin1Char(')');
-    icalcomponent_add_property(event, icalproperty_new_location(location.toUtf8().constData()));
-    const QString kind = airing.origin == ExtraAiring::Origin::OneOff ? QStringLiteral("Lembrete avulso")
-                                                                      : QStringLiteral("Lembrete do guia");
-    icalcomponent_add_property(event, icalproperty_new_description(kind.toUtf8().constData()));
+    if (!series.cancelled) {
+        if (series.alarmLeads.isEmpty())
+            icalcomponent_add_component(event, NewAlarm(slot, 0));
+        for (int lead : series.alarmLeads)
+            icalcomponent_add_component(event, NewAlarm(slot, lead));
+    }
     return event;
 }
 
 QByteArray CalendarText(const QVector<CalendarSeries>& events, const QByteArray& timeZoneId,
-                        const QDateTime& stamp, const QVector<ExtraAiring>& singles = {})
+                        const QDateTime& stamp)
 {
     Component calendar(icalcomponent_new_vcalendar());
     icalcomponent_add_property(calendar.get(), icalproperty_new_version("2.0"));
@@ -119,10 +117,6 @@ QByteArray CalendarText(const QVector<CalendarSeries>& events, const QByteArray&
         icaltime_from_timet_with_zone(time_t(stamp.toSecsSinceEpoch()), 0, icaltimezone_get_utc_timezone());
     for (const CalendarSeries& series : events)
         icalcomponent_add_component(calendar.get(), NewEvent(series, zone, stampUtc));
-    for (const ExtraAiring& airing : singles) {
-        if (airing.end() >= stamp)
-            icalcomponent_add_component(calendar.get(), NewSingleEvent(airing, zone, stampUtc));
-    }
 
     char* text = icalcomponent_as_ical_string_r(calendar.get());
     const QByteArray result(text);
@@ -133,29 +127,27 @@ QByteArray CalendarText(const QVector<CalendarSeries>& events, const QByteArray&
 } // namespace
 
 QByteArray WeeklyCalendarText(const QVector<WeeklySlot>& weeklySlots, const QByteArray& timeZoneId,
-                              const QDate& firstDay, const QDateTime& stamp)
+                              const QDate& firstDay, const QDateTime& stamp, const QVector<int>& alarmLeads)
 {
-    return CalendarText(PlanCalendar(weeklySlots, {}, firstDay).events, timeZoneId, stamp);
+    return CalendarText(PlanCalendar(weeklySlots, {}, firstDay, alarmLeads).events, timeZoneId, stamp);
 }
 
-QByteArray SingleEventUid(const ExtraAiring& airing)
+QByteArray SeriesCalendarText(const CalendarSeries& series, const QByteArray& timeZoneId,
+                              const QDateTime& stamp)
 {
-    if (airing.origin == ExtraAiring::Origin::OneOff)
-        return "avulso-" + QByteArray::number(airing.sourceId) + "@zelinto";
-    const QByteArray identity = QByteArray::number(airing.sourceId) + '|' + airing.channel.toUtf8() + '|' +
-                                airing.start.toString(Qt::ISODate).toUtf8();
-    return "guia-" + QCryptographicHash::hash(identity, QCryptographicHash::Sha1).toHex().left(20) +
-           "@zelinto";
+    return CalendarText({series}, timeZoneId, stamp);
 }
 
 void WriteWeeklyCalendar(const QString& path, const StoredWeeklySlots& stored, const QByteArray& timeZoneId,
-                         const QDate& firstDay, const QDateTime& stamp, const QVector<ExtraAiring>& singles)
+                         const QDate& firstDay, const QDateTime& stamp, const QVector<int>& alarmLeads,
+                         const QVector<DatedAiring>& single)
 {
     const CalendarMemory memory(stored.store);
-    const CalendarPlan plan = PlanCalendar(stored.weeklySlots, memory.load(), firstDay);
+    const CalendarPlan plan =
+        PlanCalendar(CalendarSources{stored.weeklySlots, single}, memory.load(), firstDay, alarmLeads);
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(CalendarText(plan.events, timeZoneId, stamp, singles)) < 0 || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(CalendarText(plan.events, timeZoneId, stamp)) < 0 ||
+        !file.commit())
         throw Error(
             QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(path, file.errorString()));
     memory.replace(plan.remembered);

@@ -119,7 +119,9 @@ int main(int argc, char* argv[])
                           lazyPageLoaderFactory(networkModule, sitePageTimeoutMs(settings)),
                           [&settings] { return siteBaseUrl(settings); },
                           lazyGuideDownloads(networkModule, settings),
-                          &lockWait};
+                          &lockWait,
+                          lazySecretStores(networkModule),
+                          lazyCalDavClients(networkModule)};
         const std::unique_ptr<AppWindows> windows = CreateWindows(services, WindowCreation::OnFirstUse);
         if (!windows)
             return 1;

@@ -5,6 +5,8 @@
 #include "advancewarning.h"
 #include "appicons.h"
 #include "appwindows.h"
+#include "caldavsettings.h"
+#include "calendarpublisher.h"
 #include "clock.h"
 #include "conferirgrade.h"
 #include "dialogs.h"
@@ -29,6 +31,7 @@
 #include "quiethours.h"
 #include "regional.h"
 #include "reminderswindow.h"
+#include "schedulewriter.h"
 #include "services.h"
 #include "sharedshortcuts.h"
 #include "sleepwatcher.h"
@@ -85,23 +88,34 @@ QVector<GridColumn> ScheduleColumns()
     };
 }
 
-// The one-off and guide airings for the calendar, but for those a weekly series already holds (the same
-// channel, weekday and start minute): an airing covered twice is one appointment.
-QVector<ExtraAiring> SinglesBesideWeekly(const QVector<ExtraAiring>& singles,
-                                         const QVector<WeeklySlot>& weekly)
+// The one-off and guide airings for the calendar, as stored now, but for those a weekly series already
+// holds (the same channel, weekday and start minute): an airing covered twice is one appointment. Each is
+// told apart by its source ("avulso" and the reminder's row, "regra" and the rule's).
+// Those already over are left out.
+QVector<DatedAiring> SingleAiringsForCalendar(Connection& connection, const QDateTime& now)
 {
-    QVector<ExtraAiring> kept;
-    for (const ExtraAiring& airing : singles) {
+    ExtraAirings extras(connection);
+    extras.refresh();
+    const QVector<WeeklySlot> weekly = ReadWeeklySlots(connection).weeklySlots;
+    QVector<DatedAiring> single;
+    for (const ExtraAiring& airing : extras.all()) {
+        if (airing.end() < now)
+            continue;
         const QTime start(airing.start.time().hour(), airing.start.time().minute());
         const int weekday = WeekdayNumber(airing.start.date());
         const bool inASeries = std::any_of(weekly.cbegin(), weekly.cend(), [&](const WeeklySlot& slot) {
             return slot.channel == airing.channel && slot.weekday == weekday &&
                    QTime(slot.start.hour(), slot.start.minute()) == start;
         });
-        if (!inASeries)
-            kept.append(airing);
+        if (inASeries)
+            continue;
+        WeeklySlot slot{airing.title, airing.channel,      airing.number,
+                        weekday,      airing.start.time(), airing.durationSecs};
+        const QString source =
+            airing.origin == ExtraAiring::Origin::OneOff ? QStringLiteral("avulso") : QStringLiteral("regra");
+        single.append({slot, airing.start.date(), source + QString::number(airing.sourceId)});
     }
-    return kept;
+    return single;
 }
 
 } // namespace
@@ -150,12 +164,14 @@ Tmain_frm::Tmain_frm(Services& services, AppWindows& windows, QWidget* parent)
     connect(m_ui->AvisoAntes1, &QAction::triggered, this, &Tmain_frm::askAdvanceWarning);
     connect(m_ui->Silencio1, &QAction::triggered, this, &Tmain_frm::askQuietHours);
     connect(m_ui->ExportarAgenda1, &QAction::triggered, this, &Tmain_frm::exportCalendar);
+    connect(m_ui->AgendaNuvem1, &QAction::triggered, this, &Tmain_frm::showCalDavSettings);
     connect(m_ui->Perdidos1, &QAction::triggered, this, &Tmain_frm::showMissedAirings);
     connect(m_ui->LembretesAvulsos1, &QAction::triggered, this, &Tmain_frm::showRemindersWindow);
     connect(m_ui->GuiadoUsuario1, &QAction::triggered, this, &Tmain_frm::showUserGuide);
 
     buildTrayIcon();
     connectGuideWatch();
+    connectPublisher();
     sleepWatcher = new SleepWatcher(this);
     connect(sleepWatcher, &SleepWatcher::resumed, this, &Tmain_frm::timer_atualizaTimer);
     connect(sleepWatcher, &SleepWatcher::goingToSleep, monitor, &Monitor::keepLastTick);
@@ -254,6 +270,55 @@ void Tmain_frm::reportGuideRefreshFailure(const QString& message)
         ApplicationTitle(),
         message + QStringLiteral(" A grade continua sendo conferida com a última cópia guardada do guia."),
         false);
+}
+
+void Tmain_frm::connectPublisher()
+{
+    CalendarPublisher* publisher = m_windows.publisher.get();
+    publisher->setSingleAirings(
+        [this] { return SingleAiringsForCalendar(ADOConnectiontv, m_services.clock.now()); });
+    // What the schedule holds changed (OK, Aplicar, the imports: each runs the writer), or the guide did:
+    // the calendar follows. A refresh is published even when it changed nothing here, so the airings a
+    // title rule finds in the guide, handed in through setSingleAirings, follow each refresh; a run that
+    // finds nothing changed sends nothing.
+    connect(m_windows.writer.get(), &ScheduleWriter::written, publisher, &CalendarPublisher::publish);
+    connect(&guideWatch().refresh(), &GuideRefresh::refreshed, publisher, &CalendarPublisher::publish);
+    connect(&monitor->guideReminders(), &GuideReminders::airingsChanged, publisher,
+            &CalendarPublisher::publish);
+    connect(publisher, &CalendarPublisher::notice, this,
+            [this](const QString& text) { systrayicon->showBalloon(ApplicationTitle(), text, false); });
+    connect(publisher, &CalendarPublisher::certificateRefused, this, &Tmain_frm::askToAcceptCertificate);
+}
+
+void Tmain_frm::startPublishing()
+{
+    CalendarPublisher& publisher = *m_windows.publisher;
+    if (!publisher.needsPassword()) {
+        publisher.publish();
+        return;
+    }
+    CalDavSettings& window = *m_windows.frm_caldav;
+    window.askForPassword();
+    ShowWindow(window);
+}
+
+void Tmain_frm::showCalDavSettings()
+{
+    guarded([this] { ShowWindow(*m_windows.frm_caldav); });
+}
+
+void Tmain_frm::askToAcceptCertificate(const QByteArray& digest)
+{
+    QStringList pairs;
+    for (int i = 0; i + 1 < digest.size(); i += 2)
+        pairs.append(QString::fromLatin1(digest.mid(i, 2)).toUpper());
+    const QString text =
+        QStringLiteral("O servidor da agenda na nuvem apresentou um certificado que nenhuma autoridade "
+                       "reconhecida garante.\n\nImpressão digital (SHA-256):\n%1\n\nAceite-o só se for o "
+                       "certificado do seu servidor. Aceitar este certificado e publicar os lembretes?")
+            .arg(pairs.join(u':'));
+    if (m_services.dialogs.confirm(text, QStringLiteral("Agenda na nuvem (CalDAV)"), Dialogs::Icon::Warning))
+        m_windows.publisher->acceptCertificate(digest);
 }
 
 void Tmain_frm::noticeActionChosen(const QString& actionKey)
@@ -560,7 +625,10 @@ void Tmain_frm::askQuietHours()
 
 void Tmain_frm::askAdvanceWarning()
 {
-    guarded([this] { AskAdvanceWarningMinutes(m_services.dialogs, m_services.settings); });
+    guarded([this] {
+        AskAdvanceWarningMinutes(m_services.dialogs, m_services.settings);
+        m_windows.publisher->publish(); // the calendar's alarms are the lead times
+    });
 }
 
 void Tmain_frm::exportCalendar()
@@ -574,11 +642,9 @@ void Tmain_frm::exportCalendar()
         if (path.isEmpty())
             return;
         const QDateTime now = m_services.clock.now();
-        ExtraAirings singles(ADOConnectiontv); // as stored now, not as the monitor's last tick read them
-        singles.refresh();
-        const StoredWeeklySlots weekly = ReadWeeklySlots(ADOConnectiontv);
-        WriteWeeklyCalendar(path, weekly, QTimeZone::systemTimeZoneId(), now.date(), now,
-                            SinglesBesideWeekly(singles.all(), weekly.weeklySlots));
+        WriteWeeklyCalendar(path, ReadWeeklySlots(ADOConnectiontv), QTimeZone::systemTimeZoneId(), now.date(),
+                            now, AdvanceWarningLeads(m_services.settings),
+                            m_windows.publisher->singleAirings());
         m_services.dialogs.message(QStringLiteral("Agenda exportada para \"%1\".").arg(path),
                                    QStringLiteral("Exportar agenda"), Dialogs::Icon::Information);
     });

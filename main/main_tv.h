@@ -85,6 +85,9 @@ public slots:
     void askAdvanceWarning();
     void askQuietHours(); // "Silêncio...": the hours in which nothing is spoken
     void exportCalendar();
+    void showCalDavSettings(); // "Agenda na nuvem (CalDAV)...": where the reminders are published
+    // Publishes the reminders at start, or first asks for the calendar's password when it is not known.
+    void startPublishing();
     void showMissedAirings();   // "Perdidos...": the airings that passed while nobody was watching
     void showRemindersWindow(); // "Lembretes avulsos...": the one-off reminders and the title rules
     void showUserGuide();       // "Ajuda → Guia do usuário" (F1): the user guide in the desktop's viewer
@@ -121,6 +124,8 @@ private:
     void showGuideChanges(int programs);
     void showUnseenGuideChanges(int programs);
     void reportGuideRefreshFailure(const QString& message);
+    void connectPublisher();
+    void askToAcceptCertificate(const QByteArray& digest);
     void setOnAirHint(const QString& hint);
     void updateTrayHint();
     template <typename Handler> void guarded(Handler&& handler);

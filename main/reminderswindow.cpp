@@ -2,6 +2,7 @@
 #include "ui_reminderswindow.h"
 
 #include "appwindows.h"
+#include "calendarpublisher.h"
 #include "channellist.h"
 #include "clock.h"
 #include "dialogs.h"
@@ -290,6 +291,7 @@ void RemindersWindow::saveOneOffClick()
             m_editingOneOff = reminders.add(reminder);
         else
             reminders.update(reminder);
+        m_windows.publisher->publish(); // the calendar follows
         fillLists();
     });
 }
@@ -308,6 +310,7 @@ void RemindersWindow::deleteOneOffClick()
             return;
         OneOffReminders(m_services.connection).remove(reminder.id);
         clearOneOffEditor();
+        m_windows.publisher->publish(); // the calendar follows
         fillLists();
     });
 }
@@ -340,6 +343,7 @@ void RemindersWindow::saveRuleClick()
         else
             rules.update(rule);
         m_windows.monitor->guideReminders().rulesChanged();
+        m_windows.publisher->publish(); // the calendar follows
         fillLists();
     });
 }
@@ -359,6 +363,7 @@ void RemindersWindow::deleteRuleClick()
         TitleRules(m_services.connection).remove(rule.id);
         m_windows.monitor->guideReminders().rulesChanged();
         clearRuleEditor();
+        m_windows.publisher->publish(); // the calendar follows
         fillLists();
     });
 }

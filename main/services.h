@@ -13,6 +13,8 @@ class GuideDownload;
 class LockWait;
 class PageLoader;
 class QSettings;
+class CalDavClient;
+class SecretStore;
 class Voice;
 
 // The services every window is handed at creation; main() passes the real ones, tests pass fakes. Windows
@@ -37,4 +39,9 @@ struct Services
     // How a write the user asked for waits while another program holds tv.mdb's lock; null: inside the
     // engine, the window standing still.
     LockWait* lockWait = nullptr;
+    // Makes the store of the calendar's password; unset: kept in memory for the session only.
+    std::function<std::unique_ptr<SecretStore>()> secretStore = {};
+    // Makes the calendar publisher's client; unset: a calendar set up is never reached (each request fails
+    // as unreachable).
+    std::function<std::unique_ptr<CalDavClient>()> calendarClients = {};
 };

@@ -11,6 +11,8 @@ namespace {
 
 using NewPageLoader = PageLoader* (*)(int timeoutMs);
 using NewGuideDownload = GuideDownload* (*)(int timeoutMs, qint64 maxBytes);
+using NewCalDavClient = CalDavClient* (*)();
+using NewSecretStore = SecretStore* (*)();
 
 // The module, loaded once for the whole program; what failed is kept, so a missing module is looked for
 // once and told once.
@@ -18,6 +20,8 @@ struct NetworkModule
 {
     NewPageLoader newPageLoader = nullptr;
     NewGuideDownload newGuideDownload = nullptr;
+    NewCalDavClient newCalDavClient = nullptr;
+    NewSecretStore newSecretStore = nullptr;
     QString failure;
 };
 
@@ -34,7 +38,12 @@ const NetworkModule& LoadedModule(const QString& path)
             loaded.newPageLoader = reinterpret_cast<NewPageLoader>(library.resolve("zelintoNewPageLoader"));
             loaded.newGuideDownload =
                 reinterpret_cast<NewGuideDownload>(library.resolve("zelintoNewGuideDownload"));
-            if (!loaded.newPageLoader || !loaded.newGuideDownload)
+            loaded.newCalDavClient =
+                reinterpret_cast<NewCalDavClient>(library.resolve("zelintoNewCalDavClient"));
+            loaded.newSecretStore =
+                reinterpret_cast<NewSecretStore>(library.resolve("zelintoNewDesktopSecretStore"));
+            if (!loaded.newPageLoader || !loaded.newGuideDownload || !loaded.newCalDavClient ||
+                !loaded.newSecretStore)
                 loaded.failure = library.errorString();
         }
         if (!loaded.failure.isEmpty())
@@ -83,6 +92,76 @@ private:
     bool m_running = false;
 };
 
+// Hands each request to the module's client, made at the first one.
+class LazyCalDavClient final : public CalDavClient
+{
+public:
+    explicit LazyCalDavClient(QString modulePath) : m_modulePath(std::move(modulePath)) {}
+
+    void put(const QUrl& url, const QByteArray& body, const QByteArray& etag, Done done) override
+    {
+        client().put(url, body, etag, std::move(done));
+    }
+    void remove(const QUrl& url, const QByteArray& etag, Done done) override
+    {
+        client().remove(url, etag, std::move(done));
+    }
+    void get(const QUrl& url, Done done) override { client().get(url, std::move(done)); }
+    int requestsSent() const override { return m_client ? m_client->requestsSent() : 0; }
+
+private:
+    CalDavClient& client()
+    {
+        if (!m_client) {
+            const NetworkModule& module = LoadedModule(m_modulePath);
+            m_client.reset(module.newCalDavClient ? module.newCalDavClient() : nullptr);
+            if (!m_client)
+                m_client = std::make_unique<OfflineCalDavClient>();
+            m_client->setParent(this);
+        }
+        // The account and the time-out are this object's: the publisher sets them here.
+        m_client->setAccount(account());
+        m_client->setTimeoutMs(timeoutMs());
+        return *m_client;
+    }
+
+    QString m_modulePath;
+    std::unique_ptr<CalDavClient> m_client;
+};
+
+// The desktop's store, looked for when first used; this session's memory when there is none.
+class LazySecretStore final : public SecretStore
+{
+public:
+    explicit LazySecretStore(QString modulePath) : m_modulePath(std::move(modulePath)) {}
+
+    bool persistent() const override { return real().persistent(); }
+    std::optional<QString> lookup(const QString& collection, const QString& user) override
+    {
+        return real().lookup(collection, user);
+    }
+    bool store(const QString& collection, const QString& user, const QString& password) override
+    {
+        return real().store(collection, user, password);
+    }
+    void clear(const QString& collection, const QString& user) override { real().clear(collection, user); }
+
+private:
+    SecretStore& real() const
+    {
+        if (!m_store) {
+            const NetworkModule& module = LoadedModule(m_modulePath);
+            m_store.reset(module.newSecretStore ? module.newSecretStore() : nullptr);
+            if (!m_store)
+                m_store = std::make_unique<MemorySecretStore>();
+        }
+        return *m_store;
+    }
+
+    QString m_modulePath;
+    mutable std::unique_ptr<SecretStore> m_store;
+};
+
 } // namespace
 
 PageLoaderFactory lazyPageLoaderFactory(const QString& modulePath, int timeoutMs)
@@ -103,5 +182,19 @@ GuideDownloadFactory lazyGuideDownloads(const QString& modulePath, const QSettin
             return std::make_unique<UnavailableGuideDownload>(UnavailableText(modulePath, module));
         return std::unique_ptr<GuideDownload>(
             module.newGuideDownload(xmltvDownloadTimeoutMs(settings), xmltvMaxDownloadBytes(settings)));
+    };
+}
+
+CalDavClientFactory lazyCalDavClients(const QString& modulePath)
+{
+    return [modulePath]() -> std::unique_ptr<CalDavClient> {
+        return std::make_unique<LazyCalDavClient>(modulePath);
+    };
+}
+
+std::function<std::unique_ptr<SecretStore>()> lazySecretStores(const QString& modulePath)
+{
+    return [modulePath]() -> std::unique_ptr<SecretStore> {
+        return std::make_unique<LazySecretStore>(modulePath);
     };
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "caldavclient.h"
 #include "guidedownload.h"
 #include "pageloader.h"
+#include "secretstore.h"
 
 #include <QString>
 
@@ -16,3 +18,11 @@ PageLoaderFactory lazyPageLoaderFactory(const QString& modulePath, int timeoutMs
 // Each download with the deadline and size cap the settings give at that moment; settings must outlive the
 // factory.
 GuideDownloadFactory lazyGuideDownloads(const QString& modulePath, const QSettings& settings);
+
+// The calendar publisher's client: it loads the module on its first request (none is made while no calendar
+// is set up). Without the module every request ends as one that reached no server.
+CalDavClientFactory lazyCalDavClients(const QString& modulePath);
+
+// The calendar password's store: the desktop's (through libsecret, in the module), looked for the first time
+// it is used, or this session's memory when there is none.
+std::function<std::unique_ptr<SecretStore>()> lazySecretStores(const QString& modulePath);

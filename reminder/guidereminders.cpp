@@ -15,12 +15,27 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+#include <tuple>
+#include <utility>
+
 #include <QSettings>
 #include <sqlite3.h>
 
 #include <utility>
 
 namespace {
+
+// Whether two lists of kept rule airings say the same to a calendar: the same airings at the same moments.
+bool SameAiringsKept(const QVector<ExtraAiring>& a, const QVector<ExtraAiring>& b)
+{
+    const auto key = [](const ExtraAiring& airing) {
+        return std::make_tuple(airing.sourceId, airing.start, airing.durationSecs, airing.channel,
+                               airing.title);
+    };
+    return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend(),
+                      [&](const ExtraAiring& x, const ExtraAiring& y) { return key(x) == key(y); });
+}
 
 QString KeptAtText(const QSettings& settings)
 {
@@ -80,6 +95,8 @@ void GuideReminders::findIn(const XmltvGuide& guide, const QString& keptAt)
 
     OneOffReminders oneOffs(m_connection);
     const OneOffFollowUp followUp = FollowOneOffs(guide, mapping, oneOffs.all(), now);
+    if (!followUp.moved.isEmpty())
+        m_oneOffsMoved = true;
     for (const OneOffReminder& moved : followUp.moved) {
         oneOffs.update(moved);
         emit oneOffNews(QStringLiteral("O guia mudou o horário de \"%1\" (%2): o lembrete avulso passou para "
@@ -119,10 +136,14 @@ void GuideReminders::storePending()
 {
     if (!m_pending)
         return;
-    RuleAiringStore(m_connection).replace(*m_pending);
+    RuleAiringStore store(m_connection);
+    const bool changed = std::exchange(m_oneOffsMoved, false) || !SameAiringsKept(store.load(), *m_pending);
+    store.replace(*m_pending);
     SettingKeys::ruleAiringsGuide.setValue(m_settings, m_pendingKeptAt);
     m_settings.sync();
     m_pending.reset();
+    if (changed)
+        emit airingsChanged();
 }
 
 void GuideReminders::tick(bool guideBusy)
@@ -185,6 +206,10 @@ void GuideReminders::tickGuarded(bool guideBusy)
 
 void GuideReminders::rulesChanged()
 {
-    RuleAiringStore(m_connection).keepOnlyRules(TitleRules(m_connection).all());
+    RuleAiringStore store(m_connection);
+    const QVector<ExtraAiring> before = store.load();
+    store.keepOnlyRules(TitleRules(m_connection).all());
     m_rulesChanged = true;
+    if (!SameAiringsKept(before, store.load()))
+        emit airingsChanged();
 }

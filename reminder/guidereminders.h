@@ -48,6 +48,8 @@ public:
 signals:
     // What the guide did to a one-off reminder (moved it, or no longer has it): each told once.
     void oneOffNews(const QString& text);
+    // The rules' airings kept, or a one-off moved with its airing: what a calendar holds changed.
+    void airingsChanged();
 
 private:
     void findIn(const XmltvGuide& guide, const QString& keptAt);
@@ -75,6 +77,7 @@ private:
     QString m_keptCopyPath;
     std::unique_ptr<XmltvLoader> m_loader;
     bool m_rulesChanged = false;
+    bool m_oneOffsMoved = false;                   // since the airings were last kept
     std::optional<QVector<ExtraAiring>> m_pending; // found, not stored yet: the store was busy
     QString m_pendingKeptAt;
     std::optional<ChannelsSeen> m_channelsSeen;

@@ -3,6 +3,7 @@
 #include "ui_titleruledialog.h"
 
 #include "appwindows.h"
+#include "calendarpublisher.h"
 #include "clock.h"
 #include "connection.h"
 #include "dialogs.h"
@@ -681,6 +682,7 @@ void GuideWindow::remindOnceClick()
         reminder.title = airing->programme->title;
         reminder.guideChannelId = m_browser->channels()[airing->channel].id;
         OneOffReminders(m_services.connection).add(reminder);
+        m_windows.publisher->publish(); // the calendar follows
         readReminders();
         m_ui->statusLabel->setText(QStringLiteral("Lembrete criado: %1, %2 às %3, no canal %4.")
                                        .arg(reminder.title, reminder.start.toString(QStringLiteral("dd/MM")),

@@ -1,4 +1,5 @@
 #include "appfixture.h"
+#include "calendarpublisher.h"
 #include "icsexport.h"
 #include "main_tv.h"
 #include "oneoffreminders.h"
@@ -66,6 +67,21 @@ QStringList Occurrences(icalcomponent* calendar, const QDate& from, int days)
     }
     found.sort();
     return found;
+}
+
+// The alarms of an event as "trigger seconds|action|description", in the event's order.
+QStringList Alarms(icalcomponent* event)
+{
+    QStringList alarms;
+    for (icalcomponent* alarm = icalcomponent_get_first_component(event, ICAL_VALARM_COMPONENT); alarm;
+         alarm = icalcomponent_get_next_component(event, ICAL_VALARM_COMPONENT)) {
+        const icaltriggertype trigger =
+            icalproperty_get_trigger(icalcomponent_get_first_property(alarm, ICAL_TRIGGER_PROPERTY));
+        alarms.append(QString::number(icaldurationtype_as_int(trigger.duration)) + u'|' +
+                      Text(alarm, ICAL_ACTION_PROPERTY) + u'|' +
+                      QString::fromUtf8(icalcomponent_get_description(alarm)));
+    }
+    return alarms;
 }
 
 // What a calendar that updates by UID keeps of one exported event.
@@ -322,6 +338,117 @@ private slots:
         QCOMPARE(back[novela].start, QDateTime(kWednesday.addDays(14), timeOfDay("21:30:00")));
     }
 
+    // Every event warns as the tray does: one display alarm per lead time, or one at the start.
+    void eventsCarryAnAlarmPerLeadTime_data()
+    {
+        QTest::addColumn<QString>("leads");
+        QTest::addColumn<QStringList>("alarms");
+        QTest::newRow("no advance warning")
+            << u"0"_qs << QStringList{u"0|DISPLAY|Começa agora: Jornal no canal: Globo"_qs};
+        QTest::newRow("one minute") << u"1"_qs
+                                    << QStringList{u"-60|DISPLAY|Em 1 minuto: Jornal no canal: Globo"_qs};
+        QTest::newRow("two lead times")
+            << u"5, 30"_qs
+            << QStringList{u"-1800|DISPLAY|Em 30 minutos: Jornal no canal: Globo"_qs,
+                           u"-300|DISPLAY|Em 5 minutos: Jornal no canal: Globo"_qs};
+    }
+    void eventsCarryAnAlarmPerLeadTime()
+    {
+        QFETCH(QString, leads);
+        QFETCH(QStringList, alarms);
+        settings.settings().setValue(u"aviso/minutos"_qs, leads);
+        addAiring("Jornal", "Globo", 4, "21:30:00", "00:30:00");
+        addAiring("Jornal", "Globo", 2, "21:30:00", "00:30:00");
+        const Component calendar = Parse(exportThroughMenu());
+        QVERIFY(calendar);
+        int events = 0;
+        for (icalcomponent* event = icalcomponent_get_first_component(calendar.get(), ICAL_VEVENT_COMPONENT);
+             event; event = icalcomponent_get_next_component(calendar.get(), ICAL_VEVENT_COMPONENT)) {
+            QCOMPARE(Alarms(event), alarms);
+            ++events;
+        }
+        QCOMPARE(events, 2);
+    }
+
+    // New lead times change what every calendar shows of the series: their SEQUENCE rises once. A table kept
+    // by a version that exported no alarms is taken over, and its series rise too.
+    void changedLeadTimesRaiseTheSequence()
+    {
+        addAiring("Jornal", "Globo", 4, "21:30:00", "00:30:00");
+        db->exec(u"create table agenda_series (uid text primary key not null, programa text not null, "
+                 "canal text not null, numero text not null, diasemana integer not null, hora text not null, "
+                 "duracao integer not null, primeiro_dia text not null, sequencia integer not null, "
+                 "cancelada integer not null)"_qs);
+        const Component first = Parse(exportThroughMenu());
+        QVERIFY(first);
+        const QString uid = EventsByUid(first.get()).keys().value(0);
+        db->exec(u"update agenda_series set avisos = null"_qs); // as an older version left it
+        QCOMPARE(EventsByUid(Parse(exportThroughMenu()).get())[uid].sequence, 1);
+        QCOMPARE(EventsByUid(Parse(exportThroughMenu()).get())[uid].sequence, 1);
+
+        settings.settings().setValue(u"aviso/minutos"_qs, u"10"_qs);
+        const Component later = Parse(exportThroughMenu());
+        QCOMPARE(EventsByUid(later.get())[uid].sequence, 2);
+        QCOMPARE(Alarms(icalcomponent_get_first_component(later.get(), ICAL_VEVENT_COMPONENT)),
+                 QStringList{u"-600|DISPLAY|Em 10 minutos: Jornal no canal: Globo"_qs});
+        QCOMPARE(EventsByUid(Parse(exportThroughMenu()).get())[uid].sequence, 2);
+    }
+
+    // A single airing is one event on its date; once it has aired and left its source it is forgotten, not
+    // cancelled, so the calendar keeps it as it happened.
+    void singleAiringsAreOneEventAndExpireUncancelled()
+    {
+        const WeeklySlot slot{u"Final"_qs, u"Globo"_qs, u"5"_qs, 0, timeOfDay("16:00:00"), 7200};
+        const CalendarSources sources{{},
+                                      {DatedAiring{slot, QDate(2026, 12, 18), QString()},
+                                       DatedAiring{slot, QDate(2026, 12, 18), QString()}}};
+        const CalendarPlan plan = PlanCalendar(sources, {}, kWednesday, {15});
+        QCOMPARE(plan.events.size(), 1);
+        const CalendarSeries& single = plan.events[0];
+        QVERIFY(single.single);
+        QCOMPARE(single.firstDay, QDate(2026, 12, 18));
+        QCOMPARE(single.slot.weekday, 6); // a Friday
+        const Component calendar = Parse(
+            SeriesCalendarText(single, "America/Sao_Paulo", QDateTime(kWednesday, timeOfDay("10:00:00"))));
+        icalcomponent* event = icalcomponent_get_first_component(calendar.get(), ICAL_VEVENT_COMPONENT);
+        QVERIFY(event);
+        QVERIFY(!icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY));
+        QCOMPARE(ToQt(icalcomponent_get_dtstart(event)),
+                 QDateTime(QDate(2026, 12, 18), timeOfDay("16:00:00")));
+        QCOMPARE(Alarms(event), QStringList{u"-900|DISPLAY|Em 15 minutos: Final no canal: Globo"_qs});
+
+        const CalendarPlan before = PlanCalendar(CalendarSources{}, plan.remembered, kWednesday, {15});
+        QCOMPARE(before.events.size(), 1);
+        QVERIFY(before.events[0].cancelled); // removed before it aired
+        const CalendarPlan after =
+            PlanCalendar(CalendarSources{}, plan.remembered, QDate(2026, 12, 19), {15});
+        QVERIFY(after.events.isEmpty());
+        QVERIFY(after.remembered.isEmpty());
+        QCOMPARE(after.expired.size(), 1);
+    }
+
+    // The single airings the publisher is handed go into the exported file as well, as events of their own.
+    void theExportHoldsTheSingleAirings()
+    {
+        const WeeklySlot slot{u"Final"_qs, u"Globo"_qs, u"5"_qs, 0, timeOfDay("16:00:00"), 7200};
+        windows->publisher->setSingleAirings([slot] {
+            return QVector<DatedAiring>{DatedAiring{slot, QDate(2026, 12, 18), QString()}};
+        });
+        const Component calendar = Parse(exportThroughMenu());
+        QVERIFY(calendar);
+        int singles = 0;
+        for (icalcomponent* event = icalcomponent_get_first_component(calendar.get(), ICAL_VEVENT_COMPONENT);
+             event; event = icalcomponent_get_next_component(calendar.get(), ICAL_VEVENT_COMPONENT)) {
+            if (icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY))
+                continue;
+            ++singles;
+            QCOMPARE(QString::fromUtf8(icalcomponent_get_summary(event)), u"Final"_qs);
+            QCOMPARE(ToQt(icalcomponent_get_dtstart(event)),
+                     QDateTime(QDate(2026, 12, 18), timeOfDay("16:00:00")));
+        }
+        QCOMPARE(singles, 1);
+    }
+
     void localTimeHoldsAcrossADaylightSavingChange()
     {
         // New York moves its clocks on 14/03/2027: the same local 21:30 is another UTC hour each side of it.
@@ -365,9 +492,9 @@ private slots:
     void singleAiringsAreOneEventEach()
     {
         addAiring("Jornal", "Globo", 4, "21:30:00", "00:30:00");
-        const qint64 film = OneOffReminders(connection)
-                                .add({0, QDateTime(kWednesday.addDays(2), QTime(23, 30)), 7200, u"Globo"_qs,
-                                      u"Filme, \"o especial\""_qs, QString(), QString()});
+        OneOffReminders(connection)
+            .add({0, QDateTime(kWednesday.addDays(2), QTime(23, 30)), 7200, u"Globo"_qs,
+                  u"Filme, \"o especial\""_qs, QString(), QString()});
         OneOffReminders(connection)
             .add({0, QDateTime(kWednesday, QTime(8, 0)), 1800, u"Globo"_qs, u"Já passou"_qs, QString(),
                   QString()});
@@ -405,9 +532,9 @@ private slots:
         singles.sort();
         QCOMPARE(singles.size(), 2);
         QCOMPARE(singles[0].section(u'|', 0, 3), u"2026-12-17T20:00:00|2700|Série|SBT, Rede; \"A\" (12)"_qs);
-        QVERIFY(singles[0].section(u'|', 4).startsWith(u"guia-"_qs));
-        QCOMPARE(singles[1], u"2026-12-18T23:30:00|7200|Filme, \"o especial\"|Globo (5)|avulso-"_qs +
-                                 QString::number(film) + u"@zelinto"_qs);
+        QCOMPARE(singles[1].section(u'|', 0, 3),
+                 u"2026-12-18T23:30:00|7200|Filme, \"o especial\"|Globo (5)"_qs);
+        QVERIFY(singles[0].section(u'|', 4) != singles[1].section(u'|', 4));
 
         // A later export names them the same way.
         const Component again = Parse(exportThroughMenu());

@@ -4,6 +4,7 @@
 #include "connection.h"
 #include "fakeclock.h"
 #include "main_tv.h"
+#include "networkcaldavclient.h"
 #include "networkguidedownload.h"
 #include "networkpageloader.h"
 #include "recordingvoice.h"
@@ -52,6 +53,7 @@ struct AppFixture
         services = std::make_unique<Services>(Services{clock, voice, dialogs, files, settings, connection,
                                                        pageLoaders ? pageLoaders : networkPageLoaderFactory(),
                                                        siteBaseUrl, networkGuideDownloads(settings)});
+        services->calendarClients = [] { return std::make_unique<NetworkCalDavClient>(); };
     }
 
     // The windows, created as at start-up; false when the program did not start.

@@ -5,6 +5,7 @@
 #include "appwindows.h"
 #include "benchdata.h"
 #include "benchguide.h"
+#include "benchservices.h"
 #include "connection.h"
 #include "dialogs.h"
 #include "fakeclock.h"
@@ -31,33 +32,6 @@
 #include <ctime>
 
 namespace {
-
-class SilentVoice final : public Voice
-{
-public:
-    int Speak(const QString&, int) override { return 0; }
-};
-
-// A message box in a benchmark means something failed: say so and stop the run.
-class FailingDialogs final : public Dialogs
-{
-public:
-    void message(const QString& text, const QString&, Icon) override
-    {
-        std::fprintf(stderr, "unexpected message: %s\n", qPrintable(text));
-        std::abort();
-    }
-    bool confirm(const QString& text, const QString& caption, Icon icon) override
-    {
-        message(text, caption, icon);
-        return false;
-    }
-    std::optional<QString> inputBox(const QString&, const QString& prompt, const QString&) override
-    {
-        message(prompt, QString(), Icon::None);
-        return std::nullopt;
-    }
-};
 
 double ThreadCpuMs()
 {

@@ -8,6 +8,7 @@
 
 #include "appwindows.h"
 #include "benchdata.h"
+#include "benchservices.h"
 #include "connection.h"
 #include "dialogs.h"
 #include "fakeclock.h"
@@ -35,33 +36,6 @@
 #include <utility>
 
 namespace {
-
-class SilentVoice final : public Voice
-{
-public:
-    int Speak(const QString&, int) override { return 0; }
-};
-
-// A message box in a benchmark means something failed: say so and stop the run.
-class FailingDialogs final : public Dialogs
-{
-public:
-    void message(const QString& text, const QString&, Icon) override
-    {
-        std::fprintf(stderr, "unexpected message: %s\n", qPrintable(text));
-        std::abort();
-    }
-    bool confirm(const QString& text, const QString& caption, Icon icon) override
-    {
-        message(text, caption, icon);
-        return false;
-    }
-    std::optional<QString> inputBox(const QString&, const QString& prompt, const QString&) override
-    {
-        message(prompt, QString(), Icon::None);
-        return std::nullopt;
-    }
-};
 
 // `count` airings of title rules over the week from `from`, on the bench database's channels: a rule's
 // programme every 20 minutes, each half an hour long, so that some are always on the air or about to start.

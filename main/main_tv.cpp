@@ -394,13 +394,25 @@ void Tmain_frm::showTodayExtras()
     const quint64 generation = monitor->extraAirings().generation();
     if (generation == m_todayExtrasGeneration && today == m_todayExtras)
         return;
+    const bool wasEmpty = m_todayExtras.isEmpty();
     m_todayExtrasGeneration = generation;
     m_todayExtras = today;
+    // Nothing listed before or now: the weekly rows (which any write to the store changes) need no look.
+    if (today.isEmpty() && wasEmpty && m_ui->gridextras->isHidden())
+        return;
     // An airing the weekly rows show already (a rule's that a weekly slot covers too) is not listed again.
     // Compared as the same channel at the same minute since the epoch.
+    QSet<QString> channels;
+    for (const ExtraAiring* airing : today)
+        channels.insert(airing->channel);
     QSet<QString> weekly;
-    for (const ScheduledAiring& row : ScheduleAirings(monitor->tvqry, now.date()))
-        weekly.insert(row.channel + u'|' + QString::number(row.startsAt().toSecsSinceEpoch() / 60));
+    if (!today.isEmpty()) {
+        // Only the rows of those channels: a local time for each of thousands of rows would cost the tick.
+        for (const ScheduledAiring& row : ScheduleAirings(monitor->tvqry, now.date())) {
+            if (channels.contains(row.channel))
+                weekly.insert(row.channel + u'|' + QString::number(row.startsAt().toSecsSinceEpoch() / 60));
+        }
+    }
     QVector<const ExtraAiring*> listed;
     for (const ExtraAiring* airing : today) {
         if (!weekly.contains(airing->channel + u'|' + QString::number(airing->startSecs / 60)))

@@ -328,7 +328,10 @@ private slots:
         QVERIFY(held.answeredWhileParsing());
         QVERIFY(held.parsing()); // the window did not wait for the parse
         QCOMPARE(nameChoice.openings, series - 1);
-        QCOMPARE(pageRequests(), 7 * series);
+        // No further series; of the cancelled one, the requests not yet sent when Cancelar aborted them
+        // never reach the server (on a busy machine some may not have).
+        QVERIFY2(pageRequests() > 7 * (series - 1) && pageRequests() <= 7 * series,
+                 qPrintable(QString::number(pageRequests())));
         QCOMPARE(dialogs.texts(), messages);
         QCOMPARE(ui().edt_nomepgm->text(), u"cinema"_qs);
         QCOMPARE(import().horarios_encontrados.total, 0);

@@ -4,10 +4,10 @@
 
 #include "benchguide.h"
 #include "fakeclock.h"
-#include "networkguidedownload.h"
 #include "guiderefresh.h"
 #include "keptguide.h"
 #include "localhttpserver.h"
+#include "networkguidedownload.h"
 #include "testsettings.h"
 
 #include <QCoreApplication>

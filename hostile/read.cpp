@@ -13,9 +13,9 @@
 // process held before the read), stall_ms (guides: the longest the calling thread went without turning its
 // event loop while the worker read) and detail. Time and memory are judged by hostile/run. A crash or an
 // abort ends the program without its line, which is how the runner tells it.
-#include "networkguidedownload.h"
 #include "htmlserializer.h"
 #include "keptguide.h"
+#include "networkguidedownload.h"
 #include "networkpageloader.h"
 #include "schedulepage.h"
 #include "xmltvloader.h"

@@ -27,6 +27,7 @@
 #include <QElapsedTimer>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QWindow>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -224,6 +225,45 @@ void BM_RefreshTick_Written_Shown(benchmark::State& state)
     RefreshTick(state, true, false, true);
 }
 
+// The pie's one-second step on a shown window at 15:20 on a Monday, when many of range(0) events are on the
+// air: the next program's share and name, and the repaint of what changed (the gauge and its label), the
+// clock moving on a second per step and the ten-second refresh every tenth.
+void BM_PieStep_Shown(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    MakeBenchDatabase(dir.filePath(QStringLiteral("tv.mdb")), int(state.range(0)), 100);
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    FakeClock clock{QDateTime(QDate(2026, 12, 21), QTime(15, 20, 0))};
+    SilentVoice voice;
+    FailingDialogs dialogs;
+    NoFileChooser files;
+    QSettings settings(dir.filePath(QStringLiteral("zelinto.ini")), QSettings::IniFormat);
+    Connection connection;
+    Services services{clock, voice, dialogs, files, settings, connection};
+    {
+        const std::unique_ptr<AppWindows> windows = CreateWindows(services);
+        Tmain_frm& main = *windows->main_frm;
+        main.show();
+        // On a real X server the window paints only once it is exposed.
+        QElapsedTimer exposing;
+        exposing.start();
+        while (!(main.windowHandle() && main.windowHandle()->isExposed()) && exposing.elapsed() < 3000)
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+        QApplication::processEvents();
+        int step = 0;
+        for (auto _ : state) {
+            clock.advanceSecs(1);
+            if (++step % 10 == 0)
+                main.timer_atualizaTimer();
+            main.timer_pieTimer();
+            QApplication::processEvents(); // the repaint
+        }
+        state.counters["on_air"] = double(main.monitor->onAir().size());
+    }
+    QDir::setCurrent(previous);
+}
+
 } // namespace
 
 BENCHMARK(BM_GuideRead_RuleAiringsAndOneOffs)->Unit(benchmark::kMillisecond);
@@ -233,6 +273,7 @@ BENCHMARK(BM_RefreshTick_Moving_Shown)->Arg(20)->Arg(2000)->Arg(200000)->Unit(be
 BENCHMARK(BM_RefreshTick_Moving_InTray)->Arg(20)->Arg(2000)->Arg(200000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RefreshTick_InTray_RuleAirings)->Arg(2000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RefreshTick_Moving_InTray_RuleAirings)->Arg(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PieStep_Shown)->Arg(2000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RefreshTick_Written_Shown)->Arg(20)->Arg(2000)->Arg(200000)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)

@@ -503,10 +503,14 @@ void Tmain_frm::reportSpeechUnavailable(const QString& reason)
 }
 
 // The title carries the on-air text too, so a minimised window (or a desktop without a tray) still tells.
+// A window hidden in the tray gets it when it shows: a title set is a round trip to the X server, and the
+// countdown changes it every minute.
 void Tmain_frm::showInTitle(const QString& onAirText)
 {
-    QString line = onAirText.simplified();
-    setWindowTitle(line.isEmpty() ? m_baseTitle : m_baseTitle + QStringLiteral(" - ") + line);
+    const QString line = onAirText.simplified();
+    m_titleLine = line.isEmpty() ? m_baseTitle : m_baseTitle + QStringLiteral(" - ") + line;
+    if (isVisible())
+        setWindowTitle(m_titleLine);
 }
 
 void Tmain_frm::timer_atualizaTimer()
@@ -740,6 +744,8 @@ bool Tmain_frm::event(QEvent* event)
 
 void Tmain_frm::showEvent(QShowEvent* event)
 {
+    if (!m_titleLine.isEmpty())
+        setWindowTitle(m_titleLine);
     QMainWindow::showEvent(event);
     if (!ADOConnectiontv.Connected())
         return;

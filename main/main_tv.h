@@ -134,6 +134,7 @@ private:
     AppWindows& m_windows;
     std::unique_ptr<Ui::Tmain_frm> m_ui;
     QString m_baseTitle; // the title of the form, before the on-air text
+    QString m_titleLine; // the title with the on-air text, set on the window while it is shown
     bool m_started = false;
     ErrorBoxActivation m_errorBoxActivation;
     bool m_inHandler = false;

@@ -132,6 +132,13 @@ int SecondOfDay(const QDateTime& moment)
     return moment.time().msecsSinceStartOfDay() / 1000;
 }
 
+// The minute of the day the airings are compared at (the seconds do not count), read from the clock's
+// time as it is: written out and read back as text it would cost a format's parse at every step.
+int MinuteOfDay(const QTime& time)
+{
+    return time.hour() * 60 + time.minute();
+}
+
 // Leaves out the rows of today's weekday that ended before now's second, as a re-run of the statements'
 // "(duracao + hora) >= now" would. Only for rows read as whole seconds (RowsRead::at saw to that).
 void DropEndedRows(Query& rows, const QDateTime& now)
@@ -464,7 +471,8 @@ void Monitor::ComputeOnAir()
     QStringList runningPrograms; // whose they are
 
     const HeldView held(m_scheduleView);
-    const int now = TimeTextToMinutes(ClockText(m_clock.now().time()));
+    const QDateTime moment = m_clock.now();
+    const int now = MinuteOfDay(moment.time());
     std::optional<int> share;
     const auto tell = [&](const OnAirProgram& program) {
         a += program.program + QStringLiteral(" no canal: ") + program.channel + QStringLiteral(" (") +
@@ -499,7 +507,7 @@ void Monitor::ComputeOnAir()
     if (overnightQuery.Active())
         walk(overnightQuery, true);
     walk(tvqry, false);
-    m_extrasOnAir = extrasOnAir(m_clock.now(), onAir);
+    m_extrasOnAir = extrasOnAir(moment, onAir);
     for (const OnAirProgram& program : std::as_const(m_extrasOnAir))
         tell(program);
     // A program came on or went off the air: the moment is kept on disk before anything is told, so that a
@@ -523,8 +531,8 @@ void Monitor::ComputeOnAir()
             number = tvqry.FieldByName(QStringLiteral("numero")).AsString();
         }
         // A one-off or guide reminder that comes sooner is the next program.
-        if (const ExtraAiring* extra = m_extras.nextAfter(m_clock.now())) {
-            const qint64 minutes = StartOfMinute(m_clock.now()).secsTo(StartOfMinute(extra->start)) / 60;
+        if (const ExtraAiring* extra = m_extras.nextAfter(moment)) {
+            const qint64 minutes = StartOfMinute(moment).secsTo(StartOfMinute(extra->start)) / 60;
             if (minutes < 1440 && (!waitMinutes || minutes < *waitMinutes)) {
                 waitMinutes = int(minutes);
                 next = extra->title;
@@ -707,7 +715,7 @@ bool Monitor::pieHasProgramOnAir() const
     if (!anim_qry.Active() || anim_qry.RecordCount() == 0)
         return false;
     const QDateTime moment = m_clock.now();
-    const int now = TimeTextToMinutes(ClockText(moment.time()));
+    const int now = MinuteOfDay(moment.time());
     const int today = WeekdayNumber(moment.date());
     const AiringColumns columns(anim_qry);
     for (int row = 0; row < anim_qry.RecordCount(); ++row) {
@@ -719,11 +727,13 @@ bool Monitor::pieHasProgramOnAir() const
     return false;
 }
 
-// The pie goes round the weekly programs on the air, then the one-off and guide reminders' ones.
+// The pie goes round the weekly programs on the air, then the one-off and guide reminders' ones. The clock
+// is read once per step: each reading asks the system for the local time.
 std::optional<PieStep> Monitor::pieStep()
 {
     const bool weeklyRoundDone = !anim_qry.Active() || anim_qry.RecordCount() == 0 || anim_qry.Eof();
-    const int now = TimeTextToMinutes(ClockText(m_clock.now().time()));
+    const QDateTime moment = m_clock.now();
+    const int now = MinuteOfDay(moment.time());
     const auto extraStep = [&]() -> std::optional<PieStep> {
         while (m_pieExtra < m_extrasOnAir.size()) {
             const OnAirProgram& program = m_extrasOnAir.at(m_pieExtra++);
@@ -737,20 +747,17 @@ std::optional<PieStep> Monitor::pieStep()
             return step;
     }
     m_pieExtra = 0;
-    if (std::optional<PieStep> step = weeklyPieStep())
+    if (std::optional<PieStep> step = weeklyPieStep(now, WeekdayNumber(moment.date())))
         return step;
     return extraStep(); // nothing weekly on the air
 }
 
-std::optional<PieStep> Monitor::weeklyPieStep()
+std::optional<PieStep> Monitor::weeklyPieStep(int now, int today)
 {
     if (!anim_qry.Active() || anim_qry.RecordCount() == 0)
         return std::nullopt;
     if (anim_qry.Eof())
         anim_qry.First();
-    const QDateTime moment = m_clock.now();
-    const int now = TimeTextToMinutes(ClockText(moment.time()));
-    const int today = WeekdayNumber(moment.date());
     const AiringColumns columns(anim_qry);
     const auto airingHere = [&] {
         const int row = anim_qry.RecNo();

@@ -201,7 +201,7 @@ private:
     void fireDueSnoozes(const QStringList& warnedNow);
     NoticeAction snoozeActionFor(const ScheduledAiring& airing);
     void readOnAirRows(const QDateTime& now);
-    std::optional<PieStep> weeklyPieStep();
+    std::optional<PieStep> weeklyPieStep(int now, int today); // now: minute of the day
     QVector<OnAirProgram> extrasOnAir(const QDateTime& now, const QVector<OnAirProgram>& weekly) const;
     QVector<ScheduledAiring> extrasToWarnOf(const QVector<ScheduledAiring>& weekly, int lead) const;
     void armWakeIn(qint64 ms);

@@ -125,7 +125,8 @@ private slots:
     void windowsAreCreatedWithTheirCaptions()
     {
         QVERIFY(restartAt(kWednesday, "10:00:00"));
-        QCOMPARE(main().windowTitle(), u"TV - Nada no ar, neste momento..."_qs); // the on-air text follows
+        // Hidden in the tray, the title waits; it carries the on-air text from the show on.
+        QCOMPARE(main().windowTitle(), u"TV"_qs);
         QCOMPARE(windows->frm_editpgm->windowTitle(), u"Editar programa"_qs);
         QCOMPARE(windows->AboutBox->windowTitle(), u"About"_qs);
         // Hidden, with nothing on the air: the monitor wakes itself when something is due; neither the
@@ -142,6 +143,7 @@ private slots:
         QVERIFY(main().ui()->ComSom->isChecked());
         main().show();
         QVERIFY(main().timer_atualiza.isActive());
+        QCOMPARE(main().windowTitle(), u"TV - Nada no ar, neste momento..."_qs);
         main().hide();
         QVERIFY(!main().timer_atualiza.isActive());
     }
@@ -222,7 +224,9 @@ private slots:
         const QString expected = u"No ar, neste momento: Jornal no canal: Globo (5)   "_qs;
         QCOMPARE(onAirText(), expected);
         QCOMPARE(main().systrayicon->hint(), expected);
+        main().show();
         QCOMPARE(main().windowTitle(), u"TV - No ar, neste momento: Jornal no canal: Globo (5)"_qs);
+        main().hide();
         QCOMPARE(main().systrayicon->lastBalloonTitle(), u"Atenção para a TV!"_qs);
         QCOMPARE(main().systrayicon->lastBalloonBody(), expected);
         QCOMPARE(main().systrayicon->balloonCount(), 1);

@@ -113,6 +113,7 @@ void Connection::Open(const QString& path)
     }
     m_db = db;
     ++m_openings;
+    m_readVersion.reset(); // another file's counter
     qCDebug(lcStore) << "opened" << path;
 }
 
@@ -198,6 +199,11 @@ Connection::ChangeStamp Connection::changeStamp()
 {
     ChangeStamp stamp;
     stamp.opening = m_openings;
+    if (m_stampReadings > 0 && m_readVersion) {
+        stamp.dataVersion = *m_readVersion;
+        stamp.ownChanges = sqlite3_total_changes64(m_db);
+        return stamp;
+    }
     // The pragma reads the file's own counter, so a commit by another process shows as well.
     sqlite3_stmt* version = cachedStatement(QByteArrayLiteral("PRAGMA data_version"));
     const int rc = sqlite3_step(version);
@@ -209,6 +215,8 @@ Connection::ChangeStamp Connection::changeStamp()
     stamp.dataVersion = sqlite3_column_int64(version, 0);
     sqlite3_reset(version);
     stamp.ownChanges = sqlite3_total_changes64(m_db);
+    if (m_stampReadings > 0)
+        m_readVersion = stamp.dataVersion;
     return stamp;
 }
 

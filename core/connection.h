@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -63,6 +64,29 @@ public:
     };
     ChangeStamp changeStamp();
 
+    // While one lives, the file's counter is read once: a refresh asks for the stamp in several places, and
+    // each reading is a read transaction (the file's locks, a look for its journals). Every caller reads the
+    // stamp before its rows, so a commit by another process meanwhile is only seen a refresh later, never
+    // missed; this connection's own writes still move the stamp at once.
+    class StampReading
+    {
+    public:
+        explicit StampReading(Connection& connection) : m_connection(connection)
+        {
+            ++m_connection.m_stampReadings;
+        }
+        ~StampReading()
+        {
+            if (--m_connection.m_stampReadings == 0)
+                m_connection.m_readVersion.reset();
+        }
+        StampReading(const StampReading&) = delete;
+        StampReading& operator=(const StampReading&) = delete;
+
+    private:
+        Connection& m_connection;
+    };
+
 private:
     static int onBusy(void* self, int attempt);
     void execPlain(const char* sql);
@@ -71,6 +95,8 @@ private:
     sqlite3* m_db = nullptr;
     int m_busyTimeoutMs = 5000;
     quint64 m_openings = 0;
+    int m_stampReadings = 0;             // StampReading scopes alive
+    std::optional<qint64> m_readVersion; // the counter read within them
     QHash<QByteArray, sqlite3_stmt*> m_statements;
     int m_statementsPrepared = 0;
 };

@@ -566,6 +566,7 @@ void Monitor::tick(bool guideBusy)
 {
     // Armed first for a minute: a tick that fails is tried again then.
     armWakeIn(qint64(LongestSleepS) * 1000);
+    const Connection::StampReading oneReading(m_connection);
     RefreshToday();
     if (!m_storeLockTold && !guideBusy) {
         m_guideWatch->tick();

@@ -514,6 +514,32 @@ private slots:
         f.connection.Open(f.db.path()); // reopened
         QVERIFY(f.connection.changeStamp() != own);
     }
+
+    // Within one reading the file's counter is read once: another connection's commit shows after it, this
+    // connection's own writes and a reopening at once.
+    void stampReadingReadsTheCounterOnce()
+    {
+        Fixture f;
+        Connection::ChangeStamp before;
+        {
+            const Connection::StampReading reading(f.connection);
+            before = f.connection.changeStamp();
+            f.db.exec(u"update tv set duracao = 60 where programa = 'Jornal'"_qs); // another connection
+            QVERIFY(f.connection.changeStamp() == before);
+            Query write(f.connection);
+            SetText(write, u"delete from tv where programa = 'Jornal'"_qs);
+            write.ExecSQL();
+            const Connection::ChangeStamp own = f.connection.changeStamp();
+            QVERIFY(own != before);
+            QCOMPARE(own.dataVersion, before.dataVersion);
+        }
+        const Connection::ChangeStamp after = f.connection.changeStamp();
+        QVERIFY(after.dataVersion != before.dataVersion); // the other connection's commit, now read
+        const Connection::StampReading reading(f.connection);
+        QVERIFY(f.connection.changeStamp() == after);
+        f.connection.Open(f.db.path());
+        QVERIFY(f.connection.changeStamp() != after);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestQuery)

@@ -74,8 +74,11 @@ int main(int argc, char* argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     // Qt's raster painter hands a large fill (the grid's header and scroll bar lines, in the Fusion style) to
     // threads of the global pool, which would end after 30 s idle and be started again by the next repaint
-    // of the grid. Kept parked instead, they cost nothing between repaints.
+    // of the grid. Kept parked instead, they cost nothing between repaints. Our fills are small and the
+    // painter waits for them: one thread does them as well as one per processor, without waking eight
+    // threads at every repaint of the grid and keeping a stack and a heap for each.
     QThreadPool::globalInstance()->setExpiryTimeout(-1);
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
 
     // Standard dialog buttons in Portuguese.
     QTranslator qtTranslation;

@@ -535,10 +535,14 @@ void Tmain_frm::followPie()
 }
 
 // The monitor's own wake: a tick as the ten-second one. A tick that could not run now (an error box of
-// ours is open) leaves the wake to be armed again.
+// ours is open) leaves the wake to be armed again. While the window is shown, the ten-second refresh counts
+// from this tick: the monitor's wakes (a start, the countdown's minute) then take a refresh's place instead
+// of waking the program once more.
 void Tmain_frm::monitorDue()
 {
     timer_atualizaTimer();
+    if (timer_atualiza.isActive())
+        timer_atualiza.start();
     if (!monitor->wake().isActive())
         monitor->armWake();
 }

@@ -61,6 +61,9 @@ PieGauge::PieGauge(QWidget* parent) : QWidget(parent)
     }();
     Q_UNUSED(factoryInstalled)
     setAccessibleName(QStringLiteral("Tempo restante do programa"));
+    // The gauge changes every second while a program is on the air: with a background of its own, the window
+    // beneath it is not painted again each time.
+    setAutoFillBackground(true);
 }
 
 PieGauge::EventSender PieGauge::setEventSender(EventSender sender)

@@ -111,8 +111,11 @@ void TrayIcon::setNotifier(DesktopNotifier* notifier)
     connect(m_notifier, &DesktopNotifier::actionInvoked, this, &TrayIcon::actionRequested);
 }
 
+// Handed the same hint at every refresh; the tray is told only of a new one.
 void TrayIcon::setHint(const QString& hint)
 {
+    if (hint == m_hint && hint == m_tray->toolTip())
+        return;
     m_hint = hint;
     m_tray->setToolTip(hint);
 }

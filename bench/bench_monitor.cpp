@@ -83,35 +83,51 @@ private:
     sqlite3* m_db = nullptr;
 };
 
+// A bench database of `events` weekly events on 100 channels in a folder of its own, made the working
+// folder while the program lives, and the services the windows are handed, with the clock at `start`.
+struct BenchProgram
+{
+    QTemporaryDir dir;
+    QString previousFolder = QDir::currentPath();
+    FakeClock clock;
+    SilentVoice voice;
+    FailingDialogs dialogs;
+    NoFileChooser files;
+    QSettings settings{dir.filePath(QStringLiteral("zelinto.ini")), QSettings::IniFormat};
+    Connection connection;
+    Services services{clock, voice, dialogs, files, settings, connection};
+
+    BenchProgram(int events, const QDateTime& start) : clock{start}
+    {
+        MakeBenchDatabase(databasePath(), events, 100);
+        QDir::setCurrent(dir.path());
+    }
+    ~BenchProgram() { QDir::setCurrent(previousFolder); }
+    BenchProgram(const BenchProgram&) = delete;
+    BenchProgram& operator=(const BenchProgram&) = delete;
+
+    QString databasePath() const { return dir.filePath(QStringLiteral("tv.mdb")); }
+};
+
 // shown: the window is on screen and repaints what changed; otherwise it waits in the tray.
 // moving: the clock moves on by a tick's ten seconds before each tick; otherwise it stands at 10:00.
 // written: another program writes to the store before each tick.
 // ruleAirings: that many title rules' airings besides the weekly events.
 void RefreshTick(benchmark::State& state, bool shown, bool moving, bool written = false, int ruleAirings = 0)
 {
-    QTemporaryDir dir;
-    MakeBenchDatabase(dir.filePath(QStringLiteral("tv.mdb")), int(state.range(0)), 100);
     const QDateTime start(QDate(2026, 12, 16), QTime(10, 0, 0));
+    BenchProgram program(int(state.range(0)), start);
     if (ruleAirings > 0)
-        StoreRuleAirings(dir.filePath(QStringLiteral("tv.mdb")), ruleAirings, start.addSecs(-3600));
-    const QString previous = QDir::currentPath();
-    QDir::setCurrent(dir.path());
-
-    FakeClock clock{start};
-    SilentVoice voice;
-    FailingDialogs dialogs;
-    NoFileChooser files;
-    QSettings settings(dir.filePath(QStringLiteral("zelinto.ini")), QSettings::IniFormat);
-    Connection connection;
-    Services services{clock, voice, dialogs, files, settings, connection};
+        StoreRuleAirings(program.databasePath(), ruleAirings, start.addSecs(-3600));
+    FakeClock& clock = program.clock;
     {
-        const std::unique_ptr<AppWindows> windows = CreateWindows(services);
+        const std::unique_ptr<AppWindows> windows = CreateWindows(program.services);
         Tmain_frm& main = *windows->main_frm;
         if (shown)
             main.show();
         QApplication::processEvents();
         const int announcedBefore = main.systrayicon->balloonCount();
-        OtherWriter other(dir.filePath(QStringLiteral("tv.mdb")));
+        OtherWriter other(program.databasePath());
         qint64 worstNs = 0;
         bool first = true; // the window's first tick still reads the pie's rows: a start-up's work
         QElapsedTimer timer;
@@ -134,7 +150,6 @@ void RefreshTick(benchmark::State& state, bool shown, bool moving, bool written 
         state.counters["announced"] = main.systrayicon->balloonCount() - announcedBefore;
         state.counters["extra"] = double(main.monitor->extraAirings().all().size());
     }
-    QDir::setCurrent(previous);
 }
 
 void BM_RefreshTick_Shown(benchmark::State& state)
@@ -230,19 +245,10 @@ void BM_RefreshTick_Written_Shown(benchmark::State& state)
 // clock moving on a second per step and the ten-second refresh every tenth.
 void BM_PieStep_Shown(benchmark::State& state)
 {
-    QTemporaryDir dir;
-    MakeBenchDatabase(dir.filePath(QStringLiteral("tv.mdb")), int(state.range(0)), 100);
-    const QString previous = QDir::currentPath();
-    QDir::setCurrent(dir.path());
-    FakeClock clock{QDateTime(QDate(2026, 12, 21), QTime(15, 20, 0))};
-    SilentVoice voice;
-    FailingDialogs dialogs;
-    NoFileChooser files;
-    QSettings settings(dir.filePath(QStringLiteral("zelinto.ini")), QSettings::IniFormat);
-    Connection connection;
-    Services services{clock, voice, dialogs, files, settings, connection};
+    BenchProgram program(int(state.range(0)), QDateTime(QDate(2026, 12, 21), QTime(15, 20, 0)));
+    FakeClock& clock = program.clock;
     {
-        const std::unique_ptr<AppWindows> windows = CreateWindows(services);
+        const std::unique_ptr<AppWindows> windows = CreateWindows(program.services);
         Tmain_frm& main = *windows->main_frm;
         main.show();
         // On a real X server the window paints only once it is exposed.
@@ -261,7 +267,6 @@ void BM_PieStep_Shown(benchmark::State& state)
         }
         state.counters["on_air"] = double(main.monitor->onAir().size());
     }
-    QDir::setCurrent(previous);
 }
 
 } // namespace

@@ -109,7 +109,8 @@ struct BenchProgram
     QString databasePath() const { return dir.filePath(QStringLiteral("tv.mdb")); }
 };
 
-// shown: the window is on screen and repaints what changed; otherwise it waits in the tray.
+// shown: the window is on screen, the ten-second refresh runs and the window repaints what changed;
+// otherwise it waits in the tray and each step is the monitor's own wake (a whole tick).
 // moving: the clock moves on by a tick's ten seconds before each tick; otherwise it stands at 10:00.
 // written: another program writes to the store before each tick.
 // ruleAirings: that many title rules' airings besides the weekly events.
@@ -140,7 +141,10 @@ void RefreshTick(benchmark::State& state, bool shown, bool moving, bool written 
                 state.ResumeTiming();
             }
             timer.start();
-            main.timer_atualizaTimer();
+            if (shown)
+                main.timer_atualizaTimer();
+            else
+                emit main.monitor->due();
             QApplication::processEvents(); // the repaint of what changed, when shown
             if (!std::exchange(first, false))
                 worstNs = std::max(worstNs, timer.nsecsElapsed());

@@ -173,7 +173,7 @@ Tmain_frm::Tmain_frm(Services& services, AppWindows& windows, QWidget* parent)
     connectGuideWatch();
     connectPublisher();
     sleepWatcher = new SleepWatcher(this);
-    connect(sleepWatcher, &SleepWatcher::resumed, this, &Tmain_frm::timer_atualizaTimer);
+    connect(sleepWatcher, &SleepWatcher::resumed, this, &Tmain_frm::tickMonitor);
     connect(sleepWatcher, &SleepWatcher::goingToSleep, monitor, &Monitor::keepLastTick);
 
     // The window sizes itself to its controls; no maximise button.
@@ -516,12 +516,26 @@ void Tmain_frm::showInTitle(const QString& onAirText)
 void Tmain_frm::timer_atualizaTimer()
 {
     guarded([this] {
-        // While the import reads a guide, it keeps the copy; the refresh waits.
-        const Tfrm_importarxmltv* import = m_windows.frm_importarxmltv.ifCreated();
-        monitor->tick(import && import->loading());
+        if (monitor->refreshShown(guideBusy()))
+            showTodayExtras();
+    });
+    followPie();
+}
+
+void Tmain_frm::tickMonitor()
+{
+    guarded([this] {
+        monitor->tick(guideBusy());
         showTodayExtras();
     });
     followPie();
+}
+
+// While the import reads a guide, it keeps the copy; the guide's refresh waits.
+bool Tmain_frm::guideBusy() const
+{
+    const Tfrm_importarxmltv* import = m_windows.frm_importarxmltv.ifCreated();
+    return import && import->loading();
 }
 
 // The pie turns every second while the window is shown and it has a program on the air to show; otherwise
@@ -534,13 +548,13 @@ void Tmain_frm::followPie()
         timer_pie.stop();
 }
 
-// The monitor's own wake: a tick as the ten-second one. A tick that could not run now (an error box of
+// The monitor's own wake: a whole tick. A tick that could not run now (an error box of
 // ours is open) leaves the wake to be armed again. While the window is shown, the ten-second refresh counts
 // from this tick: the monitor's wakes (a start, the countdown's minute) then take a refresh's place instead
 // of waking the program once more.
 void Tmain_frm::monitorDue()
 {
-    timer_atualizaTimer();
+    tickMonitor();
     if (timer_atualiza.isActive())
         timer_atualiza.start();
     if (!monitor->wake().isActive())
@@ -741,7 +755,7 @@ bool Tmain_frm::event(QEvent* event)
 {
     if (event->type() == QEvent::WindowActivate && m_started) {
         if (m_errorBoxActivation.takeActivation())
-            timer_atualizaTimer();
+            tickMonitor();
     }
     return QMainWindow::event(event);
 }

@@ -65,6 +65,8 @@ public:
     GuideWatch& guideWatch();
 
 public slots:
+    // The ten-second refresh while the window is shown: a whole tick when anything may have changed, else
+    // the date line's clock and the pie's round.
     void timer_atualizaTimer();
     void timer_pieTimer();
     void timer_falaTimer();
@@ -111,6 +113,8 @@ private:
     void buildTrayIcon();
     void buildMonitor();
     void monitorDue();
+    void tickMonitor(); // a whole tick: the monitor's wake, a resume, a retry after an error box
+    bool guideBusy() const;
     void connectGuideWatch();
     void showInTitle(const QString& onAirText);
     void showTodayExtras();

@@ -375,9 +375,7 @@ void Monitor::refreshRows()
 {
     const QDateTime now = m_clock.now();
     listMissedAirings(now);
-    const int d = WeekdayNumber(now.date());
-    emit dateLineChanged(QStringLiteral("Hoje é ") + WeekdayNames[std::size_t(d)] + QStringLiteral(" dia ") +
-                         DateText(now.date()) + QStringLiteral(", ") + ClockText(now.time()));
+    tellDateLine(now);
     readSchedule(now);
     m_extras.refresh();
     // A schedule changed by hand may hold airings that passed while this run watched: they were not missed.
@@ -388,6 +386,13 @@ void Monitor::refreshRows()
     ComputeOnAir();
     settleHeldBackAnnouncement();
     fireDueSnoozes(warnAhead());
+}
+
+void Monitor::tellDateLine(const QDateTime& now)
+{
+    const int d = WeekdayNumber(now.date());
+    emit dateLineChanged(QStringLiteral("Hoje é ") + WeekdayNames[std::size_t(d)] + QStringLiteral(" dia ") +
+                         DateText(now.date()) + QStringLiteral(", ") + ClockText(now.time()));
 }
 
 void Monitor::readSchedule(const QDateTime& now)
@@ -474,10 +479,12 @@ void Monitor::ComputeOnAir()
     const QDateTime moment = m_clock.now();
     const int now = MinuteOfDay(moment.time());
     std::optional<int> share;
+    std::optional<AiringMinutes> shareOf;
     const auto tell = [&](const OnAirProgram& program) {
         a += program.program + QStringLiteral(" no canal: ") + program.channel + QStringLiteral(" (") +
              program.number + QStringLiteral(")   ");
         share = program.airing.shareLeft(now);
+        shareOf = program.airing;
         if (catchingUp) {
             const QString since = program.airing.runningSinceText(now);
             if (!since.isEmpty()) {
@@ -517,6 +524,7 @@ void Monitor::ComputeOnAir()
     if (changed)
         keepLastTick();
     tvqry.First();
+    m_shareOf = shareOf;
 
     if (onAir.isEmpty()) {
         m_announcementHeldBack = false; // nothing left on the air to speak once the quiet hours end
@@ -564,19 +572,84 @@ void Monitor::ComputeOnAir()
 
 void Monitor::tick(bool guideBusy)
 {
+    m_steady.valid = false;
     // Armed first for a minute: a tick that fails is tried again then.
     armWakeIn(qint64(LongestSleepS) * 1000);
     const Connection::StampReading oneReading(m_connection);
     RefreshToday();
+    tickGuide(guideBusy);
+    if (m_storeLockTold) {
+        armWake();
+        return;
+    }
+    {
+        const BriefBusyWait briefWait(m_connection);
+        readOnAirRows(m_clock.now());
+    }
+    const QDateTime now = m_clock.now();
+    const qint64 nowMs = now.toMSecsSinceEpoch();
+    qint64 untilMs = 0;
+    try {
+        untilMs = nowMs + msecsToNextInstant(now);
+    } catch (const Error&) {
+        armWake();
+        return;
+    }
+    armWakeIn(untilMs - nowMs);
+    if (readingApart())
+        return; // its rows come with a tick of their own
+    m_steady = Steady{true,
+                      nowMs,
+                      untilMs,
+                      now.offsetFromUtc(),
+                      m_connection.changeStamp(),
+                      AdvanceWarningLeads(m_settings),
+                      ConfiguredQuietHours(m_settings),
+                      !guideBusy,
+                      m_shareOf};
+}
+
+void Monitor::tickGuide(bool guideBusy)
+{
     if (!m_storeLockTold && !guideBusy) {
         m_guideWatch->tick();
         m_guideReminders->tick(m_guideWatch->refresh().running());
     }
-    if (!m_storeLockTold) {
+}
+
+// Everything a tick reads but the clock, as the last whole one found it. The clock itself only matters at
+// the instants: before the next one, and not set back, a tick would tell the same.
+bool Monitor::steadyAt(const QDateTime& now)
+{
+    const qint64 nowMs = now.toMSecsSinceEpoch();
+    return m_steady.valid && nowMs >= m_steady.tickMs && nowMs < m_steady.untilMs &&
+           now.offsetFromUtc() == m_steady.utcOffset && m_connection.changeStamp() == m_steady.stamp &&
+           AdvanceWarningLeads(m_settings) == m_steady.leads &&
+           ConfiguredQuietHours(m_settings) == m_steady.quiet;
+}
+
+bool Monitor::refreshShown(bool guideBusy)
+{
+    const Connection::StampReading oneReading(m_connection);
+    const QDateTime now = m_clock.now();
+    bool steady = false;
+    try {
         const BriefBusyWait briefWait(m_connection);
-        readOnAirRows(m_clock.now());
+        steady = steadyAt(now);
+    } catch (const Error&) {
+        steady = false; // the tick tells why the store cannot be read
     }
-    armWake();
+    if (!steady || (!guideBusy && !m_steady.guideTicked)) {
+        tick(guideBusy);
+        return true;
+    }
+    tellDateLine(now);
+    if (m_steady.shareOf)
+        emit onAirShare(m_steady.shareOf->shareLeft(MinuteOfDay(now.time())));
+    tickGuide(guideBusy);
+    if (anim_qry.Active())
+        anim_qry.First(); // the pie starts its round again, as after a tick
+    return false;
 }
 
 void Monitor::armWake()
@@ -603,6 +676,7 @@ void Monitor::watchStore(const QString& path)
 
 void Monitor::storeFileChanged(const QString& path)
 {
+    m_steady.valid = false;
     // A file replaced by another (a restored backup) is watched anew under its name.
     if (!m_storeWatch.files().contains(path) && QFileInfo::exists(path))
         m_storeWatch.addPath(path);
@@ -800,6 +874,7 @@ bool Monitor::speechUnavailableToTell(const QString& reason)
 void Monitor::setSoundOn(bool on)
 {
     m_soundOn = on;
+    m_steady.valid = false;
 }
 
 bool Monitor::insideQuietHours() const
@@ -897,6 +972,7 @@ NoticeAction Monitor::snoozeActionFor(const ScheduledAiring& airing)
 
 void Monitor::snooze(const QString& actionKey)
 {
+    m_steady.valid = false;
     const auto found = m_snoozable.constFind(actionKey);
     if (found == m_snoozable.constEnd())
         return;

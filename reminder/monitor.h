@@ -5,6 +5,7 @@
 #include "guidedownload.h"
 #include "noticeaction.h"
 #include "onair.h"
+#include "quiethours.h"
 #include "tickmemory.h"
 
 #include "connection.h"
@@ -78,6 +79,13 @@ public:
     // The ten-second tick: RefreshToday(), the guide watch (unless guideBusy: the import reads a guide and
     // keeps the copy) and the rows the pie goes round.
     void tick(bool guideBusy);
+    // The window's ten-second refresh while it is shown: a whole tick where anything the monitor tells may
+    // have changed since the last one (the store written, the next instant reached, the clock set back or
+    // its zone's offset changed, the leads or the quiet hours changed, a snooze taken, the sound switched,
+    // the last tick not run to its end). Otherwise only
+    // what a tick would change then: the date line's clock, the share left, the pie's round from its first
+    // row, and the guide's own ticks. True when it ticked.
+    bool refreshShown(bool guideBusy);
     // The next moment after now at which what the monitor tells can change: an airing's start, the second
     // after its end, a warning's lead before a start, a snooze, the end of the quiet hours, 18:00 (the
     // next day's early programs join), midnight, the guide's next refresh, and the countdown's next minute
@@ -191,6 +199,23 @@ private:
     void takeOnAirRows(const QDateTime& now, const Connection::ChangeStamp& stamp);
 
     void refreshRows(); // RefreshToday's work, under the reads' brief busy wait
+    void tellDateLine(const QDateTime& now);
+    void tickGuide(bool guideBusy);
+    // What the last tick that ran to its end saw, for refreshShown to tell whether another would change
+    // anything: while all of it holds, the next instant has not come and the store is as it was.
+    struct Steady
+    {
+        bool valid = false;
+        qint64 tickMs = 0;
+        qint64 untilMs = 0; // the next instant
+        int utcOffset = 0;  // the zone's, which a clock change or another zone moves
+        Connection::ChangeStamp stamp;
+        QVector<int> leads;
+        std::optional<QuietHours> quiet;
+        bool guideTicked = false;
+        std::optional<AiringMinutes> shareOf; // the airing whose share the tick told
+    };
+    bool steadyAt(const QDateTime& now);
     void listMissedAirings(const QDateTime& now);
     void readSchedule(const QDateTime& now);
     void ComputeOnAir(); // the programs on the air and what to tell of them
@@ -234,6 +259,8 @@ private:
     QHash<QString, ScheduledAiring> m_snoozable; // the warnings on screen, by their snooze action's key
     int m_snoozeSerial = 0;
     mutable DayMarks m_dayMarks; // of the day nextInstant looked at last
+    Steady m_steady;
+    std::optional<AiringMinutes> m_shareOf; // the airing whose share the last refresh told
     QTimer m_wake;
     QFileSystemWatcher m_storeWatch;
     QString m_storePath;

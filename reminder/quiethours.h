@@ -18,6 +18,7 @@ struct QuietHours
     // Whether the moment falls inside: from is in, until is out.
     bool contains(const QTime& moment) const;
     QString text() const; // "22:00 às 07:00"
+    bool operator==(const QuietHours& other) const { return from == other.from && until == other.until; }
 };
 
 // "22:00 às 07:00" (or "22:00-07:00"); nothing when the text is no such span or both ends are equal.

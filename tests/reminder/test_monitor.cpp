@@ -12,6 +12,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimeZone>
 
 namespace {
 
@@ -294,6 +295,71 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(engine.monitor->wake().interval() < 1000, 5000);
         engine.tickAt("23:30:21");                   // the wake's tick
         QCOMPARE(engine.monitor->onAir().size(), 1); // Novela, now from 23:30
+    }
+
+    // The shown window's ten-second refresh ticks only when something a tick reads may have changed since
+    // the last one; otherwise it tells the date line's clock and the share, and the pie starts its round
+    // again, as a tick would. At 22:00:20 a film and Novela are on, Jornal's row ended; nothing is due
+    // for a minute.
+    void theShownRefreshTicksOnlyWhenSomethingMayHaveChanged_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("ticks");
+        QTest::newRow("nothing") << QString() << false;
+        QTest::newRow("the next instant came") << u"instant"_qs << true;
+        QTest::newRow("the clock set back") << u"back"_qs << true;
+        QTest::newRow("the zone's offset changed") << u"zone"_qs << true;
+        QTest::newRow("another program wrote the store") << u"store"_qs << true;
+        QTest::newRow("the leads changed") << u"leads"_qs << true;
+        QTest::newRow("the quiet hours changed") << u"quiet"_qs << true;
+        QTest::newRow("the sound was switched") << u"sound"_qs << true;
+        QTest::newRow("the last tick failed") << u"failed"_qs << true;
+    }
+    void theShownRefreshTicksOnlyWhenSomethingMayHaveChanged()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, ticks);
+        Engine engine;
+        engine.db.exec(u"insert into tv (programa, modofalar, canal, hora, diasemana, diasemanastr, duracao)"
+                       " values ('Filme', 'filme', 'Globo', 78300, 4, 'quarta', 4500)"_qs); // 21:45-23:00
+        engine.tickAt("22:00:20");
+        const QString roundStart = engine.monitor->pieStep()->program;
+        QVERIFY(engine.monitor->pieStep()->program != roundStart);
+        QTime at(22, 0, 30);
+        if (change == u"instant") {
+            at = QTime(22, 1, 20);
+        } else if (change == u"back") {
+            at = QTime(22, 0, 10);
+        } else if (change == u"store") {
+            engine.db.exec(u"update tv set modofalar = 'no vela' where programa = 'Novela'"_qs);
+        } else if (change == u"leads") {
+            SetAdvanceWarningLeads(engine.settings, {5});
+        } else if (change == u"quiet") {
+            SetQuietHours(engine.settings, ParseQuietHours(u"23:00 às 06:00"_qs));
+        } else if (change == u"sound") {
+            engine.monitor->setSoundOn(false);
+        } else if (change == u"failed") {
+            engine.db.exec(u"alter table tv rename to tv_fora"_qs);
+            engine.clock.set(kWednesday, QTime(22, 0, 25));
+            QVERIFY_THROWS_EXCEPTION(Error, engine.monitor->tick(false));
+            engine.db.exec(u"alter table tv_fora rename to tv"_qs);
+        }
+        // Ten seconds ahead of UTC: the same instant as at, at another local time.
+        const QDateTime moment = change == u"zone" ? QDateTime(kWednesday, at.addSecs(10), QTimeZone(10))
+                                                   : QDateTime(kWednesday, at);
+        engine.clock.set(moment);
+        QSignalSpy dateLine(engine.monitor.get(), &Monitor::dateLineChanged);
+        QSignalSpy share(engine.monitor.get(), &Monitor::onAirShare);
+        QCOMPARE(engine.monitor->refreshShown(false), ticks);
+
+        QCOMPARE(dateLine.count(), 1);
+        QVERIFY2(dateLine.last().at(0).toString().endsWith(moment.time().toString(u"HH:mm:ss"_qs)),
+                 qPrintable(dateLine.last().at(0).toString()));
+        QCOMPARE(share.count(), 1);
+        // The share told is the last program's, Novela's (an hour from 22:00), at the refresh's minute.
+        QCOMPARE(share.last().at(0).toInt(), (AiringMinutes{22 * 60, 23 * 60}.shareLeft(
+                                                 moment.time().hour() * 60 + moment.time().minute())));
+        QCOMPARE(engine.monitor->pieStep()->program, roundStart);
     }
 };
 

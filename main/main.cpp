@@ -67,6 +67,7 @@ int main(int argc, char* argv[])
     PaintWithoutSharedMemory x11Painting;
     QApplication app(argc, argv);
     x11Painting.release();
+    WidenXSendBuffer();
     QApplication::setApplicationName(QStringLiteral("Zelinto"));
     QApplication::setOrganizationName(QStringLiteral("Zelinto"));
     QApplication::setApplicationVersion(QStringLiteral(ZELINTO_VERSION));
